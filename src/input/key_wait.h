@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include "pc/machine.h"
+
+namespace input {
+
+// A key in one integer: 1 to 255 the character code, a negative value the
+// negated scan code of a key whose character code is 0, 0 for a key that
+// reports both as 0.
+using KeyCode = std::int16_t;
+
+// Empties the keyboard buffer, then waits for one fresh key.
+KeyCode WaitKey(pc::Machine& machine);
+
+}  // namespace input

@@ -1,0 +1,45 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pc {
+
+void Machine::mapPort(std::uint16_t port, PortRead read, PortWrite write) {
+  ports_[port] = Port{std::move(read), std::move(write)};
+}
+
+std::uint8_t Machine::in8(std::uint16_t port) {
+  auto it = ports_.find(port);
+  if (it == ports_.end() || !it->second.read) return 0xFF;
+  return it->second.read();
+}
+
+void Machine::out8(std::uint16_t port, std::uint8_t value) {
+  auto it = ports_.find(port);
+  if (it != ports_.end() && it->second.write) it->second.write(value);
+}
+
+void Machine::interrupt(std::uint8_t number, Registers& registers) {
+  // Hold the handler while it runs: it may replace its own vector.
+  const Vector handler = vectors_[number];
+  if (observers_.empty()) {
+    if (handler) (*handler)(registers);
+    return;
+  }
+  const Registers in = registers;
+  for (InterruptObserver* observer : observers_) observer->requested(number, in);
+  if (handler) (*handler)(registers);
+  for (InterruptObserver* observer : observers_) observer->answered(number, in, registers);
+}
+
+void Machine::removeObserver(InterruptObserver& observer) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+}
+
+void Machine::halt() {
+  if (!haltHandler_) throw std::logic_error("HLT with no device that could wake the machine");
+  haltHandler_();
+}
+
+}  // namespace pc

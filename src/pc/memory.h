@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace pc {
+
+// The real-mode address space, 20 bits wide. Only the areas that the program
+// and the BIOS use exist: the BIOS data area at segment 40h and the text video
+// memory from B000h to BFFFh (monochrome at B000h, colour at B800h, 32 KiB
+// each). Every other address reads FFh and ignores writes, as open bus does.
+class Memory {
+ public:
+  static constexpr std::uint32_t kBiosDataBase = 0x00400;
+  static constexpr std::uint32_t kBiosDataSize = 0x100;
+  static constexpr std::uint32_t kVideoBase = 0xB0000;
+  static constexpr std::uint32_t kVideoSize = 0x10000;
+
+  static std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
+    return ((static_cast<std::uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+  }
+
+  std::uint8_t read8(std::uint16_t segment, std::uint16_t offset) const;
+  void write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+  // Words are little-endian; each byte is mapped on its own, so a word that
+  // straddles the end of an area is half open bus.
+  std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const;
+  void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
+
+  std::uint8_t readLinear(std::uint32_t address) const;
+  void writeLinear(std::uint32_t address, std::uint8_t value);
+
+  // The 64 KiB from B000:0000, for readers of the screen (dumps, the terminal).
+  std::span<const std::uint8_t, kVideoSize> video() const { return video_; }
+
+ private:
+  std::uint8_t* locate(std::uint32_t address);
+  const std::uint8_t* locate(std::uint32_t address) const;
+
+  std::array<std::uint8_t, kBiosDataSize> biosData_{};
+  std::array<std::uint8_t, kVideoSize> video_{};
+};
+
+}  // namespace pc

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "pc/machine.h"
+
+namespace {
+
+TEST(Memory, OnlyTheBiosDataAreaAndVideoMemoryExist) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  struct Case {
+    std::uint16_t segment, offset;
+    bool exists;
+  };
+  for (const Case& c : {Case{0x0040, 0x0000, true}, Case{0x0040, 0x00FF, true},
+                        Case{0x0040, 0x0100, false}, Case{0x0000, 0x0000, false},
+                        Case{0xB000, 0x0000, true}, Case{0xB800, 0x7FFF, true},
+                        Case{0xBFFF, 0x000F, true}, Case{0xC000, 0x0000, false},
+                        Case{0xFFFF, 0x0010, false}}) {
+    machine.write8(c.segment, c.offset, 0x12);
+    EXPECT_EQ(machine.read8(c.segment, c.offset), c.exists ? 0x12 : 0xFF)
+        << std::hex << c.segment << ":" << c.offset;
+  }
+}
+
+TEST(Memory, WordsAreLittleEndianAndAliasAcrossSegments) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  machine.write16(0xB800, 0x0010, 0x7041);
+  EXPECT_EQ(machine.read8(0xB801, 0x0000), 0x41);
+  EXPECT_EQ(machine.read8(0xB000, 0x8011), 0x70);
+  // Half of this word lies past the video memory.
+  machine.write16(0xBFFF, 0x000F, 0x1234);
+  EXPECT_EQ(machine.read16(0xBFFF, 0x000F), 0xFF34);
+}
+
+TEST(Machine, UnmappedPortsReadOpenBus) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  EXPECT_EQ(machine.in8(0x3DA), 0xFF);
+  std::uint8_t written = 0;
+  machine.mapPort(0x61, [] { return std::uint8_t{0x30}; }, [&](std::uint8_t v) { written = v; });
+  machine.out8(0x61, 3);
+  EXPECT_EQ(written, 3);
+  EXPECT_EQ(machine.in8(0x61), 0x30);
+}
+
+TEST(Machine, HookedVectorChainsToTheSavedOne) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  std::vector<int> calls;
+  machine.setVector(0x21, pc::makeVector([&](pc::Registers& r) {
+    calls.push_back(1);
+    r.setAl(0x42);
+  }));
+  const pc::Vector saved = machine.vector(0x21);
+  machine.setVector(0x21, pc::makeVector([&, saved](pc::Registers& r) {
+    calls.push_back(2);
+    (*saved)(r);
+  }));
+  pc::Registers r;
+  machine.interrupt(0x21, r);
+  EXPECT_EQ(calls, (std::vector<int>{2, 1}));
+  EXPECT_EQ(r.al(), 0x42);
+  machine.setVector(0x21, saved);
+  EXPECT_EQ(machine.vector(0x21), saved);
+}
+
+TEST(Machine, EmptyVectorIsAnIret) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  pc::Registers r;
+  r.ax = 0x1234;
+  machine.interrupt(0x60, r);
+  EXPECT_EQ(r.ax, 0x1234);
+}
+
+class Recorder : public pc::InterruptObserver {
+ public:
+  void requested(std::uint8_t n, const pc::Registers&) override { log.push_back(n); }
+  void answered(std::uint8_t n, const pc::Registers& in, const pc::Registers& out) override {
+    log.push_back(n + 1000);
+    lastIn = in.ax;
+    lastOut = out.ax;
+  }
+  std::vector<int> log;
+  std::uint16_t lastIn = 0, lastOut = 0;
+};
+
+TEST(Machine, ObserversSeeRegistersInAndOut) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  Recorder recorder;
+  machine.addObserver(recorder);
+  machine.setVector(0x10, pc::makeVector([](pc::Registers& r) { r.ax = 0x5003; }));
+  pc::Registers r;
+  r.ax = 0x0F00;
+  machine.interrupt(0x10, r);
+  EXPECT_EQ(recorder.log, (std::vector<int>{0x10, 0x10 + 1000}));
+  EXPECT_EQ(recorder.lastIn, 0x0F00);
+  EXPECT_EQ(recorder.lastOut, 0x5003);
+}
+
+TEST(Registers, ByteAccessors) {
+  pc::Registers r;
+  r.ax = 0x1234;
+  EXPECT_EQ(r.ah(), 0x12);
+  EXPECT_EQ(r.al(), 0x34);
+  r.setAh(0xAB);
+  r.setDl(0x07);
+  EXPECT_EQ(r.ax, 0xAB34);
+  EXPECT_EQ(r.dx, 0x0007);
+}
+
+TEST(VirtualClock, WaitingMovesTimeWithoutSleeping) {
+  pc::VirtualClock clock;
+  clock.waitUntil(std::chrono::milliseconds(17));
+  clock.waitUntil(std::chrono::milliseconds(5));
+  EXPECT_EQ(clock.now(), std::chrono::milliseconds(17));
+}
+
+}  // namespace
