@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/key_source.h"
 #include "screen/video.h"
 
 namespace input {
@@ -39,8 +40,44 @@ class FieldEditor {
                  std::int16_t EditAttr, std::int16_t Row, std::int16_t Col);
 
  private:
+  // Where the key loop goes after a key: set the shape and place the cursor,
+  // only place it, straight back to the keyboard, or out of the call.
+  enum class Then { Shape, Place, Wait, End };
+  struct Outcome {
+    Then then = Then::Place;
+    std::int16_t code = 0;
+  };
+  struct TextEnd {
+    std::uint16_t count = 0;
+    std::uint8_t column = 0;
+  };
+
+  bool FreshStart(const std::string& Text, std::int16_t CapsOn, std::int16_t EditAttr,
+                  std::int16_t Row, std::int16_t Col);
+  void Resume(std::uint8_t mode, std::int16_t Col, std::int16_t EditAttr);
+  std::int16_t RunKeys(const std::string& Text, bool numOnly);
+  void Finish(std::string& Text, std::int16_t& LenOut, std::int16_t& ScanCode, std::int16_t code,
+              std::int16_t NormAttr);
+
+  Outcome Act(const pc::KeyStroke& key, const std::string& Text, bool numOnly);
+  Outcome TypeCharacter(std::uint8_t character, bool numOnly);
+  void DeleteAtCursor();
+  void ClearField();
+  void RedrawField(const std::string& Text);
+  void Recolour(std::uint8_t attribute);
+  void ReadBack(std::string& Text);
+  TextEnd FindTextEnd();
+
+  std::uint16_t CellAt(std::uint8_t column) const;
+  std::uint8_t Upper(std::uint8_t character) const;
+  std::uint16_t EditingShape() const;
+  std::uint16_t statusPort() const { return video_.state().StatusPort; }
+
   screen::Video& video_;
   EditorState state_;
+  // The cursor of the call in progress, 0-based.
+  std::uint8_t cursorRow_ = 0;
+  std::uint8_t cursorColumn_ = 0;
 };
 
 }  // namespace input

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "pc/key_source.h"
 #include "pc/machine.h"
 
 namespace input {
@@ -10,6 +11,9 @@ namespace input {
 // negated scan code of a key whose character code is 0, 0 for a key that
 // reports both as 0.
 using KeyCode = std::int16_t;
+
+// The KeyCode of a key as the BIOS reports it.
+KeyCode ToKeyCode(const pc::KeyStroke& key);
 
 // Empties the keyboard buffer, then waits for one fresh key.
 KeyCode WaitKey(pc::Machine& machine);

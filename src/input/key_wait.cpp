@@ -1,0 +1,18 @@
+#include "input/key_wait.h"
+
+#include "input/bios_requests.h"
+
+namespace input {
+
+KeyCode ToKeyCode(const pc::KeyStroke& key) {
+  if (key.character != 0) return static_cast<KeyCode>(key.character);
+  return static_cast<KeyCode>(-static_cast<int>(key.scan));
+}
+
+KeyCode WaitKey(pc::Machine& machine) {
+  // Keys typed before the question was shown must not answer it.
+  while (bios::KeyWaiting(machine)) bios::ReadKey(machine);
+  return ToKeyCode(bios::ReadKey(machine));
+}
+
+}  // namespace input
