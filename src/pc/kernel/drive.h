@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The seam between the DOS kernel and what stands behind a drive letter.
+//
+// The kernel does everything DOS itself does: it parses names, keeps the
+// current directories, the handle table and the searches, maps failures to
+// DOS codes and raises critical errors. A drive backend only stores: it is
+// handed canonical paths inside the drive and answers with entries, bytes and
+// a Status. A host directory is one backend; a disk image can be another.
+namespace pc::kernel {
+
+// A canonical path inside a drive: its components from the root, each an
+// upper-case 8.3 name ("README.TXT", "FK3"), never "." or "..". The root is
+// the empty path.
+using Path = std::vector<std::string>;
+
+// The INT 24h area of a device failure (bits 2-1 of AH).
+enum class Area : std::uint8_t { system = 0, fat = 1, directory = 2, data = 3 };
+
+// INT 24h device error codes (the low byte of DI) that backends raise.
+namespace device {
+inline constexpr std::uint8_t writeProtect = 0x00;
+inline constexpr std::uint8_t notReady = 0x02;
+inline constexpr std::uint8_t dataError = 0x04;
+inline constexpr std::uint8_t sectorNotFound = 0x08;
+inline constexpr std::uint8_t writeFault = 0x0A;
+inline constexpr std::uint8_t readFault = 0x0B;
+inline constexpr std::uint8_t generalFailure = 0x0C;
+}  // namespace device
+
+// The outcome of a backend operation: success, a refusal with a DOS error
+// code (2 file not found, 3 path not found, 5 access denied, 82 cannot make
+// a directory entry, ...), or a device failure that the kernel turns into a
+// critical error.
+struct Status {
+  enum class Kind : std::uint8_t { ok, refused, device };
+
+  Kind kind = Kind::ok;
+  std::uint16_t code = 0;  // DOS error code, or INT 24h device code
+  Area area = Area::system;
+  bool writing = false;
+
+  static Status success() { return {}; }
+  static Status refused(std::uint16_t dosCode) { return {Kind::refused, dosCode}; }
+  static Status deviceError(std::uint8_t deviceCode, Area area, bool writing) {
+    return {Kind::device, deviceCode, area, writing};
+  }
+  bool ok() const { return kind == Kind::ok; }
+};
+
+// DOS attribute bits.
+namespace attr {
+inline constexpr std::uint8_t readOnly = 0x01;
+inline constexpr std::uint8_t hidden = 0x02;
+inline constexpr std::uint8_t system = 0x04;
+inline constexpr std::uint8_t volume = 0x08;
+inline constexpr std::uint8_t directory = 0x10;
+inline constexpr std::uint8_t archive = 0x20;
+inline constexpr std::uint8_t device = 0x40;
+}  // namespace attr
+
+// A time stamp in the packed DOS directory format.
+struct Stamp {
+  std::uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
+  std::uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
+  bool operator==(const Stamp&) const = default;
+};
+
+// What tells two names of one file apart from two files: the kernel refuses
+// to create or delete a file that some handle holds open, whatever name that
+// handle used.
+struct EntryId {
+  std::uint64_t volume = 0;
+  std::uint64_t entry = 0;
+  bool operator==(const EntryId&) const = default;
+};
+
+struct DirEntry {
+  std::string name;  // "NAME.EXT" or "NAME", upper case; "." and ".."
+  std::uint8_t attributes = 0;
+  Stamp stamp;
+  std::uint32_t size = 0;
+  EntryId id;
+};
+
+// The four figures of INT 21h function 36h.
+struct DiskFigures {
+  std::uint16_t sectorsPerCluster = 0;
+  std::uint16_t freeClusters = 0;
+  std::uint16_t bytesPerSector = 0;
+  std::uint16_t totalClusters = 0;
+};
+
+// An open file. It keeps its own position; reads and writes move it.
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to buffer.size() bytes at the position; 0 at the end.
+  virtual Status read(std::span<std::uint8_t> buffer, std::uint32_t& count) = 0;
+  // Writes at the position, growing the file. A full disk is not an error:
+  // the count comes back short and the status is success.
+  virtual Status write(std::span<const std::uint8_t> data, std::uint32_t& count) = 0;
+  // Cuts or extends the file to end at the position.
+  virtual Status truncate() = 0;
+
+  virtual std::uint32_t position() const = 0;
+  virtual void seek(std::uint32_t position) = 0;
+  virtual std::uint32_t size() const = 0;
+
+  // Ends the file's life. With a stamp, the file's directory entry takes it
+  // (the kernel passes one when the file was written or its time was set).
+  // Called once; the object is destroyed afterwards whatever it answers.
+  virtual Status close(std::optional<Stamp> stamp) = 0;
+};
+
+enum class Access : std::uint8_t { read = 0, write = 1, readWrite = 2 };
+
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // A removable drive may be without a disk; the kernel asks ready() before
+  // every request that touches the disk.
+  virtual bool removable() const = 0;
+  virtual Status ready() = 0;
+
+  virtual Status figures(DiskFigures& figures) = 0;
+
+  // The entries of a directory in a stable order, "." and ".." first in a
+  // subdirectory. Entries that DOS cannot name are left out.
+  virtual Status list(const Path& directory, std::vector<DirEntry>& entries) = 0;
+  // One entry. The root has no entry: stat of the empty path describes it
+  // as a directory with no name.
+  virtual Status stat(const Path& path, DirEntry& entry) = 0;
+
+  virtual Status makeDirectory(const Path& path) = 0;
+  // Opens an existing file (not a directory); entry receives its directory
+  // entry as it stands at the open.
+  virtual Status open(const Path& path, Access access, std::unique_ptr<File>& file,
+                      DirEntry& entry) = 0;
+  // Creates a file, or truncates an existing one, opened for reading and
+  // writing. The attributes are those of the new entry (archive included).
+  virtual Status create(const Path& path, std::uint8_t attributes, std::unique_ptr<File>& file,
+                        DirEntry& entry) = 0;
+  virtual Status remove(const Path& path) = 0;
+  virtual Status setAttributes(const Path& path, std::uint8_t attributes) = 0;
+};
+
+}  // namespace pc::kernel
