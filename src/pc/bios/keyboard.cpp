@@ -1,0 +1,106 @@
+#include "pc/bios/keyboard.h"
+
+#include "pc/bios/bios_data.h"
+
+namespace pc::bios {
+
+bool isEnhancedOnly(KeyStroke key) {
+  return key.scan > 0x84 || key.character == 0xF0;
+}
+
+KeyStroke asPlainKey(KeyStroke key) {
+  if (key.character == 0xE0 && key.scan != 0) key.character = 0;
+  return key;
+}
+
+Keyboard::Keyboard(Machine& machine, KeySource& source) : machine_(machine), source_(source) {}
+
+void Keyboard::install() {
+  machine_.write16(bda::kSegment, bda::kKeyboardStart, bda::kKeyboardBuffer);
+  machine_.write16(bda::kSegment, bda::kKeyboardEnd, bda::kKeyboardBufferEnd);
+  machine_.write16(bda::kSegment, bda::kKeyboardHead, bda::kKeyboardBuffer);
+  machine_.write16(bda::kSegment, bda::kKeyboardTail, bda::kKeyboardBuffer);
+  machine_.setVector(0x16, makeVector([this](Registers& r) { serve(r); }));
+}
+
+std::uint16_t Keyboard::head() const {
+  return machine_.read16(bda::kSegment, bda::kKeyboardHead);
+}
+std::uint16_t Keyboard::tail() const {
+  return machine_.read16(bda::kSegment, bda::kKeyboardTail);
+}
+
+// The pointers are read back from the data area, so they are kept inside the
+// buffer here even if something wrote nonsense into them.
+std::uint16_t Keyboard::advance(std::uint16_t offset) const {
+  offset = static_cast<std::uint16_t>(offset + 2);
+  if (offset >= bda::kKeyboardBufferEnd || offset < bda::kKeyboardBuffer) {
+    offset = bda::kKeyboardBuffer;
+  }
+  return offset;
+}
+
+bool Keyboard::typeAhead(KeyStroke key) {
+  const std::uint16_t at = tail();
+  const std::uint16_t next = advance(at);
+  if (next == head()) return false;
+  machine_.write16(bda::kSegment, at, static_cast<std::uint16_t>(key.character | (key.scan << 8)));
+  machine_.write16(bda::kSegment, bda::kKeyboardTail, next);
+  return true;
+}
+
+int Keyboard::buffered() const {
+  const int slots = (bda::kKeyboardBufferEnd - bda::kKeyboardBuffer) / 2;
+  return ((tail() - head()) / 2 + slots) % slots;
+}
+
+std::optional<KeyStroke> Keyboard::peek() const {
+  if (head() == tail()) return std::nullopt;
+  const std::uint16_t word = machine_.read16(bda::kSegment, head());
+  return KeyStroke{static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8)};
+}
+
+void Keyboard::drop() {
+  machine_.write16(bda::kSegment, bda::kKeyboardHead, advance(head()));
+}
+
+std::optional<KeyStroke> Keyboard::nextPlainKey() {
+  while (std::optional<KeyStroke> key = peek()) {
+    if (!isEnhancedOnly(*key)) return asPlainKey(*key);
+    drop();
+  }
+  return std::nullopt;
+}
+
+void Keyboard::serve(Registers& r) {
+  switch (r.ah()) {
+    case 0x00: {
+      std::optional<KeyStroke> key = nextPlainKey();
+      if (key) {
+        drop();
+      } else {
+        // The buffer is empty: the program waits here until a key comes.
+        do key = source_.waitForKey();
+        while (isEnhancedOnly(*key));
+        key = asPlainKey(*key);
+      }
+      r.ax = static_cast<std::uint16_t>(key->character | (key->scan << 8));
+      return;
+    }
+    case 0x01: {
+      if (std::optional<KeyStroke> key = nextPlainKey()) {
+        r.zero = false;
+        r.ax = static_cast<std::uint16_t>(key->character | (key->scan << 8));
+        return;
+      }
+      r.zero = true;
+      // The key pressed just after this poll is seen by the next one.
+      if (std::optional<KeyStroke> pressed = source_.keyAfterEmptyPoll()) typeAhead(*pressed);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace pc::bios

@@ -1,0 +1,121 @@
+#include "pc/bios/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/bios/scripted_keys.h"
+
+namespace {
+
+using pc::KeyStroke;
+
+struct KeyboardTest : ::testing::Test {
+  pc::VirtualClock clock;
+  pc::Machine machine{clock};
+  pc::bios::ScriptedKeys script;
+  pc::bios::Keyboard keyboard{machine, script};
+
+  void SetUp() override { keyboard.install(); }
+
+  std::uint16_t read() {
+    pc::Registers r;
+    r.ax = 0x0000;
+    machine.interrupt(0x16, r);
+    return r.ax;
+  }
+  // The key waiting, or nothing.
+  std::optional<std::uint16_t> poll() {
+    pc::Registers r;
+    r.ax = 0x0100;
+    machine.interrupt(0x16, r);
+    if (r.zero) return std::nullopt;
+    return r.ax;
+  }
+};
+
+TEST_F(KeyboardTest, BufferHoldsFifteenKeysInOrderAndWrapsAround) {
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_TRUE(keyboard.typeAhead({static_cast<std::uint8_t>('a' + i), 0x10}));
+    }
+    EXPECT_FALSE(keyboard.typeAhead({'z', 0x2C})) << "a sixteenth key has no room";
+    EXPECT_EQ(keyboard.buffered(), 15);
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_EQ(poll(), 0x1000 + 'a' + i) << "a poll leaves the key where it is";
+      EXPECT_EQ(read(), 0x1000 + 'a' + i);
+    }
+    EXPECT_EQ(keyboard.buffered(), 0);
+    // Start the next round at a different place in the ring.
+    keyboard.typeAhead({'x', 0x2D});
+    read();
+  }
+  EXPECT_EQ(script.remaining(), 0u);
+}
+
+TEST_F(KeyboardTest, ScriptedKeysArrivePressedOnlyWhenTheProgramWaits) {
+  script.push({'1', 0x02});
+  script.push({'2', 0x03});
+  script.push({'3', 0x04});
+  keyboard.typeAhead({'t', 0x14});
+
+  EXPECT_EQ(poll(), 0x1474) << "a typed-ahead key is there";
+  EXPECT_EQ(script.remaining(), 3u);
+  EXPECT_EQ(read(), 0x1474);
+  EXPECT_EQ(poll(), std::nullopt) << "the empty poll itself sees nothing";
+  EXPECT_EQ(script.remaining(), 2u);
+  EXPECT_EQ(poll(), 0x0231) << "the key pressed after it waits for the next poll";
+  EXPECT_EQ(read(), 0x0231);
+  EXPECT_EQ(read(), 0x0332) << "a read with an empty buffer waits for the next key";
+  EXPECT_EQ(keyboard.buffered(), 0);
+  EXPECT_EQ(script.remaining(), 1u);
+}
+
+TEST_F(KeyboardTest, ReadWithAnExhaustedScriptEndsTheWait) {
+  EXPECT_THROW(read(), pc::bios::KeysExhausted);
+}
+
+TEST_F(KeyboardTest, FunctionZeroSkipsEnhancedKeysAndShowsGreyKeysAsKeypadKeys) {
+  struct Case {
+    KeyStroke pressed;
+    std::optional<std::uint16_t> seen;
+  };
+  const Case cases[] = {
+      {{0x00, 0x85}, std::nullopt},  // F11
+      {{0x00, 0x86}, std::nullopt},  // F12
+      {{0xF0, 0x01}, std::nullopt},  // Alt+Esc
+      {{0x00, 0x97}, std::nullopt},  // Alt+grey Home
+      {{0xE0, 0x4B}, 0x4B00},        // grey Left
+      {{0xE0, 0x48}, 0x4800},        // grey Up
+      {{0x00, 0x84}, 0x8400},        // Ctrl+PgUp is the highest plain scan code
+      {{0xE0, 0x00}, 0x00E0},        // Alt+2,2,4 on the keypad is a character
+      {{0x82, 0x00}, 0x0082},        // Alt+1,3,0 on the keypad
+      {{0x00, 0x3B}, 0x3B00},        // F1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << int(c.pressed.scan) << ":" << int(c.pressed.character));
+    // Through the buffer, then pressed while the program waits.
+    keyboard.typeAhead(c.pressed);
+    keyboard.typeAhead({'.', 0x34});
+    EXPECT_EQ(read(), c.seen.value_or(0x342E));
+    if (c.seen) {
+      EXPECT_EQ(read(), 0x342E);
+    }
+    script.push(c.pressed);
+    script.push({'.', 0x34});
+    EXPECT_EQ(read(), c.seen.value_or(0x342E));
+    if (c.seen) {
+      EXPECT_EQ(read(), 0x342E);
+    }
+    EXPECT_EQ(script.remaining(), 0u);
+  }
+}
+
+TEST_F(KeyboardTest, PollDropsEnhancedKeysAtTheFrontOfTheBuffer) {
+  keyboard.typeAhead({0x00, 0x85});
+  script.push({'y', 0x15});
+  EXPECT_EQ(poll(), std::nullopt);
+  EXPECT_EQ(keyboard.buffered(), 1) << "F11 is gone, the key pressed after the poll waits";
+  EXPECT_EQ(poll(), 0x1579);
+}
+
+}  // namespace
