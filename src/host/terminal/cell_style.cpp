@@ -1,0 +1,61 @@
+#include "host/terminal/cell_style.h"
+
+namespace host::terminal {
+
+namespace {
+
+// The BIOS orders its colours blue, green, red; ANSI red, green, blue.
+int ansiColour(int bios) {
+  return (bios & 0x0A) | ((bios & 1) << 2) | ((bios & 4) >> 2);
+}
+
+void appendNumber(std::string& out, bool& first, int value) {
+  out += first ? "" : ";";
+  out += std::to_string(value);
+  first = false;
+}
+
+}  // namespace
+
+Style styleOf(std::uint8_t attribute, bool monochrome) {
+  if (!monochrome) {
+    return Style{static_cast<std::uint8_t>(attribute & 0x0F),
+                 static_cast<std::uint8_t>((attribute >> 4) & 0x07), false};
+  }
+  const bool bright = (attribute & 0x08) != 0;
+  switch (attribute & 0x77) {
+    case 0x00:
+      return Style{0, 0, false};  // not displayed
+    case 0x70:
+      return Style{0, 7, false};  // reverse video
+    default:
+      break;
+  }
+  return Style{static_cast<std::uint8_t>(bright ? 15 : 7), 0, (attribute & 0x07) == 0x01};
+}
+
+void appendStyleChange(std::string& out, const std::optional<Style>& from, const Style& to,
+                       int colors) {
+  if (from && *from == to) return;
+  const bool sixteen = colors >= 16;
+  out += "\x1b[";
+  bool first = true;
+  if (!from) appendNumber(out, first, 0);
+  const int foreground = ansiColour(to.foreground & 7);
+  const bool bright = (to.foreground & 8) != 0;
+  const bool fromBright = from && (from->foreground & 8) != 0;
+  if (!sixteen && bright != fromBright && (from || bright))
+    appendNumber(out, first, bright ? 1 : 22);
+  if (!from || from->foreground != to.foreground) {
+    appendNumber(out, first, (sixteen && bright ? 90 : 30) + foreground);
+  }
+  if (!from || from->background != to.background) {
+    appendNumber(out, first, 40 + ansiColour(to.background));
+  }
+  if ((!from && to.underline) || (from && from->underline != to.underline)) {
+    appendNumber(out, first, to.underline ? 4 : 24);
+  }
+  out += 'm';
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace host::terminal {
+
+// How one attribute byte shows: BIOS colour numbers (blue is 1, red is 4).
+struct Style {
+  std::uint8_t foreground = 7;  // 0 to 15
+  std::uint8_t background = 0;  // 0 to 7
+  bool underline = false;
+
+  friend bool operator==(const Style&, const Style&) = default;
+};
+
+// Colour modes: foreground in the low nibble, background in bits 4 to 6 (bit 7,
+// blink, is not shown). Mode 7: the monochrome adapter's rules, as normal,
+// bright, underline, reverse or nothing at all, in light grey on black.
+Style styleOf(std::uint8_t attribute, bool monochrome);
+
+// Appends the SGR sequence that turns `from` (nothing: unknown) into `to`,
+// with only what differs. With fewer than 16 colours bright foregrounds are
+// bold.
+void appendStyleChange(std::string& out, const std::optional<Style>& from, const Style& to,
+                       int colors);
+
+}  // namespace host::terminal

@@ -1,0 +1,100 @@
+#include "host/terminal/frame_writer.h"
+
+#include <algorithm>
+
+#include "host/terminal/glyphs.h"
+
+namespace host::terminal {
+
+namespace {
+
+// Unchanged cells up to this many are cheaper to rewrite than to jump over.
+constexpr int kLongestRewrite = 4;
+
+bool rowEqual(const ScreenImage& a, const ScreenImage& b, int row) {
+  const auto begin = row * ScreenImage::kColumns;
+  return std::equal(a.cells.begin() + begin, a.cells.begin() + begin + ScreenImage::kColumns,
+                    b.cells.begin() + begin);
+}
+
+void appendCursorMove(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row + 1);
+  if (column > 0) {
+    out += ';';
+    out += std::to_string(column + 1);
+  }
+  out += 'H';
+}
+
+}  // namespace
+
+std::string FrameWriter::frame(const ScreenImage& image) {
+  std::string out;
+  const bool redraw = !known_;
+  if (redraw) {
+    out += "\x1b[0m";
+    out += traits_.clear;
+    style_.reset();
+    cursorShown_.reset();
+    shapeSent_.reset();
+    row_ = column_ = 0;  // a clear leaves the cursor at the top left
+  }
+  for (int row = 0; row < ScreenImage::kRows; ++row) {
+    if (!redraw && rowEqual(image, shown_, row)) continue;
+    for (int column = 0; column < ScreenImage::kColumns; ++column) {
+      if (!redraw && image.at(row, column) == shown_.at(row, column)) continue;
+      moveTo(out, image, row, column);
+      putCell(out, image, row, column);
+    }
+  }
+  placeCursor(out, image);
+  shown_ = image;
+  known_ = true;
+  return out;
+}
+
+void FrameWriter::moveTo(std::string& out, const ScreenImage& image, int row, int column) {
+  if (row == row_ && column_ >= 0 && column >= column_ && column - column_ <= kLongestRewrite) {
+    while (column_ < column) putCell(out, image, row, column_);
+    return;
+  }
+  if (row == row_ && column == column_) return;
+  appendCursorMove(out, row, column);
+  row_ = row;
+  column_ = column;
+}
+
+void FrameWriter::putCell(std::string& out, const ScreenImage& image, int row, int column) {
+  const Cell& cell = image.at(row, column);
+  const Style style = styleOf(cell.attribute, image.monochrome);
+  appendStyleChange(out, style_, style, traits_.colors);
+  style_ = style;
+  out += glyph(cell.character, traits_.utf8);
+  // After the last column the terminal waits to wrap; where the cursor goes
+  // next differs between terminals, so the next cell moves explicitly.
+  column_ = column + 1 < ScreenImage::kColumns ? column + 1 : -1;
+}
+
+void FrameWriter::placeCursor(std::string& out, const ScreenImage& image) {
+  if (!image.cursorVisible) {
+    if (cursorShown_ != false) out += traits_.hideCursor;
+    cursorShown_ = false;
+    return;
+  }
+  if (shapeSent_ != image.cursorShape) {
+    const std::string& shape =
+        image.cursorShape == CursorShape::Block ? traits_.blockCursor : traits_.underlineCursor;
+    out += shape;
+    shapeSent_ = image.cursorShape;
+  }
+  if (row_ != image.cursorRow || column_ != image.cursorColumn) {
+    appendCursorMove(out, image.cursorRow, image.cursorColumn);
+    row_ = image.cursorRow;
+    column_ = image.cursorColumn;
+  }
+  if (cursorShown_ != true) out += traits_.showCursor;
+  cursorShown_ = true;
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace host::terminal {
+
+// Thrown into the program when SIGTERM, SIGHUP or SIGINT asked it to end.
+// main catches it, lets the kernel remove a file half written, restores the
+// terminal and exits with 128 + signal.
+struct Interrupted {
+  int signal = 0;
+
+  int exitStatus() const { return 128 + signal; }
+};
+
+}  // namespace host::terminal

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pc/key_source.h"
+
+namespace host::terminal {
+
+// Turns the bytes a terminal sends into BIOS keys. Pure: it is fed bytes and
+// told how much time has passed, so it can be tested without a terminal.
+//
+// Esc is held only while the bytes so far may still begin a sequence the
+// decoder knows; after kEscapeDelay without more bytes it is Esc alone, or
+// Alt with the one character that followed. A sequence it does not know is
+// dropped whole and never typed as stray characters. UTF-8 characters become
+// their code page 437 byte with scan code 0, as typed with Alt and the keypad.
+class KeyDecoder {
+ public:
+  using Sequences = std::vector<std::pair<std::string, pc::KeyStroke>>;
+  static constexpr std::chrono::milliseconds kEscapeDelay{25};
+
+  // The sequences of xterm, tmux and the Linux console are always known;
+  // `extra` adds the terminal's own (from terminfo), which win on conflict.
+  explicit KeyDecoder(const Sequences& extra = {});
+
+  // Bytes that have just arrived.
+  void feed(std::string_view bytes);
+  // Time that has passed with no further bytes.
+  void wait(std::chrono::milliseconds quiet);
+
+  // The next key, or nothing while no complete key is there.
+  std::optional<pc::KeyStroke> next();
+
+  // Bytes are held that may still begin a longer sequence.
+  bool holding() const { return !pending_.empty(); }
+  // How long until the held bytes are decided without more input.
+  std::chrono::milliseconds timeLeft() const;
+
+ private:
+  enum class Step { Key, Dropped, Hold };
+  struct Result {
+    Step step = Step::Hold;
+    std::size_t length = 0;
+    pc::KeyStroke key{};
+  };
+
+  Result decodeEscape() const;
+  Result decodeCsi() const;
+  Result decodeUtf8() const;
+  bool timedOut() const { return quiet_ >= kEscapeDelay; }
+
+  Sequences sequences_;  // longest first
+  std::string pending_;
+  std::chrono::milliseconds quiet_{0};
+};
+
+}  // namespace host::terminal

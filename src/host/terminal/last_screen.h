@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "host/terminal/output_traits.h"
+#include "host/terminal/screen_image.h"
+
+namespace host::terminal {
+
+// The program's last screen as lines for the normal screen, where the
+// terminal scrolls them into its history like any program's output: each
+// row in its colours, blanks at the end of a row left out, and nothing below
+// the last row with text or the cursor. Ends with the colours reset and the
+// cursor at the start of the line after, where the shell's prompt goes.
+std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits);
+
+}  // namespace host::terminal

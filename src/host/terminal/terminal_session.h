@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/terminal/interrupted.h"
+#include "pc/key_source.h"
+#include "pc/machine.h"
+#include "pc/sound_sink.h"
+
+namespace host::terminal {
+
+// What the speaker does in a terminal run.
+enum class SoundMode {
+  Bell,  // the terminal bell once per tune; the tune's duration is still waited
+  Off,   // silence; the duration is still waited
+  Wav,   // every tune appended to a WAV file
+};
+
+struct SoundOptions {
+  SoundMode mode = SoundMode::Bell;
+  std::string wavPath;  // for SoundMode::Wav
+};
+
+// "bell", "off" or "wav:FILE" (FILE not empty); nothing for anything else.
+std::optional<SoundOptions> parseSoundOption(std::string_view text);
+
+struct TerminalOptions {
+  SoundOptions sound;
+};
+
+// There is no terminal to run on (no /dev/tty, or one that cannot address the
+// cursor). what() is a one-line message for the user.
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SessionParts;
+
+// The emulated PC's screen, keyboard and speaker in the user's terminal.
+//
+// The terminal is opened on /dev/tty, so standard output and error may be
+// redirected. While the session lives the terminal is in raw mode on its
+// alternate screen, and the active page of video memory (with the hardware
+// cursor from the BIOS data area) is drawn whenever the program waits: a key
+// read, a poll that finds nothing, a tone, and at least every 50 ms of other
+// work. The session watches SIGTERM, SIGHUP and SIGINT: the handler only
+// records the signal, and the next BIOS or DOS request, or the key wait in
+// progress, throws Interrupted{signal} (once).
+class TerminalSession {
+ public:
+  // Throws TerminalUnavailable when there is no usable terminal.
+  TerminalSession(pc::Machine& machine, TerminalOptions options);
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+  // Restores the terminal if finish() has not run.
+  ~TerminalSession();
+
+  pc::KeySource& keys();
+  pc::SoundSink& sound();
+
+  // Draws what changed since the last frame; sends nothing when nothing did.
+  void refresh();
+
+  // The program has ended: leaves the alternate screen, paints the last
+  // screen on the normal one so it stays above the shell's prompt, and puts
+  // back the user's modes, colours and cursor shape. Safe to call twice.
+  void finish();
+
+  // The signal that asked the program to end, or 0.
+  int pendingSignal() const;
+
+ private:
+  std::unique_ptr<SessionParts> parts_;
+};
+
+}  // namespace host::terminal
