@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "pc/key_source.h"
+
+namespace host {
+
+// Turns the text of --keys or --keys-file into the keys it types, in order.
+//
+// Each character types itself (UTF-8, mapped to code page 437, with the scan
+// code of its key on a US keyboard, or 0 where no key has it); {Name} types a
+// named key, names without regard to case: Enter, Esc, Tab, Backspace, Space,
+// Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins, Del, F1..F12,
+// Alt+A..Alt+Z, Ctrl+A..Ctrl+Z and "Char N" (character code N, scan code 0).
+// "{{" types "{". Line breaks type nothing. Throws UsageError naming an
+// unknown name, a character code page 437 lacks or a malformed brace.
+std::vector<pc::KeyStroke> parseKeyScript(std::string_view script);
+
+}  // namespace host

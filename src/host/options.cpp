@@ -1,0 +1,186 @@
+#include "host/options.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "host/usage_error.h"
+
+namespace host {
+namespace {
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && text.size() <= 2 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void setSound(Options& options, const std::string& value) {
+  if (value == "bell") {
+    options.sound = SoundChoice::Bell;
+  } else if (value == "off") {
+    options.sound = SoundChoice::Off;
+  } else if (value.starts_with("wav:") && value.size() > 4) {
+    options.sound = SoundChoice::Wav;
+    options.wavFile = value.substr(4);
+  } else {
+    throw UsageError("--sound " + value + ": expected bell, off or wav:FILE");
+  }
+}
+
+void claimLetter(const Options& options, char letter) {
+  const bool taken = std::any_of(options.drives.begin(), options.drives.end(),
+                                 [&](const DriveOption& d) { return d.letter == letter; }) ||
+                     std::count(options.noDisk.begin(), options.noDisk.end(), letter) > 0;
+  if (taken) throw UsageError(std::string("drive ") + letter + ": is given more than once");
+}
+
+void addDrive(Options& options, DriveOption drive) {
+  claimLetter(options, drive.letter);
+  options.drives.push_back(std::move(drive));
+}
+
+void addNoDisk(Options& options, char letter) {
+  claimLetter(options, letter);
+  options.noDisk.push_back(letter);
+}
+
+using Setter = std::function<void(Options&, const std::string&)>;
+
+const std::map<std::string, Setter>& valuedOptions() {
+  static const std::map<std::string, Setter> table = {
+      {"--drive", [](Options& o, const std::string& v) { addDrive(o, parseDriveOption(v)); }},
+      {"--no-disk",
+       [](Options& o, const std::string& v) { addNoDisk(o, parseDriveLetter(v, "--no-disk")); }},
+      {"--current",
+       [](Options& o, const std::string& v) { o.current = parseDriveLetter(v, "--current"); }},
+      {"--display",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--display needs an adapter name");
+         o.display = v;
+       }},
+      {"--dos-version",
+       [](Options& o, const std::string& v) {
+         const auto version = parseDosVersion(v);
+         if (!version) throw UsageError("--dos-version " + v + ": expected N or N.M, N 1 to 99");
+         o.dosVersion = *version;
+       }},
+      {"--keys",
+       [](Options& o, const std::string& v) {
+         if (o.keysFile) throw UsageError("--keys and --keys-file cannot be used together");
+         o.keys = v;
+       }},
+      {"--keys-file",
+       [](Options& o, const std::string& v) {
+         if (o.keys) throw UsageError("--keys and --keys-file cannot be used together");
+         if (v.empty()) throw UsageError("--keys-file needs a file name");
+         o.keysFile = v;
+       }},
+      {"--screen",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--screen needs a file name");
+         o.screenFile = v;
+       }},
+      {"--screen-format",
+       [](Options& o, const std::string& v) {
+         if (v == "text") {
+           o.screenFormat = ScreenFormat::Text;
+         } else if (v == "json") {
+           o.screenFormat = ScreenFormat::Json;
+         } else {
+           throw UsageError("--screen-format " + v + ": expected text or json");
+         }
+       }},
+      {"--trace",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--trace needs a file name");
+         o.traceFile = v;
+       }},
+      {"--sound", setSound},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::optional<DosVersion> parseDosVersion(const std::string& text) {
+  const auto dot = text.find('.');
+  const std::string major = text.substr(0, dot);
+  const std::string minor = dot == std::string::npos ? "0" : text.substr(dot + 1);
+  if (!allDigits(major) || !allDigits(minor)) return std::nullopt;
+  const int majorValue = std::stoi(major);
+  if (majorValue < 1) return std::nullopt;
+  // DOS counts the minor version in hundredths: 3.3 is reported as 30.
+  const int minorValue = minor.size() == 1 ? std::stoi(minor) * 10 : std::stoi(minor);
+  return DosVersion{static_cast<std::uint8_t>(majorValue), static_cast<std::uint8_t>(minorValue)};
+}
+
+Options parseOptions(const std::vector<std::string>& arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
+    const auto equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const auto setter = valuedOptions().find(name);
+    if (!argument.starts_with("--") || setter == valuedOptions().end()) {
+      if (argument.starts_with("-")) throw UsageError("unknown option " + name);
+      throw UsageError("unexpected argument '" + argument + "'");
+    }
+    std::string value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      throw UsageError(name + " needs a value");
+    }
+    setter->second(options, value);
+  }
+  return options;
+}
+
+std::string usageText() {
+  return R"(Usage: fk3-install [OPTION]...
+Runs the FolioKeeperSuite 3 installer on an emulated PC whose drives are host
+directories. Without --drive, A: is the sample product disk (a write-protected
+floppy) and C: is $XDG_DATA_HOME/fk3-install/drive-c.
+
+  --drive L=DIR[,OPT...]   map drive L to host directory DIR (repeatable); OPT:
+        floppy             a removable-disk drive: no disk while DIR is missing
+        readonly           the disk is write-protected
+        size=BYTES         the total size the drive reports
+        free=BYTES         the free space; writes beyond it come back short
+        bad=NAME           reading the file NAME (8.3) fails like a bad sector
+  --no-disk L              a floppy drive L with no disk in it
+  --current L              the drive current at start (default A if mapped)
+  --display ADAPTER        mda, hercules, cga, ega, ega-mono, ega-std, vga,
+                           vga-mono or mcga (default vga)
+  --dos-version N[.M]      the DOS version the kernel reports (default 5.0)
+  --keys TEXT              scripted run without a terminal: type these keys
+  --keys-file FILE         the same, from a file
+  --screen FILE            when the program ends, write its last screen to FILE
+  --screen-format FORMAT   text (default) or json
+  --trace FILE             log every BIOS and DOS request and every tone
+  --sound MODE             bell, off or wav:FILE (default bell on a terminal,
+                           off when scripted)
+  --help                   show this text
+  --version                show the version
+
+Keys in a script: characters type themselves; {Enter} {Esc} {Tab} {Backspace}
+{Space} {Left} {Right} {Up} {Down} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
+{F1}..{F12} {Alt+A}..{Alt+Z} {Ctrl+A}..{Ctrl+Z} {Char N}; {{ types {.
+
+Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
+65 the key script ran out while the program waited for a key, 66 a drive's
+directory cannot be used, 70 internal error, 128+N ended by signal N.
+)";
+}
+
+}  // namespace host

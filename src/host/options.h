@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/drive_option.h"
+
+namespace host {
+
+enum class ScreenFormat { Text, Json };
+
+enum class SoundChoice { Default, Bell, Off, Wav };
+
+struct DosVersion {
+  std::uint8_t major = 5;
+  std::uint8_t minor = 0;  // as DOS reports it: 3.3 is 3 and 30
+};
+
+// Everything the command line says, checked for form. Whether the drives'
+// directories and files can be used is found out when they are opened.
+struct Options {
+  std::vector<DriveOption> drives;
+  std::vector<char> noDisk;  // letters of empty floppy drives
+  std::optional<char> current;
+  std::string display = "vga";
+  DosVersion dosVersion;
+  std::optional<std::string> keys;      // --keys TEXT
+  std::optional<std::string> keysFile;  // --keys-file FILE
+  std::optional<std::string> screenFile;
+  ScreenFormat screenFormat = ScreenFormat::Text;
+  std::optional<std::string> traceFile;
+  SoundChoice sound = SoundChoice::Default;
+  std::string wavFile;  // for SoundChoice::Wav
+  bool help = false;
+  bool version = false;
+
+  bool scripted() const { return keys.has_value() || keysFile.has_value(); }
+};
+
+// Parses argv[1..]. Throws UsageError with a one-line reason that names the
+// option or value at fault.
+Options parseOptions(const std::vector<std::string>& arguments);
+
+// "N" or "N.M", N from 1 to 99, M one or two digits (3.3 and 3.30 alike).
+std::optional<DosVersion> parseDosVersion(const std::string& text);
+
+// The text of --help.
+std::string usageText();
+
+}  // namespace host
