@@ -1,0 +1,39 @@
+#include "pc/bios/status_ports.h"
+
+namespace pc::bios {
+
+StatusPorts::StatusPorts(Machine& machine, const DisplayConfig& config)
+    : machine_(machine), config_(config) {}
+
+void StatusPorts::install() {
+  machine_.mapPort(
+      0x3BA, [this] { return readMono(); }, nullptr);
+  if (config_.colourRetraceToggles) {
+    machine_.mapPort(
+        0x3DA, [this] { return readColour(); }, nullptr);
+  }
+}
+
+void StatusPorts::count(StatusReads& reads) const {
+  ++reads.total;
+  if (!machine_.interruptsEnabled()) ++reads.withInterruptsOff;
+}
+
+// Bit 0 is the horizontal retrace; bit 7, on a Hercules card, vertical sync.
+std::uint8_t StatusPorts::readMono() {
+  count(mono_);
+  monoPhase_ = !monoPhase_;
+  std::uint8_t value = monoPhase_ ? 0x01 : 0x00;
+  if (config_.monoSyncToggles && monoPhase_) value |= 0x80;
+  return value;
+}
+
+// Bit 0: display disabled (any retrace); bit 3: vertical retrace. The first
+// read finds a retrace in progress, so a wait sees both of its edges.
+std::uint8_t StatusPorts::readColour() {
+  count(colour_);
+  colourPhase_ = !colourPhase_;
+  return colourPhase_ ? 0x09 : 0x00;
+}
+
+}  // namespace pc::bios
