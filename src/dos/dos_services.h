@@ -1,11 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
+#include "dos/code_address.h"
 #include "pc/machine.h"
+#include "pc/registers.h"
+#include "pc/vector.h"
 
 namespace dos {
+
+class TerminateHook;
 
 // The program's DOS services: drives, directories, files, the error state
 // that reports their failures, and the program's return code. Every service
@@ -47,6 +55,56 @@ class DosServices {
 
   // The return code that DOS passes to the parent when the program ends.
   void SetExitCode(std::int16_t code);
+
+ private:
+  // Thrown by CallDos after a critical error; the gated operation that is
+  // running catches it and continues at its CriticalExit.
+  struct CriticalExitTaken {};
+
+  struct ExtendedError {
+    bool conflict = false;
+    std::uint16_t code = 0;
+  };
+
+  enum class Clusters { total, free };
+
+  // The frame of a gated operation: BeginDosCall naming criticalExit, the
+  // body, and EndDosCall, with a critical error inside the body (or inside
+  // the exit itself) leading to the exit. Defined in gated_operation.h.
+  template <typename Exit, typename Body>
+  void RunGated(Exit& criticalExit, Body&& body);
+  void TakeCriticalExit();
+
+  void BeginDosCall(CodeAddress exit);
+  void EndDosCall();
+  pc::Registers CallDos(pc::Registers request);
+  void CriticalErrorHandler(pc::Registers& registers);
+  ExtendedError ReadExtendedError();
+  std::uint16_t RefineAccessDenied(std::uint16_t code, std::span<std::uint8_t> name);
+  std::uint16_t ToAsciiz(const std::string& text);
+  void SetDosError(std::uint16_t code);
+  void SetDeviceError(std::uint16_t code);
+
+  void UseSearchRecord();
+  std::int32_t DiskSpace(const std::string& drive, Clusters clusters);
+  void CopyCleanUp(std::span<std::uint8_t> buffer, const std::string& destination,
+                   std::int16_t& stage, std::uint16_t& sourceHandle,
+                   std::uint16_t& destinationHandle, std::int16_t& result);
+
+  pc::Machine& machine_;
+  pc::Vector criticalHandler_;
+
+  std::int16_t ErrorNumber = 0;
+  CodeAddress CriticalExit;
+  pc::Vector SavedCriticalVector;
+  std::uint8_t CriticalErrorSeen = 0;
+  std::uint8_t DosMajorVersion = 0;
+  std::array<std::uint8_t, 65> PathBuffer{};
+  std::array<std::uint8_t, 43> SearchRecord{};
+
+  // Shared with the INT 21h vector, which keeps it alive for the rest of the
+  // run once the hook is in place.
+  std::shared_ptr<TerminateHook> terminateHook_;
 };
 
 }  // namespace dos

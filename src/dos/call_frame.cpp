@@ -1,0 +1,115 @@
+#include <algorithm>
+
+#include "dos/dos_requests.h"
+#include "dos/dos_services.h"
+#include "dos/error_tables.h"
+#include "dos/terminate_hook.h"
+
+namespace dos {
+
+namespace {
+
+// Extended error codes of 59h that name a conflict rather than a device.
+constexpr std::uint16_t kSharingViolation = 32;
+constexpr std::uint16_t kLockViolation = 33;
+
+constexpr std::uint8_t kIgnore = 0;
+constexpr std::uint16_t kReadOnlyBit = 0x01;
+
+}  // namespace
+
+DosServices::DosServices(pc::Machine& machine)
+    : machine_(machine),
+      criticalHandler_(pc::makeVector([this](pc::Registers& r) { CriticalErrorHandler(r); })),
+      terminateHook_(std::make_shared<TerminateHook>(machine)) {}
+
+DosServices::~DosServices() = default;
+
+void DosServices::BeginDosCall(CodeAddress exit) {
+  CriticalExit = exit;
+
+  pc::Registers get = Dos(machine_, Request(fn::getVector, kCriticalErrorInterrupt));
+  SavedCriticalVector = get.vector;
+
+  pc::Registers set = Request(fn::setVector, kCriticalErrorInterrupt);
+  set.vector = criticalHandler_;
+  Dos(machine_, set);
+
+  DosMajorVersion = Dos(machine_, Request(fn::version)).al();
+
+  ErrorNumber = 0;
+  CriticalErrorSeen = 0;
+}
+
+void DosServices::EndDosCall() {
+  pc::Registers set = Request(fn::setVector, kCriticalErrorInterrupt);
+  set.vector = SavedCriticalVector;
+  Dos(machine_, set);
+}
+
+pc::Registers DosServices::CallDos(pc::Registers request) {
+  machine_.interrupt(kDosInterrupt, request);
+  if ((CriticalErrorSeen & 1) == 0) return request;
+  CriticalErrorSeen = 0;
+  throw CriticalExitTaken{};
+}
+
+// A critical error while the exit itself makes its requests (closing a
+// file) takes the exit once more; the exit is written so that it skips what
+// it has already done, so this ends.
+void DosServices::TakeCriticalExit() {
+  for (;;) {
+    try {
+      CriticalExit();
+      return;
+    } catch (const CriticalExitTaken&) {
+    }
+  }
+}
+
+// Runs inside a DOS request, on DOS's behalf: it only records the failure
+// and tells DOS to carry on, so the request comes back to CallDos.
+void DosServices::CriticalErrorHandler(pc::Registers& registers) {
+  machine_.sti();
+  bool recorded = false;
+  if (DosMajorVersion >= 3) {
+    const ExtendedError extended = ReadExtendedError();
+    if (extended.conflict) {
+      SetDosError(extended.code);
+      recorded = true;
+    }
+  }
+  if (!recorded) SetDeviceError(registers.di & 0xFF);
+  CriticalErrorSeen = 1;
+  registers.setAl(kIgnore);
+}
+
+DosServices::ExtendedError DosServices::ReadExtendedError() {
+  pc::Registers request = Request(fn::extendedError);
+  request.bx = 0;
+  const std::uint16_t code = Dos(machine_, request).ax;
+  if (code == kSharingViolation) return {true, failure::sharingViolation};
+  if (code == kLockViolation) return {true, failure::lockViolation};
+  return {false, code};
+}
+
+// Made directly rather than through CallDos: a device failure here must not
+// abandon the operation before it has reported the refusal it is refining.
+std::uint16_t DosServices::RefineAccessDenied(std::uint16_t code, std::span<std::uint8_t> name) {
+  if (code != failure::accessDenied) return code;
+  pc::Registers query = Request(fn::attributes, 0);
+  query.dsDx = name;
+  const pc::Registers answer = Dos(machine_, query);
+  if (answer.carry) return failure::noSuchEntry;
+  if ((answer.cx & kReadOnlyBit) != 0) return failure::readOnlyEntry;
+  return failure::accessDenied;
+}
+
+std::uint16_t DosServices::ToAsciiz(const std::string& text) {
+  if (text.empty() || text.size() > PathBuffer.size() - 1) return failure::badName;
+  std::copy(text.begin(), text.end(), PathBuffer.begin());
+  PathBuffer[text.size()] = 0;
+  return failure::none;
+}
+
+}  // namespace dos

@@ -1,0 +1,96 @@
+#include "dos/dos_requests.h"
+#include "dos/dos_services.h"
+#include "dos/error_tables.h"
+#include "dos/gated_operation.h"
+#include "dos/search_record.h"
+
+namespace dos {
+
+namespace {
+
+constexpr std::uint16_t kFindDirectories = 0x10;
+constexpr std::uint8_t kPlainDirectory = 0x10;
+
+}  // namespace
+
+void DosServices::UseSearchRecord() {
+  pc::Registers request = Request(fn::setTransferArea);
+  request.dsDx = SearchRecord;
+  CallDos(request);
+}
+
+// Only entries that are nothing but a directory count, and never "." or
+// "..", so that a pattern counts the real subdirectories it names.
+std::int16_t DosServices::DirExists(const std::string& path) {
+  std::int16_t count = 0;
+  auto criticalExit = [&] { count = 0; };
+  RunGated(criticalExit, [&] {
+    UseSearchRecord();
+    if (const std::uint16_t code = ToAsciiz(path)) {
+      SetDosError(code);
+      return;
+    }
+    pc::Registers first = Request(fn::findFirst);
+    first.cx = kFindDirectories;
+    first.dsDx = PathBuffer;
+    pc::Registers found = CallDos(first);
+    if (found.carry) {
+      if (found.ax != failure::fileNotFound) SetDosError(found.ax);
+      return;
+    }
+    while (!found.carry) {
+      if (SearchRecord[search_record::kAttribute] == kPlainDirectory &&
+          SearchRecord[search_record::kName] != '.') {
+        ++count;
+      }
+      found = CallDos(Request(fn::findNext));
+    }
+  });
+  return count;
+}
+
+void DosServices::MakeDir(const std::string& path) {
+  auto criticalExit = [] {};
+  RunGated(criticalExit, [&] {
+    if (const std::uint16_t code = ToAsciiz(path)) {
+      SetDosError(code);
+      return;
+    }
+    pc::Registers request = Request(fn::makeDirectory);
+    request.dsDx = PathBuffer;
+    const pc::Registers answer = CallDos(request);
+    if (answer.carry) SetDosError(RefineAccessDenied(answer.ax, PathBuffer));
+  });
+}
+
+// DOS changes the current directory of the drive the path names and leaves
+// the current drive alone; callers select the drive first.
+void DosServices::ChangeDir(const std::string& path) {
+  auto criticalExit = [] {};
+  RunGated(criticalExit, [&] {
+    if (const std::uint16_t code = ToAsciiz(path)) {
+      SetDosError(code);
+      return;
+    }
+    pc::Registers request = Request(fn::changeDirectory);
+    request.dsDx = PathBuffer;
+    const pc::Registers answer = CallDos(request);
+    if (answer.carry) SetDosError(answer.ax);
+  });
+}
+
+std::int16_t DosServices::CountChars(const std::string& text, const std::string& set) {
+  std::int16_t count = 0;
+  if (text.empty() || set.empty()) return 0;
+  for (const char byte : text) {
+    for (auto it = set.rbegin(); it != set.rend(); ++it) {
+      if (*it == byte) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace dos

@@ -1,0 +1,34 @@
+#include "dos/dos_requests.h"
+#include "dos/dos_services.h"
+#include "dos/terminate_hook.h"
+
+namespace dos {
+
+void TerminateHook::operator()(pc::Registers& registers) const {
+  if (registers.ah() != fn::terminate) {
+    if (SavedDosVector) (*SavedDosVector)(registers);
+    return;
+  }
+  machine_.sti();
+  // Hand INT 21h back to DOS first, so the terminate request below reaches
+  // it rather than coming round to the hook again.
+  pc::Registers restore = Request(fn::setVector, kDosInterrupt);
+  restore.vector = SavedDosVector;
+  if (SavedDosVector) (*SavedDosVector)(restore);
+  Dos(machine_, Request(fn::terminate, ExitCode));
+}
+
+void DosServices::SetExitCode(std::int16_t code) {
+  TerminateHook& hook = *terminateHook_;
+  hook.ExitCode = static_cast<std::uint8_t>(code & 0xFF);
+  if (hook.installed != 0) return;
+  hook.installed = 1;
+
+  hook.SavedDosVector = Dos(machine_, Request(fn::getVector, kDosInterrupt)).vector;
+  pc::Registers set = Request(fn::setVector, kDosInterrupt);
+  set.vector =
+      pc::makeVector([state = terminateHook_](pc::Registers& registers) { (*state)(registers); });
+  Dos(machine_, set);
+}
+
+}  // namespace dos
