@@ -1,0 +1,65 @@
+#include "flow/installer.h"
+
+#include "flow/flow.h"
+
+namespace flow {
+
+void Run(Services& services) {
+  Installer installer(services);
+  installer.StartUp();
+  do {
+    installer.EnterTarget();
+  } while (!installer.ConfirmOrCreateTarget());
+  installer.EnterSource();
+  installer.PromptForDisk();
+  installer.CopyFiles();
+  installer.Complete();
+}
+
+void Installer::StartUp() {
+  for (std::size_t i = 0; i < Manifest().size(); ++i) {
+    state_.FileList[i] = std::string(Manifest()[i]);
+  }
+  state_.SourceDrive = std::string(1, static_cast<char>(s_.dos.CurrentDrive()));
+}
+
+// Ending the program the way every exit of the installer does: the return
+// code hook first, then the console's end.
+void Installer::EscExit() {
+  Locate(24, 1);
+  Print("ESC EXIT", screen::LineEnd::Yes);
+  s_.dos.SetExitCode(3);
+  s_.console.EndProgram();
+}
+
+void Installer::WaitKeyOrQuit() {
+  if (input::WaitKey(s_.machine) != 27) return;
+  PlayAlert();
+  EscExit();
+}
+
+void Installer::Print(std::string_view text, screen::LineEnd end) {
+  s_.console.PrintText(std::string(text), end);
+}
+
+void Installer::Locate(std::int16_t row, std::int16_t column) {
+  s_.console.Locate(row, column);
+}
+
+void Installer::Locate(std::int16_t row, std::int16_t column, std::int16_t visible) {
+  s_.console.Locate(row, column, visible);
+}
+
+void Installer::LocateColumn(std::int16_t column) {
+  s_.console.Locate(std::nullopt, column);
+}
+
+void Installer::SetColor(std::int16_t foreground, std::int16_t background) {
+  s_.console.SetColor(foreground, background);
+}
+
+void Installer::PlayAlert() {
+  s_.console.PlayTune(std::string(AlertTune));
+}
+
+}  // namespace flow
