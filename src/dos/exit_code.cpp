@@ -11,10 +11,9 @@ void TerminateHook::operator()(pc::Registers& registers) const {
   }
   machine_.sti();
   // Hand INT 21h back to DOS first, so the terminate request below reaches
-  // it rather than coming round to the hook again.
-  pc::Registers restore = Request(fn::setVector, kDosInterrupt);
-  restore.vector = SavedDosVector;
-  if (SavedDosVector) (*SavedDosVector)(restore);
+  // it rather than coming round to the hook again. The vector is written
+  // directly: DOS behind an empty vector could not do it for us.
+  machine_.setVector(kDosInterrupt, SavedDosVector);
   Dos(machine_, Request(fn::terminate, ExitCode));
 }
 
