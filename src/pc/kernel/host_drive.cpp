@@ -1,0 +1,220 @@
+#include "pc/kernel/host_drive.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "pc/kernel/disk_figures.h"
+#include "pc/kernel/dos_errors.h"
+#include "pc/kernel/dos_name.h"
+#include "pc/kernel/dos_time.h"
+#include "pc/kernel/host_attributes.h"
+#include "pc/kernel/host_file.h"
+
+namespace pc::kernel {
+
+namespace {
+
+constexpr int kFileFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+DirEntry entryOf(const std::string& dosName, int parent, const std::string& hostName,
+                 const struct stat& info) {
+  DirEntry entry;
+  entry.name = dosName;
+  entry.attributes = hostAttributes(HostTree::procPath(parent, hostName), info);
+  entry.stamp = stampOf(info.st_mtime);
+  if (S_ISREG(info.st_mode)) {
+    entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, 0xFFFFFFFFu));
+  }
+  entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return entry;
+}
+
+// Opened files are checked again: the entry may have been swapped since the
+// lookup, and only a regular file is a DOS file.
+Status checkRegular(const HostFd& fd, struct stat& info) {
+  if (!fd.valid()) return Status::success();
+  if (::fstat(fd.get(), &info) != 0) return hostFailure(errno, HostOp::lookup);
+  return S_ISREG(info.st_mode) ? Status::success() : Status::refused(error::accessDenied);
+}
+
+}  // namespace
+
+HostDrive::HostDrive(HostDriveOptions options)
+    : options_(std::move(options)),
+      tree_(options_.directory),
+      ledger_(std::make_shared<SpaceLedger>()) {
+  for (std::string& name : options_.badFiles) {
+    for (char& c : name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
+  }
+  tree_.open();
+  if (options_.free) {
+    fixedTotal_ = options_.size ? *options_.size : std::max(hostTotalBytes(), *options_.free);
+    const std::uint64_t clusterBytes =
+        std::uint64_t{sectorsPerClusterFor(fixedTotal_)} * kBytesPerSector;
+    const std::uint64_t free = std::min(*options_.free, fixedTotal_);
+    ledger_ = std::make_shared<SpaceLedger>(clusterBytes, free / clusterBytes);
+  }
+}
+
+std::uint64_t HostDrive::hostTotalBytes() const {
+  struct statvfs info {};
+  if (::statvfs(options_.directory.c_str(), &info) != 0) return 0;
+  return std::uint64_t{info.f_blocks} * info.f_frsize;
+}
+
+Status HostDrive::ready() {
+  if (tree_.open() != 0) return Status::deviceError(device::notReady, Area::directory, false);
+  return Status::success();
+}
+
+Status HostDrive::writeProtected() const {
+  return Status::deviceError(device::writeProtect, Area::directory, true);
+}
+
+bool HostDrive::isBad(const std::string& dosName) const {
+  return std::find(options_.badFiles.begin(), options_.badFiles.end(), dosName) !=
+         options_.badFiles.end();
+}
+
+Status HostDrive::figures(DiskFigures& figures) {
+  if (ledger_->limited()) {
+    figures = figuresFor(fixedTotal_, ledger_->freeBytes());
+    return Status::success();
+  }
+  struct statvfs info {};
+  if (::statvfs(options_.directory.c_str(), &info) != 0) return hostFailure(errno, HostOp::read);
+  const std::uint64_t hostFree = std::uint64_t{info.f_bavail} * info.f_frsize;
+  const std::uint64_t total = options_.size ? *options_.size : hostTotalBytes();
+  figures = figuresFor(total, std::min(hostFree, total));
+  return Status::success();
+}
+
+Status HostDrive::stat(const Path& path, DirEntry& entry) {
+  if (path.empty()) {
+    entry = DirEntry{};
+    entry.attributes = attr::directory;
+    return Status::success();
+  }
+  HostTree::Location location;
+  if (Status status = tree_.locate(path, location, HostOp::lookup); !status.ok()) return status;
+  if (!location.exists) return Status::refused(error::fileNotFound);
+  entry = entryOf(path.back(), location.parent.get(), location.hostName, location.info);
+  return Status::success();
+}
+
+Status HostDrive::list(const Path& directory, std::vector<DirEntry>& entries) {
+  entries.clear();
+  if (!directory.empty()) {
+    DirEntry self;
+    if (Status status = stat(directory, self); !status.ok()) return status;
+    if (!(self.attributes & attr::directory)) return Status::refused(error::pathNotFound);
+    self.attributes = attr::directory;
+    self.size = 0;
+    self.name = ".";
+    entries.push_back(self);
+    self.name = "..";
+    entries.push_back(self);
+  }
+  return tree_.forEachEntry(directory, [&](const std::string& dosName, int parent,
+                                           const std::string& hostName, const struct stat& info) {
+    entries.push_back(entryOf(dosName, parent, hostName, info));
+  });
+}
+
+Status HostDrive::makeDirectory(const Path& path) {
+  if (options_.readOnly) return writeProtected();
+  HostTree::Location location;
+  if (Status status = tree_.locate(path, location, HostOp::makeDir); !status.ok()) return status;
+  if (location.exists) return Status::refused(error::accessDenied);
+  if (!ledger_->takeCluster()) return Status::refused(error::cannotMake);
+  if (::mkdirat(location.parent.get(), location.hostName.c_str(), 0777) != 0) {
+    const int err = errno;
+    ledger_->resized(ledger_->clusterBytes(), 0);
+    return hostFailure(err, HostOp::makeDir);
+  }
+  return Status::success();
+}
+
+Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& file,
+                       DirEntry& entry) {
+  HostTree::Location location;
+  if (Status status = tree_.locate(path, location, HostOp::lookup); !status.ok()) return status;
+  if (!location.exists) return Status::refused(error::fileNotFound);
+  if (S_ISDIR(location.info.st_mode)) return Status::refused(error::accessDenied);
+  // A write-protected disk is opened for reading only; the first write
+  // then meets the protection, as it would on a floppy.
+  const int mode = options_.readOnly || access == Access::read ? O_RDONLY
+                   : access == Access::write                   ? O_WRONLY
+                                                               : O_RDWR;
+  HostFd fd(::openat(location.parent.get(), location.hostName.c_str(), mode | kFileFlags));
+  if (!fd.valid()) return hostFailure(errno, HostOp::lookup);
+  struct stat info {};
+  if (Status status = checkRegular(fd, info); !status.ok()) return status;
+  entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
+  HostFile::Traits traits{options_.readOnly, isBad(path.back())};
+  file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
+  return Status::success();
+}
+
+Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_ptr<File>& file,
+                         DirEntry& entry) {
+  if (options_.readOnly) return writeProtected();
+  HostTree::Location location;
+  if (Status status = tree_.locate(path, location, HostOp::create); !status.ok()) return status;
+  if (location.exists && S_ISDIR(location.info.st_mode)) {
+    return Status::refused(error::accessDenied);
+  }
+  const mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
+  const int flags = location.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_EXCL;
+  HostFd fd(::openat(location.parent.get(), location.hostName.c_str(), flags | kFileFlags, mode));
+  if (!fd.valid()) return hostFailure(errno, HostOp::create);
+  struct stat info {};
+  if (Status status = checkRegular(fd, info); !status.ok()) return status;
+  if (location.exists) ledger_->resized(location.info.st_size, 0);
+  if ((attributes & attr::readOnly) && location.exists) ::fchmod(fd.get(), info.st_mode & ~0222);
+  storeXattrAttributes(fd.get(), attributes);
+  entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
+  entry.attributes = attributes;
+  HostFile::Traits traits{false, isBad(path.back())};
+  file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
+  return Status::success();
+}
+
+Status HostDrive::remove(const Path& path) {
+  if (options_.readOnly) return writeProtected();
+  HostTree::Location location;
+  if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
+  if (!location.exists) return Status::refused(error::fileNotFound);
+  if (S_ISDIR(location.info.st_mode)) return Status::refused(error::accessDenied);
+  if (::unlinkat(location.parent.get(), location.hostName.c_str(), 0) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
+  ledger_->resized(location.info.st_size, 0);
+  return Status::success();
+}
+
+Status HostDrive::setAttributes(const Path& path, std::uint8_t attributes) {
+  if (options_.readOnly) return writeProtected();
+  HostTree::Location location;
+  if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
+  if (!location.exists) return Status::refused(error::fileNotFound);
+  // Changing the mode goes through a descriptor of the entry itself, so a
+  // link swapped in meanwhile is not followed.
+  HostFd entry(::openat(location.parent.get(), location.hostName.c_str(), O_PATH | O_NOFOLLOW));
+  if (!entry.valid()) return hostFailure(errno, HostOp::write);
+  struct stat info {};
+  if (::fstat(entry.get(), &info) != 0 || S_ISLNK(info.st_mode)) {
+    return Status::refused(error::accessDenied);
+  }
+  const mode_t mode = (attributes & attr::readOnly) ? info.st_mode & ~0222 : info.st_mode | S_IWUSR;
+  const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
+  if (::chmod(self.c_str(), mode & 07777) != 0) return hostFailure(errno, HostOp::write);
+  storeXattrAttributes(HostTree::procPath(location.parent.get(), location.hostName), attributes);
+  return Status::success();
+}
+
+}  // namespace pc::kernel

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/kernel/drive.h"
+#include "pc/kernel/host_errors.h"
+#include "pc/kernel/host_fd.h"
+
+// A host directory as the tree of a drive. DOS paths are resolved one
+// component at a time through directory descriptors opened without
+// following links, so no path, and no link swapped in while a program runs,
+// reaches a host file outside the root. Symbolic links are followed only
+// while their targets stay inside the root; one that leads out is treated as
+// if it were not there.
+namespace pc::kernel {
+
+class HostTree {
+ public:
+  explicit HostTree(std::filesystem::path root) : root_(std::move(root)) {}
+
+  // Opens the root, or opens it again when the directory at its path is no
+  // longer the one held (a disk changed in a floppy drive). 0 or an errno.
+  int open();
+  bool isOpen() const { return rootFd_.valid(); }
+  const std::filesystem::path& root() const { return root_; }
+
+  // Where a DOS path lives: the directory that holds its last component
+  // and that component's host name. `exists` is false when no visible host
+  // entry has the name; `hostName` is then the name to create.
+  struct Location {
+    HostFd parent;
+    std::string hostName;
+    bool exists = false;
+    struct stat info {};
+  };
+  // The root itself has no parent and is refused here.
+  Status locate(const Path& path, Location& location, HostOp op) const;
+  // Calls `visit` for every entry of the directory at path that DOS can
+  // name and that is (or links, inside the root, to) a regular file or a
+  // directory, in DOS name order. `parent` and `hostName` locate the real
+  // entry while `visit` runs.
+  using Visitor = std::function<void(const std::string& dosName, int parent,
+                                     const std::string& hostName, const struct stat& info)>;
+  Status forEachEntry(const Path& path, const Visitor& visit) const;
+
+  // The path by which the xattr calls reach an entry through its directory
+  // descriptor, without following a link at the end.
+  static std::string procPath(int parent, const std::string& name);
+
+ private:
+  std::filesystem::path root_;
+  std::string rootReal_;
+  HostFd rootFd_;
+  dev_t rootDev_ = 0;
+  ino_t rootIno_ = 0;
+
+  Status walkTo(const Path& directory, class HostWalker& walker, HostOp op) const;
+
+  friend class HostWalker;
+};
+
+}  // namespace pc::kernel
