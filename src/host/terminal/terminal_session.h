@@ -2,11 +2,11 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "host/terminal/interrupted.h"
+#include "host/terminal/terminal_unavailable.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
 #include "pc/sound_sink.h"
@@ -30,13 +30,6 @@ std::optional<SoundOptions> parseSoundOption(std::string_view text);
 
 struct TerminalOptions {
   SoundOptions sound;
-};
-
-// There is no terminal to run on (no /dev/tty, or one that cannot address the
-// cursor). what() is a one-line message for the user.
-class TerminalUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 class SessionParts;

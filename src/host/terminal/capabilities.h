@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/output_traits.h"
+
+namespace host::terminal {
+
+// What terminfo and the locale say about the terminal on `fd`.
+struct Capabilities {
+  OutputTraits output;
+  std::string enterScreen;       // smcup: the alternate screen
+  std::string leaveScreen;       // rmcup
+  std::string keypadOn;          // smkx: the keys send what terminfo lists
+  std::string keypadOff;         // rmkx
+  std::string resetCursorShape;  // Se: the user's cursor shape
+  std::string bellSequence;
+  KeyDecoder::Sequences keys;  // the terminal's key sequences
+};
+
+// Reads the terminfo entry of $TERM (ncurses). Throws TerminalUnavailable
+// when there is none, or when it cannot move the cursor.
+Capabilities loadCapabilities(int fd);
+
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
+bool localeIsUtf8();
+
+}  // namespace host::terminal

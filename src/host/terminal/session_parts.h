@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "host/terminal/capabilities.h"
+#include "host/terminal/frame_writer.h"
+#include "host/terminal/terminal_keys.h"
+#include "host/terminal/terminal_session.h"
+#include "host/terminal/terminal_sound.h"
+#include "host/terminal/tty.h"
+#include "pc/machine.h"
+
+namespace host::terminal {
+
+// Sees every BIOS and DOS request: ends the program on a signal, and draws
+// the screen when 50 ms of work have passed without a wait that drew it.
+class SessionObserver final : public pc::InterruptObserver {
+ public:
+  explicit SessionObserver(SessionParts& parts) : parts_(parts) {}
+  void requested(std::uint8_t number, const pc::Registers& in) override;
+  void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
+
+ private:
+  SessionParts& parts_;
+};
+
+// Everything a TerminalSession holds, in the order it is set up and torn
+// down: the terminal, what it can do, the writer, the keys and the speaker.
+class SessionParts {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds kLongestWithoutFrame{50};
+
+  SessionParts(pc::Machine& machine, TerminalOptions options);
+  ~SessionParts();
+
+  void refresh();
+  void finish();
+  bool frameDue() const { return Clock::now() - lastFrame_ >= kLongestWithoutFrame; }
+
+  pc::Machine& machine;
+  Tty tty;
+  Capabilities caps;
+  FrameWriter writer;
+  TerminalKeys keys;
+  TerminalSound sound;
+  SessionObserver observer;
+
+ private:
+  void enter();
+  void showTooSmall(WindowSize size);
+  std::string restoreBytes() const;
+
+  bool finished_ = false;
+  bool tooSmall_ = false;
+  Clock::time_point lastFrame_ = Clock::now();
+};
+
+}  // namespace host::terminal

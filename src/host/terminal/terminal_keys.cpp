@@ -1,0 +1,69 @@
+#include "host/terminal/terminal_keys.h"
+
+#include <algorithm>
+#include <csignal>
+
+#include "host/terminal/interrupted.h"
+#include "host/terminal/signals.h"
+
+namespace host::terminal {
+
+TerminalKeys::TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences,
+                           std::function<void()> refresh)
+    : tty_(tty), decoder_(sequences), refresh_(std::move(refresh)) {}
+
+void TerminalKeys::checkSignals() const {
+  if (const int signal = signals::takeTermination()) throw Interrupted{signal};
+}
+
+void TerminalKeys::account() {
+  const Clock::time_point now = Clock::now();
+  decoder_.wait(std::chrono::duration_cast<std::chrono::milliseconds>(now - accounted_));
+  // Keep the part of a millisecond not yet counted.
+  accounted_ = now - (now - accounted_) % std::chrono::milliseconds{1};
+}
+
+void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
+  switch (tty_.waitReadable(limit)) {
+    case Tty::Wake::Input: {
+      const std::string bytes = tty_.readAvailable();
+      if (bytes.empty()) throw Interrupted{SIGHUP};  // the terminal has gone
+      account();
+      decoder_.feed(bytes);
+      return;
+    }
+    case Tty::Wake::HungUp:
+      throw Interrupted{SIGHUP};
+    case Tty::Wake::Timeout:
+    case Tty::Wake::Signal:
+      account();
+      return;
+  }
+}
+
+pc::KeyStroke TerminalKeys::waitForKey() {
+  while (true) {
+    checkSignals();
+    account();
+    if (const auto key = decoder_.next()) return *key;
+    refresh_();
+    std::optional<std::chrono::milliseconds> limit;
+    if (decoder_.holding()) limit = decoder_.timeLeft();
+    sleep(limit);
+  }
+}
+
+std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
+  checkSignals();
+  account();
+  if (const auto key = decoder_.next()) return key;
+  refresh_();
+  std::chrono::milliseconds limit = kPollSleep;
+  if (decoder_.holding()) limit = std::min(limit, decoder_.timeLeft());
+  sleep(limit);
+  checkSignals();
+  account();
+  return decoder_.next();
+}
+
+}  // namespace host::terminal

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/tty.h"
+#include "pc/key_source.h"
+
+namespace host::terminal {
+
+// The keyboard of a person at the terminal. Before it waits it lets the
+// screen be drawn; while it waits the process sleeps on the terminal, and a
+// signal that asks the program to end ends the wait with Interrupted.
+class TerminalKeys final : public pc::KeySource {
+ public:
+  // How long a poll that finds no key sleeps on the terminal: short enough
+  // not to be noticed, long enough that a loop of polls costs no CPU to
+  // speak of. A key that arrives meanwhile ends the sleep at once.
+  static constexpr std::chrono::milliseconds kPollSleep{20};
+
+  TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences, std::function<void()> refresh);
+
+  pc::KeyStroke waitForKey() override;
+  std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Throws Interrupted when a signal asked the program to end.
+  void checkSignals() const;
+  // Moves the decoder's sense of time up to now.
+  void account();
+  // Sleeps until input, a signal or the limit; takes what came.
+  void sleep(std::optional<std::chrono::milliseconds> limit);
+
+  Tty& tty_;
+  KeyDecoder decoder_;
+  std::function<void()> refresh_;
+  Clock::time_point accounted_ = Clock::now();
+};
+
+}  // namespace host::terminal

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace host::terminal {
+
+struct WindowSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// The controlling terminal, opened on /dev/tty so that standard output and
+// error may go elsewhere. Owns the descriptor and the modes it found.
+class Tty {
+ public:
+  enum class Wake { Input, Timeout, Signal, HungUp };
+
+  // Throws TerminalUnavailable when there is no terminal to open.
+  Tty();
+  Tty(const Tty&) = delete;
+  Tty& operator=(const Tty&) = delete;
+  ~Tty();
+
+  int fd() const { return fd_; }
+  const termios& savedModes() const { return saved_; }
+
+  // Raw input (every key a byte, no signals from keys, no echo), output
+  // passed through unchanged.
+  void enterRaw();
+  // The modes found at the start. Safe to call again.
+  void restoreModes();
+
+  // Sends all bytes; a frame goes out in one write() unless the terminal
+  // takes it only in parts.
+  void send(std::string_view bytes);
+
+  // Waits until input is there, the time is up (nothing: no limit) or one of
+  // the watched signals arrives. The signals are blocked outside the wait
+  // itself, so none slips in between a look at the flags and the sleep.
+  Wake waitReadable(std::optional<std::chrono::milliseconds> limit);
+  // Whatever input is there now, without waiting.
+  std::string readAvailable();
+
+  WindowSize size() const;
+
+ private:
+  int fd_ = -1;
+  termios saved_{};
+  bool raw_ = false;
+};
+
+}  // namespace host::terminal
