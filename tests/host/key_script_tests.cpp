@@ -1,0 +1,73 @@
+#include "host/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include "host/usage_error.h"
+
+namespace host {
+namespace {
+
+using Keys = std::vector<pc::KeyStroke>;
+
+TEST(KeyScript, TypesCharactersAndNamedKeys) {
+  struct Case {
+    const char* script;
+    Keys keys;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"aZ1 ", {{'a', 0x1E}, {'Z', 0x2C}, {'1', 0x02}, {' ', 0x39}}},
+      {":\\", {{':', 0x27}, {'\\', 0x2B}}},
+      {"{Enter}{esc}{TAB}{Backspace}{Space}",
+       {{13, 0x1C}, {27, 0x01}, {9, 0x0F}, {8, 0x0E}, {32, 0x39}}},
+      {"{Left}{Right}{Up}{Down}", {{0, 0x4B}, {0, 0x4D}, {0, 0x48}, {0, 0x50}}},
+      {"{Home}{End}{PgUp}{PgDn}{Ins}{Del}",
+       {{0, 0x47}, {0, 0x4F}, {0, 0x49}, {0, 0x51}, {0, 0x52}, {0, 0x53}}},
+      {"{F1}{f10}{F11}{F12}", {{0, 0x3B}, {0, 0x44}, {0, 0x85}, {0, 0x86}}},
+      {"{Alt+R}{alt+c}{Ctrl+C}{Ctrl+z}", {{0, 0x13}, {0, 0x2E}, {3, 0x2E}, {26, 0x2C}}},
+      {"{Char 130}{char 0}{Char  255}", {{130, 0}, {0, 0}, {255, 0}}},
+      {"{{}", {{'{', 0x1A}, {'}', 0x1B}}},
+      {"a\nb\r\n", {{'a', 0x1E}, {'b', 0x30}}},
+      {"\t", {{9, 0x0F}}},
+      {"\xC3\xA9", {{130, 0}}},      // é
+      {"\xE2\x96\x88", {{219, 0}}},  // full block
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseKeyScript(c.script), c.keys) << c.script;
+}
+
+TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
+  struct Case {
+    const char* script;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"{Return}", "{Return}"},
+      {"ab{Enter", "without a closing"},
+      {"{}", "{}"},
+      {"{F13}", "{F13}"},
+      {"{F0}", "{F0}"},
+      {"{Alt+1}", "{Alt+1}"},
+      {"{Ctrl+AB}", "{Ctrl+AB}"},
+      {"{Char 256}", "{Char 256}"},
+      {"{Char}", "{Char}"},
+      {"{Char x}", "{Char x}"},
+      {"\xE2\x82\xAC", "U+20AC"},  // the euro sign has no place in code page 437
+      {"\x1B", "U+001B"},
+      {"\xFF", "UTF-8"},
+      {"\xC3", "UTF-8"},
+      {"\xC0\x80", "UTF-8"},      // overlong
+      {"\xED\xA0\x80", "UTF-8"},  // surrogate
+  };
+  for (const Case& c : cases) {
+    try {
+      parseKeyScript(c.script);
+      ADD_FAILURE() << c.script << " was accepted";
+    } catch (const UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+          << c.script << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host

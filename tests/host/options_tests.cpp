@@ -1,0 +1,112 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include "host/usage_error.h"
+
+namespace host {
+namespace {
+
+TEST(Options, DefaultsWithoutArguments) {
+  const Options o = parseOptions({});
+  EXPECT_TRUE(o.drives.empty());
+  EXPECT_EQ(o.display, "vga");
+  EXPECT_EQ(o.dosVersion.major, 5);
+  EXPECT_EQ(o.dosVersion.minor, 0);
+  EXPECT_EQ(o.screenFormat, ScreenFormat::Text);
+  EXPECT_EQ(o.sound, SoundChoice::Default);
+  EXPECT_FALSE(o.scripted());
+}
+
+TEST(Options, EveryOptionInBothForms) {
+  const Options o = parseOptions({"--drive",
+                                  "A=/a,floppy",
+                                  "--drive=C=/c,size=1000",
+                                  "--no-disk",
+                                  "b",
+                                  "--current=C",
+                                  "--display",
+                                  "mda",
+                                  "--dos-version=3.3",
+                                  "--keys",
+                                  "{Enter}",
+                                  "--screen",
+                                  "out",
+                                  "--screen-format=json",
+                                  "--trace",
+                                  "log",
+                                  "--sound",
+                                  "wav:x.wav",
+                                  "--help",
+                                  "--version"});
+  ASSERT_EQ(o.drives.size(), 2u);
+  EXPECT_EQ(o.drives[0].letter, 'A');
+  EXPECT_TRUE(o.drives[0].floppy);
+  EXPECT_EQ(o.drives[1].directory, "/c");
+  EXPECT_EQ(o.noDisk, std::vector<char>{'B'});
+  EXPECT_EQ(o.current, 'C');
+  EXPECT_EQ(o.display, "mda");
+  EXPECT_EQ(o.dosVersion.major, 3);
+  EXPECT_EQ(o.dosVersion.minor, 30);
+  EXPECT_EQ(o.keys, "{Enter}");
+  EXPECT_TRUE(o.scripted());
+  EXPECT_EQ(o.screenFile, "out");
+  EXPECT_EQ(o.screenFormat, ScreenFormat::Json);
+  EXPECT_EQ(o.traceFile, "log");
+  EXPECT_EQ(o.sound, SoundChoice::Wav);
+  EXPECT_EQ(o.wavFile, "x.wav");
+  EXPECT_TRUE(o.help);
+  EXPECT_TRUE(o.version);
+}
+
+TEST(Options, DosVersions) {
+  const std::tuple<const char*, int, int> good[] = {{"5", 5, 0},     {"5.0", 5, 0},
+                                                    {"3.3", 3, 30},  {"3.30", 3, 30},
+                                                    {"6.22", 6, 22}, {"99.99", 99, 99}};
+  for (const auto& [text, major, minor] : good) {
+    const auto v = parseDosVersion(text);
+    ASSERT_TRUE(v) << text;
+    EXPECT_EQ(v->major, major) << text;
+    EXPECT_EQ(v->minor, minor) << text;
+  }
+  for (const char* bad : {"", "0", "0.5", "5.", ".5", "100", "5.123", "5.x", "v5", "5.0.1", "-5"}) {
+    EXPECT_FALSE(parseDosVersion(bad)) << bad;
+  }
+}
+
+TEST(Options, BadUsageNamesTheOption) {
+  using Args = std::vector<std::string>;
+  const std::pair<Args, const char*> cases[] = {
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"-x"}, "-x"},
+      {{"stray"}, "stray"},
+      {{"--drive"}, "--drive needs a value"},
+      {{"--drive", "C"}, "--drive C"},
+      {{"--drive", "C=/a", "--drive", "c=/b"}, "drive C: is given more than once"},
+      {{"--drive", "B=/a", "--no-disk", "B"}, "drive B: is given more than once"},
+      {{"--no-disk", "1"}, "--no-disk 1"},
+      {{"--current", "AB"}, "--current AB"},
+      {{"--display="}, "--display"},
+      {{"--dos-version", "five"}, "--dos-version five"},
+      {{"--keys", "a", "--keys-file", "f"}, "cannot be used together"},
+      {{"--keys-file", "f", "--keys", "a"}, "cannot be used together"},
+      {{"--screen-format", "html"}, "--screen-format html"},
+      {{"--sound", "loud"}, "--sound loud"},
+      {{"--sound", "wav:"}, "--sound wav:"},
+      {{"--screen="}, "--screen"},
+      {{"--trace="}, "--trace"},
+  };
+  for (const auto& [args, expected] : cases) {
+    try {
+      parseOptions(args);
+      ADD_FAILURE() << args[0] << " was accepted";
+    } catch (const UsageError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(expected), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host
