@@ -2,18 +2,8 @@
 
 #include <cstdio>
 
-#include "pc/cp437.h"
-
 namespace host {
 namespace {
-
-std::string rowText(const ScreenImage& screen, int row) {
-  std::string text;
-  for (std::uint8_t byte : screen.characters[row]) {
-    pc::cp437::appendUtf8(text, byte == 0 ? U' ' : pc::cp437::toUnicode(byte));
-  }
-  return text;
-}
 
 // Escapes what JSON requires; every glyph of code page 437 is left as UTF-8.
 std::string jsonString(const std::string& text) {
@@ -36,31 +26,31 @@ std::string jsonString(const std::string& text) {
 
 }  // namespace
 
-std::string formatScreenText(const ScreenImage& screen) {
+std::string formatScreenText(const pc::bios::ScreenSnapshot& screen) {
   std::string text;
-  for (int row = 0; row < ScreenImage::kRows; ++row) text += rowText(screen, row) + "\n";
+  for (int row = 0; row < pc::bios::ScreenSnapshot::kRows; ++row) text += screen.rows[row] + "\n";
   return text;
 }
 
-std::string formatScreenJson(const ScreenImage& screen) {
+std::string formatScreenJson(const pc::bios::ScreenSnapshot& screen) {
   std::string json = "{\"rows\": [\n";
-  for (int row = 0; row < ScreenImage::kRows; ++row) {
-    json += "  " + jsonString(rowText(screen, row));
-    json += row + 1 < ScreenImage::kRows ? ",\n" : "\n";
+  for (int row = 0; row < pc::bios::ScreenSnapshot::kRows; ++row) {
+    json += "  " + jsonString(screen.rows[row]);
+    json += row + 1 < pc::bios::ScreenSnapshot::kRows ? ",\n" : "\n";
   }
   json += "], \"attributes\": [\n";
-  for (int row = 0; row < ScreenImage::kRows; ++row) {
+  for (int row = 0; row < pc::bios::ScreenSnapshot::kRows; ++row) {
     json += "  [";
-    for (int column = 0; column < ScreenImage::kColumns; ++column) {
+    for (int column = 0; column < pc::bios::ScreenSnapshot::kColumns; ++column) {
       if (column > 0) json += ",";
       json += std::to_string(screen.attributes[row][column]);
     }
-    json += row + 1 < ScreenImage::kRows ? "],\n" : "]\n";
+    json += row + 1 < pc::bios::ScreenSnapshot::kRows ? "],\n" : "]\n";
   }
-  json += "], \"cursor\": {\"row\": " + std::to_string(screen.cursorRow) +
-          ", \"column\": " + std::to_string(screen.cursorColumn) +
-          ", \"visible\": " + (screen.cursorVisible ? "true" : "false") +
-          ", \"shape\": " + std::to_string(screen.cursorShape) +
+  json += "], \"cursor\": {\"row\": " + std::to_string(screen.cursor.row) +
+          ", \"column\": " + std::to_string(screen.cursor.column) +
+          ", \"visible\": " + (screen.cursor.visible ? "true" : "false") +
+          ", \"shape\": " + std::to_string(screen.cursor.shape) +
           "}, \"mode\": " + std::to_string(screen.mode) +
           ", \"page\": " + std::to_string(screen.page) + "}\n";
   return json;

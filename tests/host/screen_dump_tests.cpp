@@ -7,21 +7,17 @@
 namespace host {
 namespace {
 
-ScreenImage sample() {
-  ScreenImage s;
-  for (auto& row : s.characters) row.fill(' ');
+pc::bios::ScreenSnapshot sample() {
+  pc::bios::ScreenSnapshot s;
+  for (auto& row : s.rows) row = std::string(80, ' ');
   for (auto& row : s.attributes) row.fill(7);
-  const std::string title = "Hi \"there\" \\";
-  for (std::size_t i = 0; i < title.size(); ++i)
-    s.characters[0][i] = static_cast<std::uint8_t>(title[i]);
-  s.characters[1][0] = 196;  // a horizontal line
-  s.characters[1][1] = 0;    // shown as a blank
-  s.characters[1][2] = 1;    // a smiling face, not a control code
+  s.rows[0] = "Hi \"there\" \\" + std::string(68, ' ');
+  s.rows[1] = "\u2500 \u263A" + std::string(77, ' ');
   s.attributes[24][79] = 112;
-  s.cursorRow = 24;
-  s.cursorColumn = 1;
-  s.cursorVisible = false;
-  s.cursorShape = 0x0607;
+  s.cursor.row = 24;
+  s.cursor.column = 1;
+  s.cursor.visible = false;
+  s.cursor.shape = 0x0607;
   s.mode = 7;
   s.page = 1;
   return s;
