@@ -191,10 +191,14 @@ KeyDecoder::Result KeyDecoder::decodeEscape() const {
       if (!timedOut()) return Result{Step::Hold};
       if (held.size() > 2) return Result{Step::Dropped, held.size()};
     } else {
+      // SS3 ends in a letter: a cursor key, F1 to F4, or keypad Enter.
       const char final = held[length - 1];
-      const auto key = final == 'M' && !modified
-                           ? std::optional{bios_keys::fromAscii('\r')}
-                           : csiKey(modified ? std::string{"1;"} + held[2] : std::string{}, final);
+      std::optional<pc::KeyStroke> key;
+      if (final == 'M' && !modified) {
+        key = bios_keys::fromAscii('\r');
+      } else if (letterKey(final)) {
+        key = csiKey(modified ? std::string{"1;"} + held[2] : std::string{}, final);
+      }
       if (key) return Result{Step::Key, length, *key};
       return Result{Step::Dropped, length};
     }
