@@ -37,8 +37,23 @@ class Console {
   std::uint8_t attribute() const { return attribute_; }
   bool cursorShown() const { return cursorShown_; }
 
+  // The hardware cursor's shapes. Shown: the underline of the text mode
+  // (lines 6-7 of a colour cell, 11-12 of a monochrome one); hidden: the
+  // BIOS's "cursor off" bit.
+  static constexpr std::uint16_t kColourCursor = 0x0607;
+  static constexpr std::uint16_t kMonoCursor = 0x0B0C;
+  static constexpr std::uint16_t kHiddenCursor = 0x2000;
+
  private:
+  std::uint8_t activePage();
+  void writeByte(std::uint8_t page, std::uint8_t byte);
+  void lineEnd();
+  void placeCursor();
+  void applyVisibility();
+
   pc::Machine& machine_;
+  // The shape the screen had when the program started, given back at its end.
+  std::uint16_t startShape_ = 0;
   std::int16_t row_ = 1;
   std::int16_t column_ = 1;
   std::uint8_t attribute_ = 7;
@@ -47,7 +62,10 @@ class Console {
   int tempo_ = 120;
   int noteLength_ = 4;
   int octave_ = 4;
-  bool legato_ = false;
+  // Of each note's length, the part that sounds: 8/8 legato, 7/8 normal,
+  // 3/4 staccato.
+  enum class Articulation { Legato, Normal, Staccato };
+  Articulation articulation_ = Articulation::Normal;
 };
 
 }  // namespace screen

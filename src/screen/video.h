@@ -43,6 +43,12 @@ class Video {
                  std::uint16_t& destination, std::uint16_t count, MoveDirection direction);
 
  private:
+  bool monoController() const;
+  bool herculesSync();
+  std::int16_t decideDisplay();
+  void beginAccess(std::uint16_t statusPort);
+  void endAccess(std::uint16_t statusPort);
+
   pc::Machine& machine_;
   VideoState state_;
 };
