@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "pc/kernel/drive.h"
+#include "pc/kernel/fat_dir_entry.h"
+#include "pc/kernel/fat_geometry.h"
+#include "pc/kernel/fat_image.h"
+#include "pc/kernel/fat_table.h"
+
+// A mounted FAT12 or FAT16 volume: its directories and files. Every change
+// is on the image before the call returns: the data first, then both FAT
+// copies, then the directory entry, so a run cut off between two calls
+// leaves a volume that checks clean, and one cut off inside a call at worst
+// leaves clusters that no file owns.
+namespace pc::kernel {
+
+// An open file's entry and clusters, shared by every handle open on it so
+// that what one handle writes, the others see.
+struct FatNode {
+  std::uint64_t entryOffset = 0;  // of the directory entry, in the volume
+  FatDirEntry entry;
+  std::vector<std::uint32_t> clusters;
+};
+
+class FatVolume {
+ public:
+  FatVolume(std::shared_ptr<FatImage> image, const VolumeLocation& location,
+            std::uint64_t volumeId);
+  // Reads the FAT. Until it succeeds the volume must not be used.
+  Status load();
+
+  const FatGeometry& geometry() const { return geometry_; }
+  bool writable() const { return image_->writable(); }
+
+  DiskFigures figures() const;
+  Status list(const Path& directory, std::vector<DirEntry>& entries);
+  Status stat(const Path& path, DirEntry& entry);
+  Status makeDirectory(const Path& path, Stamp now);
+  Status open(const Path& path, std::shared_ptr<FatNode>& node, DirEntry& entry);
+  Status create(const Path& path, std::uint8_t attributes, Stamp now,
+                std::shared_ptr<FatNode>& node, DirEntry& entry);
+  Status remove(const Path& path);
+  Status setAttributes(const Path& path, std::uint8_t attributes);
+
+  // File data. `read` stays inside the file's size; `write` grows the file
+  // as far as the free clusters allow and reports how much it wrote;
+  // `resize` cuts the file or extends it with zeros, all or nothing.
+  Status read(const FatNode& node, std::uint32_t position, std::span<std::uint8_t> buffer);
+  Status write(FatNode& node, std::uint32_t position, std::span<const std::uint8_t> data, Stamp now,
+               std::uint32_t& count);
+  Status resize(FatNode& node, std::uint32_t size, Stamp now);
+  Status setStamp(FatNode& node, Stamp stamp);
+
+ private:
+  struct Directory {
+    bool root = true;
+    std::vector<std::uint32_t> clusters;  // of a subdirectory
+  };
+  struct Slot {
+    std::uint64_t offset = 0;
+    FatDirEntry entry;
+  };
+  struct Lookup {
+    Directory parent;
+    std::vector<Slot> slots;  // of the parent
+    std::optional<std::size_t> found;
+  };
+
+  Status readDirectory(const Directory& directory, std::vector<Slot>& slots) const;
+  Status openDirectory(const FatDirEntry& entry, Directory& directory) const;
+  Status walk(const Path& path, std::size_t depth, Directory& directory) const;
+  Status lookup(const Path& path, Lookup& result) const;
+  Status freeSlot(Lookup& where, std::uint64_t& offset);
+  Status writeEntry(std::uint64_t offset, const FatDirEntry& entry);
+  Status writeNode(FatNode& node);
+  Status writeRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
+                   std::span<const std::uint8_t> data);
+  Status zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
+                  std::uint64_t length);
+  Status grow(FatNode& node, std::uint64_t end, bool partial, std::uint64_t& reached);
+  Status protectedDisk(Area area) const;
+  std::shared_ptr<FatNode> sharedNode(const Slot& slot, std::vector<std::uint32_t> clusters);
+  std::shared_ptr<FatNode> openNode(std::uint64_t entryOffset) const;
+  DirEntry describe(const Slot& slot, const std::string& name) const;
+
+  std::shared_ptr<FatImage> image_;
+  FatGeometry geometry_;
+  FatTable table_;
+  std::uint64_t volumeId_ = 0;
+  std::map<std::uint64_t, std::weak_ptr<FatNode>> nodes_;
+};
+
+}  // namespace pc::kernel

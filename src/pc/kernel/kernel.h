@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "pc/kernel/dos_errors.h"
+#include "pc/kernel/drive.h"
+#include "pc/kernel/path_resolver.h"
+#include "pc/machine.h"
+
+// The emulated DOS: INT 21h and a default INT 24h on a Machine, with 26
+// drive slots, the handle table, the disk transfer area and searches, the
+// extended error, and critical errors raised through the INT 24h vector.
+namespace pc::kernel {
+
+// A failure the kernel raises at a chosen request instead of asking the
+// drive: the first disk operation of the request (after `skip` requests of
+// the same function) meets it. A request that makes no disk operation lets
+// it pass unused.
+struct InjectedFault {
+  enum class Kind : std::uint8_t {
+    device,            // a critical error with deviceCode, area and writing
+    sharingViolation,  // a critical error with DI = 0Ch and extended error 32
+    lockViolation,     // the same with extended error 33
+    refusal,           // a plain failure with dosCode, no critical error
+  };
+  std::uint8_t function = 0;
+  unsigned skip = 0;
+  Kind kind = Kind::device;
+  std::uint8_t deviceCode = device::generalFailure;
+  Area area = Area::data;
+  bool writing = false;
+  std::uint16_t dosCode = error::accessDenied;
+};
+
+struct OpenFileInfo {
+  std::uint16_t handle = 0;
+  std::uint8_t drive = 0;
+  Path path;
+  bool writable = false;
+  bool createdByRun = false;  // created or truncated through this handle
+};
+
+class Kernel {
+ public:
+  static constexpr std::size_t kDrives = 26;
+  static constexpr std::size_t kHandles = 20;
+
+  // Installs INT 21h and the default INT 24h, which answers "fail" as a
+  // user at the prompt might; with a DOS 2 version, which knows no "fail",
+  // that answer aborts the program.
+  explicit Kernel(Machine& machine);
+  ~Kernel();
+  Kernel(const Kernel&) = delete;
+  Kernel& operator=(const Kernel&) = delete;
+
+  void mount(std::uint8_t drive, std::unique_ptr<Drive> backend);
+  Drive* drive(std::uint8_t drive) const;
+  void setCurrentDrive(std::uint8_t drive);
+  std::uint8_t currentDrive() const { return current_; }
+  const Path& currentDirectory(std::uint8_t drive) const { return currentDirectories_[drive]; }
+  void setVersion(std::uint8_t major, std::uint8_t minor);
+
+  void injectFault(const InjectedFault& fault) { faults_.push_back(fault); }
+
+  std::vector<OpenFileInfo> openFiles() const;
+  // For a run ended by a signal: closes every handle and removes each file
+  // that this run created or truncated and still held open for writing, so
+  // that no half-written copy stays behind. Not for use inside a signal
+  // handler: call it once the handler has recorded the signal.
+  void abandonOpenFiles();
+
+  // The INT 21h entry, as the vector table holds it.
+  void serve(Registers& registers);
+
+ private:
+  struct OpenFile;
+  struct Search;
+  struct Target;
+  struct CriticalCause;
+  enum class Outcome : std::uint8_t { ok, refused, failed, ignored };
+  enum class Answer : std::uint8_t { ignore, retry, fail };
+  struct Result {
+    Outcome outcome = Outcome::ok;
+    std::uint16_t code = 0;
+  };
+
+  // One step of disk work, with critical errors raised and answered.
+  template <class Operation>
+  Result guarded(std::uint8_t drive, bool checkReady, Operation&& operation);
+  std::optional<CriticalCause> takeInjected(Status& refusal);
+  Answer critical(std::uint8_t drive, const CriticalCause& cause);
+  [[noreturn]] void terminate(std::uint8_t code);
+  void closeEverything();
+
+  void refuse(Registers& r, std::uint16_t code, std::uint8_t locus = 2);
+  bool settle(Registers& r, const Result& result);
+  std::optional<Target> resolve(Registers& r, Wildcards wildcards, bool everyErrorIsPath);
+  int freeHandle() const;
+  OpenFile* fileAt(std::uint16_t handle);
+  bool isOpen(std::uint8_t drive, const EntryId& id) const;
+
+  void selectDrive(Registers& r);
+  void version(Registers& r);
+  void diskFree(Registers& r);
+  void makeDirectory(Registers& r);
+  void changeDirectory(Registers& r);
+  void createFile(Registers& r);
+  void openFile(Registers& r);
+  void closeFile(Registers& r);
+  void readFile(Registers& r);
+  void writeFile(Registers& r);
+  void deleteFile(Registers& r);
+  void attributes(Registers& r);
+  void findFirst(Registers& r);
+  void findNext(Registers& r);
+  void fileTimes(Registers& r);
+  void extendedError(Registers& r);
+  bool readConsole(Registers& r, std::span<std::uint8_t> buffer);
+  void writeConsole(std::span<const std::uint8_t> data);
+  void installHandle(Registers& r, int handle, std::unique_ptr<OpenFile> file);
+  bool fillDta(const Search& search, std::uint16_t index);
+
+  Machine& machine_;
+  Vector int21_;
+  Vector int24_;
+  std::array<std::unique_ptr<Drive>, kDrives> drives_;
+  std::array<Path, kDrives> currentDirectories_;
+  std::uint8_t current_ = 0;
+  std::uint8_t major_ = 5;
+  std::uint8_t minor_ = 0;
+  std::array<std::unique_ptr<OpenFile>, kHandles> handles_;
+  std::array<std::uint8_t, 128> defaultDta_{};
+  std::span<std::uint8_t> dta_;
+  std::vector<Search> searches_;
+  std::uint32_t searchSerial_ = 0;
+  ExtendedError extended_;
+  std::uint8_t function_ = 0;
+  bool inCritical_ = false;
+  std::vector<InjectedFault> faults_;
+  std::optional<InjectedFault> armed_;
+};
+
+}  // namespace pc::kernel

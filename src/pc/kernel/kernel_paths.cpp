@@ -1,0 +1,87 @@
+// Path functions: make and change directory, delete a file, attributes.
+
+#include "pc/kernel/kernel_internal.h"
+
+namespace pc::kernel {
+
+namespace {
+
+// The longest directory path, "X:\" included: a current directory must fit
+// DOS's 67-byte buffer with its zero byte and the one a program appends.
+constexpr std::size_t kMaxDirectoryBytes = 66;
+
+}  // namespace
+
+void Kernel::makeDirectory(Registers& r) {
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, false);
+  if (!target) return;
+  if (target->trailingSeparator) return refuse(r, error::pathNotFound);
+  if (target->path.empty()) return refuse(r, error::accessDenied);
+  if (canonicalLength(target->path) > kMaxDirectoryBytes) return refuse(r, error::accessDenied);
+  Drive& drive = *target->backend;
+  if (settle(r, guarded(target->drive, true, [&] { return drive.makeDirectory(target->path); }))) {
+    r.carry = false;
+  }
+}
+
+void Kernel::changeDirectory(Registers& r) {
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
+  if (!target) return;
+  if (target->trailingSeparator || canonicalLength(target->path) > kMaxDirectoryBytes) {
+    return refuse(r, error::pathNotFound);
+  }
+  Drive& drive = *target->backend;
+  DirEntry entry;
+  const Result result =
+      guarded(target->drive, true, [&] { return drive.stat(target->path, entry); });
+  if (result.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
+  if (!settle(r, result)) return;
+  if (!(entry.attributes & attr::directory)) return refuse(r, error::pathNotFound);
+  currentDirectories_[target->drive] = std::move(target->path);
+  r.carry = false;
+}
+
+void Kernel::deleteFile(Registers& r) {
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, false);
+  if (!target) return;
+  if (target->trailingSeparator) return refuse(r, error::pathNotFound);
+  if (target->path.empty()) return refuse(r, error::accessDenied);
+  Drive& drive = *target->backend;
+  DirEntry entry;
+  if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
+    return;
+  }
+  if (entry.attributes & (attr::directory | attr::readOnly | attr::volume)) {
+    return refuse(r, error::accessDenied);
+  }
+  if (isOpen(target->drive, entry.id)) return refuse(r, error::sharingViolation);
+  if (settle(r, guarded(target->drive, false, [&] { return drive.remove(target->path); }))) {
+    r.carry = false;
+  }
+}
+
+void Kernel::attributes(Registers& r) {
+  if (r.al() > 1) return refuse(r, error::invalidFunction, 1);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
+  if (!target) return;
+  if (target->trailingSeparator) return refuse(r, error::pathNotFound);
+  Drive& drive = *target->backend;
+  DirEntry entry;
+  if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
+    return;
+  }
+  if (r.al() == 0) {
+    r.cx = entry.attributes;
+    r.carry = false;
+    return;
+  }
+  const std::uint8_t settable = attr::readOnly | attr::hidden | attr::system | attr::archive;
+  if ((r.cx & ~settable) != 0 || target->path.empty()) return refuse(r, error::accessDenied);
+  const auto wanted = static_cast<std::uint8_t>(r.cx);
+  if (settle(r, guarded(target->drive, false,
+                        [&] { return drive.setAttributes(target->path, wanted); }))) {
+    r.carry = false;
+  }
+}
+
+}  // namespace pc::kernel
