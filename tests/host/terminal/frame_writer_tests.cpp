@@ -1,0 +1,259 @@
+#include "host/terminal/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "host/terminal/last_screen.h"
+#include "pc/clock.h"
+#include "pc/cp437.h"
+#include "pc/machine.h"
+#include "virtual_terminal.h"
+
+namespace host::terminal {
+namespace {
+
+using testing::VirtualTerminal;
+
+// The BIOS colour order against the terminal's: blue and red change places.
+constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// A PC whose BIOS data area describes an 80x25 text mode; tests write video
+// memory and the cursor as the BIOS would.
+class Screen : public ::testing::Test {
+ protected:
+  void SetUp() override { textMode(3); }
+
+  void textMode(std::uint8_t mode) {
+    const bool mono = mode == 7;
+    segment_ = mono ? 0xB000 : 0xB800;
+    machine_.write8(0x40, 0x49, mode);
+    machine_.write16(0x40, 0x4A, 80);
+    machine_.write16(0x40, 0x4C, 4096);
+    machine_.write8(0x40, 0x62, 0);
+    machine_.write16(0x40, 0x63, mono ? 0x3B4 : 0x3D4);
+    machine_.write16(0x40, 0x60, mono ? 0x0C0D : 0x0607);
+    for (int i = 0; i < 2000; ++i) put(i / 80, i % 80, ' ', 0x07);
+  }
+
+  void put(int row, int column, std::uint8_t character, std::uint8_t attribute,
+           std::uint16_t pageBase = 0) {
+    const auto offset = static_cast<std::uint16_t>(pageBase + row * 160 + column * 2);
+    machine_.write8(segment_, offset, character);
+    machine_.write8(segment_, static_cast<std::uint16_t>(offset + 1), attribute);
+  }
+
+  void cursor(int row, int column, std::uint16_t shape) {
+    machine_.write16(0x40, 0x50, static_cast<std::uint16_t>(row << 8 | column));
+    machine_.write16(0x40, 0x60, shape);
+  }
+
+  std::string frame() { return writer_.frame(captureScreen(machine_.memory())); }
+
+  void expectCell(int row, int column, std::uint8_t character, int foreground, int background,
+                  bool underline = false) {
+    const auto got = terminal_.cell(row, column);
+    const char32_t glyph = pc::cp437::toUnicode(character);
+    if (glyph == U' ') {
+      EXPECT_TRUE(got.glyph == U' ' || got.glyph == 0) << row << "," << column;
+    } else {
+      EXPECT_EQ(got.glyph, glyph) << row << "," << column << " byte " << int(character);
+    }
+    EXPECT_EQ(got.foreground, foreground) << row << "," << column;
+    EXPECT_EQ(got.background, background) << row << "," << column;
+    EXPECT_EQ(got.underline, underline) << row << "," << column;
+  }
+
+  pc::VirtualClock clock_;
+  pc::Machine machine_{clock_};
+  std::uint16_t segment_ = 0xB800;
+  OutputTraits traits_{};
+  FrameWriter writer_{traits_};
+  VirtualTerminal terminal_{30, 100};
+};
+
+TEST_F(Screen, EveryGlyphAndColourReachesTheTerminal) {
+  for (int i = 0; i < 2000; ++i) {
+    put(i / 80, i % 80, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7 + i / 80));
+  }
+  terminal_.feed(frame());
+  for (int i = 0; i < 2000; ++i) {
+    const auto attribute = static_cast<std::uint8_t>(i * 7 + i / 80);
+    const int foreground = kAnsiOf[attribute & 7] + (attribute & 8);
+    SCOPED_TRACE(i);
+    expectCell(i / 80, i % 80, static_cast<std::uint8_t>(i), foreground,
+               kAnsiOf[(attribute >> 4) & 7]);
+  }
+  // Nothing outside the 80x25 screen.
+  EXPECT_EQ(terminal_.rowText(25), "");
+  EXPECT_EQ(terminal_.cell(3, 80).glyph, 0u);
+}
+
+TEST_F(Screen, UnchangedScreenSendsNothing) {
+  put(2, 5, 'X', 0x1E);
+  ASSERT_FALSE(frame().empty());
+  EXPECT_EQ(frame(), "");
+  // Rewriting a cell with what it holds is no change either.
+  put(2, 5, 'X', 0x1E);
+  EXPECT_EQ(frame(), "");
+}
+
+TEST_F(Screen, OneChangedCellSendsOneShortFrame) {
+  cursor(24, 0, 0x0607);
+  terminal_.feed(frame());
+  put(12, 40, 'Q', 0x4F);
+  const std::string bytes = frame();
+  // A move there, the colours, the glyph and the move back to the cursor.
+  EXPECT_LE(bytes.size(), 24u) << bytes;
+  terminal_.feed(bytes);
+  expectCell(12, 40, 'Q', 15, 1);
+  expectCell(12, 41, ' ', 7, 0);
+  EXPECT_EQ(terminal_.cursorRow(), 24);
+  EXPECT_EQ(terminal_.cursorColumn(), 0);
+}
+
+TEST_F(Screen, ChangesOnSeveralRowsAndAfterTheLastColumn) {
+  terminal_.feed(frame());
+  put(0, 79, 'E', 0x07);
+  put(1, 0, 'N', 0x07);
+  put(1, 3, 'D', 0x70);
+  put(20, 10, 0xC9, 0x70);
+  terminal_.feed(frame());
+  expectCell(0, 79, 'E', 7, 0);
+  expectCell(1, 0, 'N', 7, 0);
+  expectCell(1, 3, 'D', 0, 7);
+  expectCell(20, 10, 0xC9, 0, 7);
+  EXPECT_EQ(terminal_.rowText(2), "");
+}
+
+TEST_F(Screen, CursorPositionVisibilityAndShape) {
+  traits_.underlineCursor = "\x1b[3 q";
+  traits_.blockCursor = "\x1b[1 q";
+  writer_ = FrameWriter(traits_);
+  struct Case {
+    std::uint16_t shape;
+    bool visible;
+    int vtermShape;
+  };
+  const Case cases[] = {
+      {0x0607, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {0x0307, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {0x0007, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+      {0x2607, false, 0},
+      {0x2000, false, 0},
+      {0x0706, false, 0},  // start below the end
+      {0x0607, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+  };
+  int row = 3;
+  for (const Case& c : cases) {
+    cursor(row, 2 * row, c.shape);
+    terminal_.feed(frame());
+    SCOPED_TRACE(c.shape);
+    EXPECT_EQ(terminal_.cursorVisible(), c.visible);
+    if (c.visible) {
+      EXPECT_EQ(terminal_.cursorShape(), c.vtermShape);
+      EXPECT_EQ(terminal_.cursorRow(), row);
+      EXPECT_EQ(terminal_.cursorColumn(), 2 * row);
+    }
+    ++row;
+  }
+}
+
+TEST_F(Screen, MonochromeAttributes) {
+  textMode(7);
+  cursor(0, 0, 0x0C0D);
+  struct Case {
+    std::uint8_t attribute;
+    int foreground, background;
+    bool underline;
+  };
+  const Case cases[] = {
+      {0x07, 7, 0, false}, {0x0F, 15, 0, false}, {0x01, 7, 0, true},  {0x09, 15, 0, true},
+      {0x70, 0, 7, false}, {0x78, 0, 7, false},  {0xF0, 0, 7, false}, {0x00, 0, 0, false},
+      {0x88, 0, 0, false}, {0x17, 7, 0, false},  {0x87, 7, 0, false},
+  };
+  int column = 0;
+  for (const Case& c : cases) put(5, column++, 'M', c.attribute);
+  terminal_.feed(frame());
+  column = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.attribute));
+    expectCell(5, column++, 'M', c.foreground, c.background, c.underline);
+  }
+}
+
+TEST_F(Screen, EightColourTerminalShowsBrightAsBold) {
+  traits_.colors = 8;
+  writer_ = FrameWriter(traits_);
+  put(0, 0, 'B', 0x0E);
+  put(0, 1, 'n', 0x06);
+  put(0, 2, 'B', 0x1F);
+  terminal_.feed(frame());
+  expectCell(0, 0, 'B', 3, 0);
+  EXPECT_TRUE(terminal_.cell(0, 0).bold);
+  expectCell(0, 1, 'n', 3, 0);
+  EXPECT_FALSE(terminal_.cell(0, 1).bold);
+  expectCell(0, 2, 'B', 7, 4);
+  EXPECT_TRUE(terminal_.cell(0, 2).bold);
+}
+
+TEST_F(Screen, PlainAsciiWhereTheLocaleHasNoUtf8) {
+  traits_.utf8 = false;
+  writer_ = FrameWriter(traits_);
+  const std::uint8_t frameRow[] = {0xC9, 0xCD, 0xBB, 0xBA, 0xB3, 0xC4, 0xDB, 0x82, 0x01, 0x00};
+  int column = 0;
+  for (std::uint8_t byte : frameRow) put(0, column++, byte, 0x07);
+  const std::string bytes = frame();
+  for (unsigned char c : bytes) EXPECT_LT(c, 0x80);
+  terminal_.feed(bytes);
+  EXPECT_EQ(terminal_.rowText(0), "+-+||-#e?");
+}
+
+TEST_F(Screen, ShowsTheActivePage) {
+  put(0, 0, 'P', 0x07);
+  put(0, 0, '1', 0x07, 4096);
+  machine_.write8(0x40, 0x62, 1);
+  machine_.write16(0x40, 0x52, 0x0203);  // page 1's cursor: row 2, column 3
+  terminal_.feed(frame());
+  EXPECT_EQ(terminal_.rowText(0), "1");
+  EXPECT_EQ(terminal_.cursorRow(), 2);
+  EXPECT_EQ(terminal_.cursorColumn(), 3);
+}
+
+TEST_F(Screen, InvalidatedWriterClearsAndRedrawsEverything) {
+  put(4, 4, 'A', 0x07);
+  terminal_.feed(frame());
+  terminal_.feed("\x1b[1;1Hjunk\x1b[40;90H");
+  writer_.invalidate();
+  terminal_.feed(frame());
+  EXPECT_EQ(terminal_.rowText(0), "");
+  EXPECT_EQ(terminal_.rowText(4), "    A");
+}
+
+TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
+  put(0, 0, 'H', 0x0F);
+  put(0, 1, 'i', 0x0F);
+  put(2, 78, 0xB0, 0x70);
+  put(2, 79, 0xB1, 0x70);
+  cursor(4, 0, 0x0607);
+  const std::string lines = lastScreenLines(captureScreen(machine_.memory()), traits_);
+  // Up to the cursor's row and no further, each row ending in a line break.
+  std::size_t breaks = 0;
+  for (std::size_t at = lines.find("\r\n"); at != std::string::npos;
+       at = lines.find("\r\n", at + 1))
+    ++breaks;
+  EXPECT_EQ(breaks, 5u);
+  VirtualTerminal shell(10, 80);
+  shell.feed("$ run\r\n");
+  shell.feed(lines);
+  EXPECT_EQ(shell.rowText(1), "Hi");
+  EXPECT_EQ(shell.cell(1, 0).foreground, 15);
+  EXPECT_EQ(shell.rowText(3), std::string(78, ' ') + "\u2591\u2592");
+  EXPECT_EQ(shell.cell(3, 79).background, 7);
+  EXPECT_EQ(shell.rowText(4), "");
+  EXPECT_EQ(shell.cursorRow(), 6);
+  EXPECT_EQ(shell.cursorColumn(), 0);
+  // The shell's prompt comes in its own colours.
+  EXPECT_EQ(shell.cell(6, 0).foreground, -1);
+}
+
+}  // namespace
+}  // namespace host::terminal

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <vector>
+
+#include "host/terminal/terminal_session.h"
+#include "host/terminal/terminal_sound.h"
+#include "host/terminal/wav_sound_sink.h"
+
+namespace host::terminal {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// The alert tune: 880 Hz then 699 Hz, each for 10 ticks of 2048 timer clocks.
+constexpr std::uint32_t kHigh = 1356;
+constexpr std::uint32_t kLow = 1707;
+constexpr nanoseconds kTenTicks{20480LL * 1'000'000'000 / pc::Tone::kTimerHz};
+
+struct Wav {
+  std::uint32_t sampleRate = 0;
+  std::uint16_t channels = 0, bits = 0, format = 0;
+  std::uint32_t riffSize = 0, dataSize = 0;
+  std::vector<std::int16_t> samples;
+};
+
+std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | b[at + i];
+  return value;
+}
+
+Wav readWav(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> b{std::istreambuf_iterator<char>(in), {}};
+  Wav wav;
+  if (b.size() < 44) return wav;
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+  wav.riffSize = le(b, 4, 4);
+  wav.format = static_cast<std::uint16_t>(le(b, 20, 2));
+  wav.channels = static_cast<std::uint16_t>(le(b, 22, 2));
+  wav.sampleRate = le(b, 24, 4);
+  wav.bits = static_cast<std::uint16_t>(le(b, 34, 2));
+  wav.dataSize = le(b, 40, 4);
+  EXPECT_EQ(b.size(), 44 + wav.dataSize);
+  for (std::size_t at = 44; at + 1 < b.size(); at += 2) {
+    wav.samples.push_back(static_cast<std::int16_t>(le(b, at, 2)));
+  }
+  return wav;
+}
+
+// Lengths of the runs of equal samples.
+std::vector<int> runs(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+  std::vector<int> lengths;
+  for (std::size_t at = from; at < to;) {
+    std::size_t end = at;
+    while (end < to && samples[end] == samples[at]) ++end;
+    lengths.push_back(static_cast<int>(end - at));
+    at = end;
+  }
+  return lengths;
+}
+
+void play(pc::SoundSink& sink, std::uint32_t divisor, nanoseconds start, nanoseconds length) {
+  sink.toneStarted(divisor, start);
+  sink.toneEnded(pc::Tone{divisor, length}, start + length);
+}
+
+void playAlert(pc::SoundSink& sink, nanoseconds start) {
+  play(sink, kHigh, start, kTenTicks);
+  play(sink, kLow, start + kTenTicks, kTenTicks);
+}
+
+class WavOutput : public ::testing::Test {
+ protected:
+  std::filesystem::path path_ =
+      std::filesystem::temp_directory_path() /
+      ("fk3-wav-" + std::to_string(::getpid()) + "-" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav");
+  void TearDown() override { std::filesystem::remove(path_); }
+};
+
+TEST_F(WavOutput, AlertTuneAtTheTimersOwnRateIsExact) {
+  {
+    WavSoundSink sink(path_.string(), pc::Tone::kTimerHz);
+    playAlert(sink, nanoseconds{0});
+  }
+  const Wav wav = readWav(path_);
+  EXPECT_EQ(wav.format, 1);
+  EXPECT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.bits, 16);
+  EXPECT_EQ(wav.sampleRate, pc::Tone::kTimerHz);
+  EXPECT_EQ(wav.riffSize, 36 + wav.dataSize);
+  // One sample per timer clock: a tick is 2048 samples, a period is the divisor.
+  ASSERT_EQ(wav.samples.size(), 2u * 20480);
+  const auto high = runs(wav.samples, 0, 20480);
+  for (std::size_t i = 0; i + 1 < high.size(); ++i) ASSERT_EQ(high[i], 678) << i;
+  EXPECT_EQ(wav.samples[0], WavSoundSink::kAmplitude);
+  EXPECT_EQ(wav.samples[20480], WavSoundSink::kAmplitude) << "each tone starts on its rising edge";
+  const auto low = runs(wav.samples, 20480, 40960);
+  for (std::size_t i = 0; i + 2 < low.size(); i += 2) {
+    ASSERT_EQ(low[i] + low[i + 1], 1707) << i;
+  }
+}
+
+TEST_F(WavOutput, AlertTuneAtTheUsualRate) {
+  {
+    WavSoundSink sink(path_.string());
+    playAlert(sink, nanoseconds{0});
+  }
+  const Wav wav = readWav(path_);
+  EXPECT_EQ(wav.sampleRate, 44100u);
+  const double rate = wav.sampleRate;
+  const double seconds = 2.0 * kTenTicks.count() / 1e9;
+  ASSERT_EQ(wav.samples.size(), static_cast<std::size_t>(seconds * rate + 0.5));
+  const std::size_t split = static_cast<std::size_t>(kTenTicks.count() / 1e9 * rate + 0.5);
+  struct Expect {
+    std::size_t from, to;
+    double hz;
+  };
+  for (const Expect& e :
+       {Expect{0, split, 1193180.0 / kHigh}, Expect{split, wav.samples.size(), 1193180.0 / kLow}}) {
+    auto lengths = runs(wav.samples, e.from, e.to);
+    lengths.pop_back();  // the last half-period is cut short by the tone's end
+    const double mean = std::accumulate(lengths.begin(), lengths.end(), 0.0) / lengths.size();
+    EXPECT_NEAR(rate / (2 * mean), e.hz, e.hz * 0.01);
+  }
+}
+
+TEST_F(WavOutput, RestsWithinATuneAreKeptAndTunesFollowEachOther) {
+  constexpr std::uint32_t kRate = 1000;  // a sample per millisecond
+  {
+    WavSoundSink sink(path_.string(), kRate);
+    play(sink, kHigh, milliseconds{0}, milliseconds{10});
+    play(sink, kLow, milliseconds{110}, milliseconds{10});    // a rest of 100 ms
+    play(sink, kHigh, milliseconds{9000}, milliseconds{10});  // the next tune
+  }
+  const Wav wav = readWav(path_);
+  ASSERT_EQ(wav.samples.size(), 130u);
+  for (std::size_t i = 10; i < 110; ++i) ASSERT_EQ(wav.samples[i], 0) << i;
+  for (std::size_t i = 110; i < 130; ++i) ASSERT_NE(wav.samples[i], 0) << i;
+}
+
+TEST_F(WavOutput, WholeFileAfterEveryToneAndNoDriftOverManyTones) {
+  WavSoundSink sink(path_.string());
+  EXPECT_EQ(readWav(path_).samples.size(), 0u);
+  // 1000 tones of 10 ticks: each rounds to whole samples, their sum does not drift.
+  for (int i = 0; i < 1000; ++i) play(sink, kHigh, kTenTicks * i, kTenTicks);
+  const Wav wav = readWav(path_);
+  const double exact = 1000.0 * kTenTicks.count() / 1e9 * 44100;
+  EXPECT_NEAR(static_cast<double>(wav.samples.size()), exact, 0.5);
+}
+
+TEST_F(WavOutput, UnwritableFileIsAnError) {
+  EXPECT_THROW(WavSoundSink((path_ / "no" / "such.wav").string()), std::runtime_error);
+}
+
+TEST(TerminalSound, DrawsBeforeEveryToneAndRingsOncePerTune) {
+  int frames = 0;
+  int rings = 0;
+  TerminalSound sound([&] { ++frames; }, [&] { ++rings; }, nullptr);
+  playAlert(sound, nanoseconds{0});
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(rings, 1);
+  playAlert(sound, milliseconds{3000});
+  EXPECT_EQ(rings, 2);
+}
+
+TEST(SoundOption, Parsing) {
+  struct Case {
+    const char* text;
+    bool valid;
+    SoundMode mode;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"bell", true, SoundMode::Bell, ""},
+      {"off", true, SoundMode::Off, ""},
+      {"wav:out.wav", true, SoundMode::Wav, "out.wav"},
+      {"wav:a:b", true, SoundMode::Wav, "a:b"},
+      {"wav:", false, SoundMode::Off, ""},
+      {"Bell", false, SoundMode::Off, ""},
+      {"", false, SoundMode::Off, ""},
+      {"beep", false, SoundMode::Off, ""},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parseSoundOption(c.text);
+    ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->mode, c.mode) << c.text;
+    EXPECT_EQ(parsed->wavPath, c.path) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace host::terminal
