@@ -1,0 +1,56 @@
+#include "host/default_places.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "host/drive_unusable.h"
+
+namespace host {
+namespace fs = std::filesystem;
+
+std::optional<fs::path> findSampleDisk() {
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const fs::path installed =
+        executable.parent_path().parent_path() / "share" / "fk3-install" / "sample-disk";
+    if (fs::is_directory(installed, error)) return installed;
+  }
+#ifdef FK3_SOURCE_SAMPLE_DISK
+  const fs::path source = FK3_SOURCE_SAMPLE_DISK;
+  if (fs::is_directory(source, error)) return source;
+#endif
+  return std::nullopt;
+}
+
+fs::path defaultDriveC() {
+  fs::path base;
+  // The base directory specification ignores relative values.
+  const char* dataHome = std::getenv("XDG_DATA_HOME");
+  if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
+    base = dataHome;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+      const passwd* user = getpwuid(getuid());
+      home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || *home == '\0') {
+      throw DriveUnusable("drive C: no home directory to keep it in; give one with --drive C=DIR");
+    }
+    base = fs::path(home) / ".local" / "share";
+  }
+  const fs::path drive = base / "fk3-install" / "drive-c";
+  std::error_code error;
+  fs::create_directories(drive, error);
+  if (error || !fs::is_directory(drive)) {
+    throw DriveUnusable("drive C: cannot create " + drive.string() +
+                        (error ? ": " + error.message() : std::string()));
+  }
+  return drive;
+}
+
+}  // namespace host

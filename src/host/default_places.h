@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace host {
+
+// The demo product disk: beside an installed program in
+// share/fk3-install/sample-disk, or in the source tree of a build.
+std::optional<std::filesystem::path> findSampleDisk();
+
+// $XDG_DATA_HOME/fk3-install/drive-c, or ~/.local/share/fk3-install/drive-c;
+// created when missing. Throws DriveUnusable when it cannot be.
+std::filesystem::path defaultDriveC();
+
+}  // namespace host

@@ -1,0 +1,119 @@
+#include "host/drive_setup.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "host/default_places.h"
+#include "host/drive_unusable.h"
+#include "host/usage_error.h"
+#include "pc/kernel/host_drive.h"
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string driveName(char letter) {
+  return std::string("drive ") + letter + ":";
+}
+
+// A floppy drive's directory may be missing (no disk in the drive); any
+// other directory must be there and readable.
+void checkDirectory(const DrivePlan::Entry& entry) {
+  const fs::path& directory = entry.host.directory;
+  std::error_code error;
+  const auto status = fs::status(directory, error);
+  if (!fs::exists(status)) {
+    if (entry.host.floppy) return;
+    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": no such directory");
+  }
+  if (!fs::is_directory(status)) {
+    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": not a directory");
+  }
+  if (access(directory.c_str(), R_OK | X_OK) != 0) {
+    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": cannot be read");
+  }
+}
+
+DrivePlan::Entry fromOption(const DriveOption& option) {
+  DrivePlan::Entry entry;
+  entry.letter = option.letter;
+  entry.host.directory = option.directory;
+  entry.host.floppy = option.floppy;
+  entry.host.readOnly = option.readonly;
+  entry.host.size = option.sizeBytes;
+  entry.host.free = option.freeBytes;
+  entry.host.badFiles = option.badNames;
+  return entry;
+}
+
+void addDefaults(DrivePlan& plan) {
+  const auto sample = findSampleDisk();
+  if (!sample) {
+    throw DriveUnusable(
+        "drive A: the sample disk is not installed; give a disk with --drive A=DIR");
+  }
+  DrivePlan::Entry a;
+  a.letter = 'A';
+  a.host.directory = *sample;
+  a.host.floppy = true;
+  a.host.readOnly = true;
+  plan.drives.push_back(a);
+
+  DrivePlan::Entry c;
+  c.letter = 'C';
+  c.host.directory = defaultDriveC();
+  plan.drives.push_back(c);
+}
+
+}  // namespace
+
+DrivePlan planDrives(const Options& options) {
+  DrivePlan plan;
+  if (options.drives.empty() && options.noDisk.empty()) {
+    addDefaults(plan);
+  } else {
+    for (const DriveOption& option : options.drives) plan.drives.push_back(fromOption(option));
+    for (char letter : options.noDisk) {
+      DrivePlan::Entry entry;
+      entry.letter = letter;
+      entry.empty = true;
+      plan.drives.push_back(entry);
+    }
+  }
+  std::sort(plan.drives.begin(), plan.drives.end(),
+            [](const auto& a, const auto& b) { return a.letter < b.letter; });
+  for (const auto& entry : plan.drives) {
+    if (!entry.empty) checkDirectory(entry);
+  }
+
+  auto mapped = [&](char letter) {
+    return std::any_of(plan.drives.begin(), plan.drives.end(),
+                       [&](const auto& entry) { return entry.letter == letter; });
+  };
+  if (options.current) {
+    if (!mapped(*options.current)) {
+      throw UsageError(std::string("--current ") + *options.current + ": no such drive");
+    }
+    plan.current = *options.current;
+  } else {
+    plan.current = mapped('A') ? 'A' : plan.drives.front().letter;
+  }
+  return plan;
+}
+
+void mountDrives(const DrivePlan& plan, pc::kernel::Kernel& kernel) {
+  for (const auto& entry : plan.drives) {
+    const auto number = static_cast<std::uint8_t>(entry.letter - 'A');
+    if (entry.empty) {
+      kernel.mount(number, std::make_unique<pc::kernel::EmptyDrive>());
+    } else {
+      kernel.mount(number, std::make_unique<pc::kernel::HostDrive>(entry.host));
+    }
+  }
+  kernel.setCurrentDrive(static_cast<std::uint8_t>(plan.current - 'A'));
+}
+
+}  // namespace host

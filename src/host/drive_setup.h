@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "host/options.h"
+#include "pc/kernel/host_drive.h"
+#include "pc/kernel/kernel.h"
+
+namespace host {
+
+// The drives of a run as the kernel gets them.
+struct DrivePlan {
+  struct Entry {
+    char letter = 'A';
+    bool empty = false;  // a floppy drive without a disk
+    pc::kernel::HostDriveOptions host;
+  };
+  std::vector<Entry> drives;  // in letter order
+  char current = 'A';
+};
+
+// The drives the options name, or the default pair; checks that each
+// directory can be used (DriveUnusable) and that --current names one of
+// them (UsageError).
+DrivePlan planDrives(const Options& options);
+
+// Mounts the plan's drives and makes its current drive current.
+void mountDrives(const DrivePlan& plan, pc::kernel::Kernel& kernel);
+
+}  // namespace host
