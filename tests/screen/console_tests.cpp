@@ -1,0 +1,196 @@
+#include "screen/console.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/program_exit.h"
+#include "pc_fixture.h"
+
+namespace {
+
+using screen::Console;
+using screen::LineEnd;
+using screen_tests::Pc;
+
+std::string rowOf(char c, int count = 80) {
+  return std::string(static_cast<std::size_t>(count), c);
+}
+
+// Every row starts with a letter naming it, so a scroll shows.
+void fillRows(Console& console) {
+  for (int row = 1; row <= 25; ++row) {
+    console.Locate(row, 1);
+    console.PrintText(std::string(1, static_cast<char>('A' + row - 1)), LineEnd::No);
+  }
+}
+
+TEST(ConsolePrint, FitTestWrapAndLineEndPlaceTextAndCursor) {
+  struct Case {
+    const char* name;
+    int row, column;
+    std::string text;
+    LineEnd end;
+    int textRow, textColumn;  // where the first byte lands
+    int row2, column2;        // the console's cursor afterwards
+    bool scrolled;
+  };
+  const Case cases[] = {
+      {"79 blanks at row 24", 24, 1, rowOf(' ', 79), LineEnd::No, 24, 1, 24, 80, false},
+      {"line end at row 24", 24, 1, "ESC EXIT", LineEnd::Yes, 23, 1, 24, 1, true},
+      {"line end at row 25", 25, 1, "ESC EXIT", LineEnd::Yes, 25, 1, 24, 1, true},
+      {"line end at row 23", 23, 1, "ESC EXIT", LineEnd::Yes, 23, 1, 24, 1, false},
+      {"40 bytes at column 46", 4, 46, rowOf('x', 40), LineEnd::No, 5, 1, 5, 41, false},
+      {"40 bytes at column 41", 4, 41, rowOf('x', 40), LineEnd::No, 4, 41, 4, 81, false},
+      {"80 bytes from column 1", 2, 1, rowOf('x'), LineEnd::No, 2, 1, 2, 81, false},
+      {"80 bytes with line end", 3, 1, rowOf('x'), LineEnd::Yes, 3, 1, 4, 1, false},
+      {"fit test at row 24 scrolls", 24, 50, rowOf('x', 40), LineEnd::No, 24, 1, 24, 41, true},
+      {"256 bytes at column 2", 10, 2, rowOf('x', 256), LineEnd::No, 11, 1, 14, 17, false},
+      {"100 bytes at column 1 wrap", 10, 1, rowOf('x', 100), LineEnd::No, 10, 1, 11, 21, false},
+      {"empty text", 2, 5, "", LineEnd::No, 2, 5, 2, 5, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pc pc;
+    Console console(pc.machine);
+    fillRows(console);
+    console.Locate(c.row, c.column);
+    console.PrintText(c.text, c.end);
+    EXPECT_EQ(console.row(), c.row2);
+    EXPECT_EQ(console.column(), c.column2);
+    EXPECT_EQ(pc.hardwareCursor(), std::make_pair(c.row2, std::min(c.column2, 80)));
+    const char row25 = c.row == 25 ? c.text[0] : 'Y';
+    EXPECT_EQ(pc.row(25)[0], row25) << "row 25 never scrolls";
+    EXPECT_EQ(pc.row(1)[0], c.scrolled ? 'B' : 'A');
+    if (c.scrolled && c.end == LineEnd::Yes) {
+      EXPECT_EQ(pc.row(24), rowOf(' ')) << "the new row 24 is blank";
+    }
+    const auto from = static_cast<std::size_t>(c.textColumn - 1);
+    const std::size_t onRow = std::min(c.text.size(), 80 - from);
+    EXPECT_EQ(pc.row(c.textRow).substr(from, onRow), c.text.substr(0, onRow));
+  }
+}
+
+TEST(ConsolePrint, ByteAfterAFullRowGoesToTheNextRowInTheCurrentColour) {
+  Pc pc;
+  Console console(pc.machine);
+  console.SetColor(15, 0);
+  console.Locate(1, 1);
+  console.PrintText(rowOf('-'), LineEnd::No);
+  console.PrintText("Z", LineEnd::No);
+  EXPECT_EQ(pc.row(2).substr(0, 2), "Z ");
+  EXPECT_EQ(pc.screen().attributes[1][0], 15);
+  EXPECT_EQ(pc.screen().attributes[1][1], 7);
+  EXPECT_EQ(console.column(), 2);
+}
+
+TEST(ConsolePrint, ScrollBlanksTakeTheCurrentAttributeAndGlyphsAreCodePage437) {
+  Pc pc;
+  Console console(pc.machine);
+  console.SetColor(0, 7);
+  console.Locate(24, 1);
+  console.PrintText("\xC9\xCD\xBB \x82", LineEnd::Yes);
+  EXPECT_EQ(pc.row(23).substr(0, 13), "╔═╗ é ");
+  EXPECT_EQ(pc.screen().attributes[23][0], 112);
+  EXPECT_EQ(pc.screen().attributes[23][79], 112);
+  EXPECT_EQ(pc.screen().attributes[24][0], 7) << "row 25 keeps its colour";
+}
+
+TEST(ConsoleLocate, FormsAndVisibility) {
+  Pc pc;
+  Console console(pc.machine);
+  EXPECT_FALSE(console.cursorShown());
+  EXPECT_EQ(pc.cursorShape(), Console::kHiddenCursor) << "the cursor starts hidden";
+  EXPECT_FALSE(pc.screen().cursor.visible);
+
+  console.Locate(5, 10, 1);
+  EXPECT_TRUE(console.cursorShown());
+  EXPECT_EQ(pc.cursorShape(), Console::kColourCursor);
+  EXPECT_EQ(pc.hardwareCursor(), std::make_pair(5, 10));
+
+  console.Locate(7, 3);  // visibility stays
+  EXPECT_EQ(pc.cursorShape(), Console::kColourCursor);
+  EXPECT_EQ(pc.hardwareCursor(), std::make_pair(7, 3));
+
+  // The fit test moved the console to row 8; a column alone keeps that row.
+  console.Locate(std::nullopt, 60);
+  console.PrintText(rowOf('x', 30), LineEnd::No);
+  console.Locate(std::nullopt, 12);
+  EXPECT_EQ(console.row(), 8);
+  EXPECT_EQ(console.column(), 12);
+  EXPECT_EQ(pc.hardwareCursor(), std::make_pair(8, 12));
+
+  console.Locate(2, 2, 0);
+  EXPECT_EQ(pc.cursorShape(), Console::kHiddenCursor);
+  EXPECT_FALSE(pc.screen().cursor.visible);
+
+  console.Locate(30, 0);  // outside the screen: its nearest edge
+  EXPECT_EQ(console.row(), 25);
+  EXPECT_EQ(console.column(), 1);
+}
+
+TEST(ConsoleLocate, ShownCursorOnMonochromeUsesItsTallerCell) {
+  Pc pc("mda");
+  Console console(pc.machine);
+  console.Locate(1, 1, 1);
+  EXPECT_EQ(pc.cursorShape(), Console::kMonoCursor);
+}
+
+TEST(ConsoleClearScreen, FillsEveryRowWithBlanksInTheCurrentAttribute) {
+  Pc pc;
+  Console console(pc.machine);
+  fillRows(console);
+  console.SetColor(0, 7);
+  console.ClearScreen();
+  const pc::bios::ScreenSnapshot screen = pc.screen();
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(screen.rows[row], rowOf(' ')) << row;
+    for (int column = 0; column < 80; ++column) ASSERT_EQ(screen.attributes[row][column], 112);
+  }
+  EXPECT_EQ(console.row(), 1);
+  EXPECT_EQ(console.column(), 1);
+  EXPECT_EQ(pc.hardwareCursor(), std::make_pair(1, 1));
+}
+
+TEST(ConsoleSetColor, AttributeIsForegroundPlusSixteenTimesBackground) {
+  Pc pc;
+  Console console(pc.machine);
+  EXPECT_EQ(console.attribute(), 7);
+  for (auto [fg, bg, attribute] : {std::tuple{7, 0, 7}, {15, 0, 15}, {0, 7, 112}, {14, 1, 30}}) {
+    console.SetColor(static_cast<std::int16_t>(fg), static_cast<std::int16_t>(bg));
+    EXPECT_EQ(console.attribute(), attribute);
+  }
+}
+
+TEST(ConsolePollKey, EmptyWhenNothingWaitsOneByteForCharactersTwoForOtherKeys) {
+  Pc pc;
+  Console console(pc.machine);
+  pc.keys.push({'a', 0x1E});
+  pc.keys.push({0, 0x3B});
+  pc.keys.push({0x82, 0});
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(console.PollKey(), "a");
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(console.PollKey(), std::string("\0\x3B", 2));
+  pc.bios.keyboard().typeAhead({13, 0x1C});
+  EXPECT_EQ(console.PollKey(), "\r");
+  EXPECT_EQ(console.PollKey(), "");
+  EXPECT_EQ(console.PollKey(), "\x82");
+}
+
+TEST(ConsoleEndProgram, TerminatesWithCodeZeroAndGivesTheCursorShapeBack) {
+  Pc pc;
+  pc.machine.setVector(0x21, pc::makeVector([](pc::Registers& r) {
+                         if (r.ah() == 0x4C) throw pc::ProgramExit{r.al()};
+                       }));
+  Console console(pc.machine);
+  console.Locate(3, 3, 1);
+  console.Locate(3, 3, 0);
+  try {
+    console.EndProgram();
+    FAIL() << "EndProgram returned";
+  } catch (const pc::ProgramExit& exit) {
+    EXPECT_EQ(exit.returnCode, 0);
+  }
+  EXPECT_EQ(pc.cursorShape(), 0x0607) << "the shape the screen had at the start";
+}
+
+}  // namespace
