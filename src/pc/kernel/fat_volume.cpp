@@ -21,8 +21,6 @@ Status corrupt(Area area) {
   return Status::deviceError(device::sectorNotFound, area, false);
 }
 
-std::optional<std::size_t> findName(const std::vector<FatDirEntry>& entries, const FcbName& name);
-
 // Calls `visit(volumeOffset, bytes, done)` for each run of neighbouring
 // clusters that the byte range [from, from + length) of a file covers.
 template <typename Visit>
@@ -32,16 +30,16 @@ Status forRuns(const FatGeometry& g, const std::vector<std::uint32_t>& clusters,
   std::uint64_t done = 0;
   while (done < length) {
     const std::uint64_t at = from + done;
-    std::size_t index = static_cast<std::size_t>(at / clusterBytes);
+    const auto first = static_cast<std::size_t>(at / clusterBytes);
+    if (first >= clusters.size()) return corrupt(Area::data);
     const std::uint64_t within = at % clusterBytes;
     std::uint64_t run = clusterBytes - within;
-    while (run < length - done && index + 1 < clusters.size() &&
-           clusters[index + 1] == clusters[index] + 1) {
-      ++index;
+    for (std::size_t next = first + 1;
+         run < length - done && next < clusters.size() && clusters[next] == clusters[next - 1] + 1;
+         ++next) {
       run += clusterBytes;
     }
     run = std::min(run, length - done);
-    const std::size_t first = static_cast<std::size_t>(at / clusterBytes);
     if (Status s = visit(g.clusterOffset(clusters[first]) + within, run, done); !s.ok()) return s;
     done += run;
   }
@@ -410,9 +408,9 @@ Status FatVolume::zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint
                  });
 }
 
-// Takes new clusters so that the file's chain covers `end` bytes, or as
-// much of it as the free clusters allow when `partial`. The bytes between
-// the old size and `zeroUntil` are zeroed, so no old data comes into view.
+// Adds free clusters to the node so that they cover `end` bytes, or as much
+// of it as the free clusters allow when `partial`. They are not yet taken in
+// the FAT: the caller writes into them first.
 Status FatVolume::grow(FatNode& node, std::uint64_t end, bool partial, std::uint64_t& reached) {
   const std::uint64_t clusterBytes = geometry_.clusterBytes();
   const std::uint64_t have = node.clusters.size();
@@ -447,11 +445,15 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
   // Clusters that the write will not reach are not taken.
   node.clusters.resize(static_cast<std::size_t>(clustersFor(reached, geometry_.clusterBytes())));
   if (position > size) {
-    if (Status s = zeroRuns(node.clusters, size, position - size); !s.ok()) return undo(), s;
+    if (Status s = zeroRuns(node.clusters, size, position - size); !s.ok()) {
+      undo();
+      return s;
+    }
   }
   const auto written = static_cast<std::size_t>(reached - position);
   if (Status s = writeRuns(node.clusters, position, data.first(written)); !s.ok()) {
-    return undo(), s;
+    undo();
+    return s;
   }
   if (node.clusters.size() > had) {
     const std::span<const std::uint32_t> fresh(node.clusters.data() + had,

@@ -1,0 +1,162 @@
+#include "pc/kernel/fat_drive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "pc/kernel/dos_errors.h"
+#include "pc/kernel/dos_name.h"
+#include "pc/kernel/dos_time.h"
+#include "pc/kernel/fat_file.h"
+
+namespace pc::kernel {
+
+namespace {
+
+Status notReady() {
+  return Status::deviceError(device::notReady, Area::system, false);
+}
+
+std::string upper(std::string name) {
+  for (char& c : name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
+  return name;
+}
+
+// Entry ids of images are kept apart from those of host files by the top bit.
+std::uint64_t volumeIdOf(const struct stat& info) {
+  return 1ull << 63 |
+         (static_cast<std::uint64_t>(info.st_dev) << 32 ^ static_cast<std::uint64_t>(info.st_ino));
+}
+
+}  // namespace
+
+FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now)
+    : options_(std::move(options)), now_(std::move(now)) {
+  for (std::string& name : options_.badFiles) name = upper(name);
+  if (!now_) now_ = [] { return stampOf(std::time(nullptr)); };
+  mount();
+}
+
+Status FatDrive::mount() {
+  struct stat info {};
+  if (::stat(options_.directory.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    // A fixed disk keeps the file it opened; a floppy drive has lost its disk.
+    if (options_.floppy) volume_.reset();
+    return volume_ ? Status::success() : notReady();
+  }
+  if (volume_ && (!options_.floppy || (info.st_dev == device_ && info.st_ino == inode_))) {
+    return Status::success();
+  }
+  volume_.reset();
+
+  // The owner-write bit decides, as it does for files of a directory drive,
+  // so an image made read-only is write-protected even for root.
+  bool writable = !options_.readOnly && (info.st_mode & S_IWUSR) != 0;
+  int fd =
+      ::open(options_.directory.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0 && writable && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    writable = false;
+    fd = ::open(options_.directory.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  }
+  if (fd < 0) return notReady();
+  auto image = std::make_shared<FatImage>(fd, writable);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return notReady();
+
+  const auto location =
+      locateVolume([&](std::uint64_t offset,
+                       std::span<std::uint8_t> buffer) { return image->readRaw(offset, buffer); },
+                   static_cast<std::uint64_t>(info.st_size));
+  if (!location) return Status::deviceError(kUnknownMedia, Area::system, false);
+  auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
+  if (Status s = volume->load(); !s.ok()) return s;
+  volume_ = std::move(volume);
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  return Status::success();
+}
+
+bool FatDrive::isBad(const std::string& dosName) const {
+  return std::find(options_.badFiles.begin(), options_.badFiles.end(), dosName) !=
+         options_.badFiles.end();
+}
+
+Status FatDrive::ready() {
+  return mount();
+}
+
+Status FatDrive::figures(DiskFigures& figures) {
+  if (Status s = mount(); !s.ok()) return s;
+  figures = volume_->figures();
+  return Status::success();
+}
+
+Status FatDrive::list(const Path& directory, std::vector<DirEntry>& entries) {
+  if (Status s = mount(); !s.ok()) return s;
+  return volume_->list(directory, entries);
+}
+
+Status FatDrive::stat(const Path& path, DirEntry& entry) {
+  if (Status s = mount(); !s.ok()) return s;
+  return volume_->stat(path, entry);
+}
+
+Status FatDrive::makeDirectory(const Path& path) {
+  if (Status s = mount(); !s.ok()) return s;
+  return volume_->makeDirectory(path, now_());
+}
+
+Status FatDrive::open(const Path& path, Access access, std::unique_ptr<File>& file,
+                      DirEntry& entry) {
+  if (Status s = mount(); !s.ok()) return s;
+  std::shared_ptr<FatNode> node;
+  DirEntry found;
+  if (Status s = volume_->open(path, node, found); !s.ok()) return s;
+  if (access != Access::read && (found.attributes & attr::readOnly)) {
+    return Status::refused(error::accessDenied);
+  }
+  entry = found;
+  file = std::make_unique<FatFile>(volume_, std::move(node),
+                                   FatFile::Traits{access, isBad(path.back())}, now_);
+  return Status::success();
+}
+
+Status FatDrive::create(const Path& path, std::uint8_t attributes, std::unique_ptr<File>& file,
+                        DirEntry& entry) {
+  if (Status s = mount(); !s.ok()) return s;
+  std::shared_ptr<FatNode> node;
+  if (Status s = volume_->create(path, attributes, now_(), node, entry); !s.ok()) return s;
+  file = std::make_unique<FatFile>(volume_, std::move(node),
+                                   FatFile::Traits{Access::readWrite, isBad(path.back())}, now_);
+  return Status::success();
+}
+
+Status FatDrive::remove(const Path& path) {
+  if (Status s = mount(); !s.ok()) return s;
+  return volume_->remove(path);
+}
+
+Status FatDrive::setAttributes(const Path& path, std::uint8_t attributes) {
+  if (Status s = mount(); !s.ok()) return s;
+  return volume_->setAttributes(path, attributes);
+}
+
+bool isDiskImagePath(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status)) return std::filesystem::is_regular_file(status);
+  const std::string extension = upper(path.extension().string());
+  for (const char* known : {".IMG", ".IMA", ".DSK", ".VFD", ".FLP"}) {
+    if (extension == known) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Drive> makeImageDrive(const HostDriveOptions& options) {
+  return std::make_unique<FatDrive>(options);
+}
+
+}  // namespace pc::kernel

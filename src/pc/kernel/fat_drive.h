@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "pc/kernel/drive.h"
+#include "pc/kernel/fat_volume.h"
+#include "pc/kernel/host_drive.h"
+
+// A FAT disk image as a DOS disk: a floppy image (160K to 2.88M), a larger
+// FAT16 volume on its own, or a hard-disk image whose first partition is
+// FAT12 or FAT16.
+namespace pc::kernel {
+
+// INT 24h "unknown media": the image holds no volume this driver can read.
+inline constexpr std::uint8_t kUnknownMedia = 0x07;
+
+class FatDrive final : public Drive {
+ public:
+  // The options of a directory drive, `directory` naming the image file.
+  // `floppy`: without the file the drive has no disk, and a different file
+  // put at the path is a changed disk. `readOnly`, or an image whose owner
+  // may not write it, is a write-protected disk. `badFiles` fail to read as
+  // on a directory drive. `size` and `free` do not apply: the volume has
+  // its own. `now` stamps new and written entries (by default the host's
+  // local time, as the kernel stamps at close).
+  explicit FatDrive(HostDriveOptions options, std::function<Stamp()> now = {});
+
+  bool removable() const override { return options_.floppy; }
+  Status ready() override;
+  Status figures(DiskFigures& figures) override;
+  Status list(const Path& directory, std::vector<DirEntry>& entries) override;
+  Status stat(const Path& path, DirEntry& entry) override;
+  Status makeDirectory(const Path& path) override;
+  Status open(const Path& path, Access access, std::unique_ptr<File>& file,
+              DirEntry& entry) override;
+  Status create(const Path& path, std::uint8_t attributes, std::unique_ptr<File>& file,
+                DirEntry& entry) override;
+  Status remove(const Path& path) override;
+  Status setAttributes(const Path& path, std::uint8_t attributes) override;
+
+ private:
+  Status mount();
+  Status writable(Area area) const;
+  bool isBad(const std::string& dosName) const;
+
+  HostDriveOptions options_;
+  std::function<Stamp()> now_;
+  std::shared_ptr<FatVolume> volume_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
+};
+
+// Whether a drive path names a disk image rather than a directory: a
+// regular file, or, for a path that does not exist (a floppy drive without
+// its disk), a name ending in .IMG, .IMA, .DSK, .VFD or .FLP in any case.
+bool isDiskImagePath(const std::filesystem::path& path);
+
+// The drive for an image file.
+std::unique_ptr<Drive> makeImageDrive(const HostDriveOptions& options);
+
+}  // namespace pc::kernel

@@ -1,0 +1,47 @@
+#include "pc/kernel/fat_file.h"
+
+#include <algorithm>
+
+#include "pc/kernel/dos_errors.h"
+
+namespace pc::kernel {
+
+Status FatFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
+  count = 0;
+  if (!volume_) return Status::refused(error::invalidHandle);
+  if (traits_.access == Access::write) return Status::refused(error::accessDenied);
+  const std::uint32_t size = node_->entry.size();
+  if (buffer.empty() || position_ >= size) return Status::success();
+  if (traits_.bad) return Status::deviceError(device::dataError, Area::data, false);
+  const std::uint32_t n =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(buffer.size(), size - position_));
+  if (Status s = volume_->read(*node_, position_, buffer.first(n)); !s.ok()) return s;
+  position_ += n;
+  count = n;
+  return Status::success();
+}
+
+Status FatFile::write(std::span<const std::uint8_t> data, std::uint32_t& count) {
+  count = 0;
+  if (!volume_) return Status::refused(error::invalidHandle);
+  if (traits_.access == Access::read) return Status::refused(error::accessDenied);
+  Status s = volume_->write(*node_, position_, data, now_(), count);
+  position_ += count;
+  return s;
+}
+
+Status FatFile::truncate() {
+  if (!volume_) return Status::refused(error::invalidHandle);
+  if (traits_.access == Access::read) return Status::refused(error::accessDenied);
+  return volume_->resize(*node_, position_, now_());
+}
+
+Status FatFile::close(std::optional<Stamp> stamp) {
+  if (!volume_) return Status::success();
+  Status s = stamp ? volume_->setStamp(*node_, *stamp) : Status::success();
+  node_.reset();
+  volume_.reset();
+  return s;
+}
+
+}  // namespace pc::kernel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "pc/kernel/drive.h"
+#include "pc/kernel/fat_volume.h"
+
+namespace pc::kernel {
+
+// A file of a FAT image behind a DOS handle. The volume is held for as long
+// as the file is open, so a floppy image changed meanwhile leaves the open
+// file on the disk it was opened on, as a real drive would not, but safely.
+class FatFile final : public File {
+ public:
+  struct Traits {
+    Access access = Access::readWrite;
+    bool bad = false;  // every read fails as a bad sector does
+  };
+
+  FatFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatNode> node, Traits traits,
+          std::function<Stamp()> now)
+      : volume_(std::move(volume)), node_(std::move(node)), traits_(traits), now_(std::move(now)) {}
+
+  Status read(std::span<std::uint8_t> buffer, std::uint32_t& count) override;
+  Status write(std::span<const std::uint8_t> data, std::uint32_t& count) override;
+  Status truncate() override;
+  std::uint32_t position() const override { return position_; }
+  void seek(std::uint32_t position) override { position_ = position; }
+  std::uint32_t size() const override { return node_ ? node_->entry.size() : 0; }
+  Status close(std::optional<Stamp> stamp) override;
+
+ private:
+  std::shared_ptr<FatVolume> volume_;
+  std::shared_ptr<FatNode> node_;
+  Traits traits_;
+  std::function<Stamp()> now_;
+  std::uint32_t position_ = 0;
+};
+
+}  // namespace pc::kernel
