@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "pc/bios/bios.h"
 #include "pc/bios/display_config.h"
 #include "pc/bios/keyboard.h"
+#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/bios/status_ports.h"
 #include "pc/bios/text_layout.h"
-#include "pc/bios/video_bios.h"
 #include "pc/clock.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
@@ -82,26 +83,18 @@ class ProbeKeys final : public pc::KeySource {
   std::deque<KeyStroke> keys_;
 };
 
-// A PC with one display adapter, its BIOS video and keyboard services and
-// its status ports, read back the way a user would see it.
+// A PC with one display adapter and its BIOS, read back the way a user
+// would see it.
 struct InputPc {
-  explicit InputPc(std::string_view preset = "vga")
-      : config(*pc::bios::displayPreset(preset)),
-        videoBios(machine, config),
-        ports(machine, config),
-        keyboard(machine, keys) {
-    videoBios.install();
-    ports.install();
-    keyboard.install();
-  }
+  explicit InputPc(std::string_view preset = "vga") : config(*pc::bios::displayPreset(preset)) {}
 
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   ProbeKeys keys;
+  pc::bios::RecordingSoundSink sound;
   pc::bios::DisplayConfig config;
-  pc::bios::VideoBios videoBios;
-  pc::bios::StatusPorts ports;
-  pc::bios::Keyboard keyboard;
+  pc::bios::Bios bios{machine, config, keys, sound};
+  pc::bios::Keyboard& keyboard = bios.keyboard();
 
   pc::Registers video(pc::Registers r) {
     machine.interrupt(0x10, r);
