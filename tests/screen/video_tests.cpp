@@ -1,0 +1,262 @@
+#include "screen/video.h"
+
+#include <gtest/gtest.h>
+
+#include "pc_fixture.h"
+
+namespace {
+
+using pc::bios::DisplayCombination;
+using pc::bios::DisplayConfig;
+using pc::bios::EgaInformation;
+using screen::MoveDirection;
+using screen::Video;
+using screen_tests::InterruptCounter;
+using screen_tests::Pc;
+
+DisplayConfig preset(std::string_view name) {
+  return pc::bios::displayPreset(name).value();
+}
+
+DisplayConfig custom(std::uint8_t controller, std::optional<DisplayCombination> combination,
+                     std::optional<EgaInformation> ega, bool herculesSync = false) {
+  DisplayConfig config;
+  config.controllerByte = controller;
+  config.mode = controller == 0xB4 ? 7 : 3;
+  config.combination = combination;
+  config.egaInformation = ega;
+  config.colourRetraceToggles = controller != 0xB4;
+  config.monoSyncToggles = herculesSync;
+  return config;
+}
+
+TEST(DetectDisplay, EveryTypeCodeFromItsConfiguration) {
+  struct Case {
+    const char* name;
+    DisplayConfig config;
+    std::int16_t type;
+    std::uint16_t segment, statusPort;
+  };
+  const Case cases[] = {
+      {"mda", preset("mda"), 1, 0xB000, 0},
+      {"hercules", preset("hercules"), 2, 0xB000, 0},
+      {"cga", preset("cga"), 3, 0xB800, 0x3DA},
+      {"ega-mono", preset("ega-mono"), 4, 0xB000, 0},
+      {"ega", preset("ega"), 5, 0xB800, 0},
+      {"vga-mono", preset("vga-mono"), 6, 0xB000, 0},
+      {"vga code 08h on B4h", custom(0xB4, DisplayCombination{0x08, 0}, std::nullopt), 6, 0xB000,
+       0},
+      {"vga", preset("vga"), 7, 0xB800, 0},
+      {"mcga mono", custom(0xD4, DisplayCombination{0x0B, 0}, std::nullopt), 8, 0xB800, 0},
+      {"mcga", preset("mcga"), 9, 0xB800, 0},
+      {"ega-std", preset("ega-std"), 10, 0xB800, 0},
+      {"ega std colour switch 6", custom(0xD4, std::nullopt, EgaInformation{0, 3, 0, 6}), 10,
+       0xB800, 0},
+      {"vga code 07h on D4h", custom(0xD4, DisplayCombination{0x07, 0}, std::nullopt), 11, 0xB800,
+       0},
+      // Switch settings 7 with the monochrome flag: no EGA answer counts.
+      {"ega switch 7 mono flag on D4h", custom(0xD4, std::nullopt, EgaInformation{1, 3, 0, 7}), 3,
+       0xB800, 0x3DA},
+      {"ega switch 7 mono flag on B4h", custom(0xB4, std::nullopt, EgaInformation{1, 3, 0, 7}), 1,
+       0xB000, 0},
+      // A combination code other than 07h and 08h goes on to the EGA question.
+      {"ega colour code 04h", custom(0xD4, DisplayCombination{0x04, 0}, EgaInformation{0, 3, 0, 9}),
+       5, 0xB800, 0},
+      {"combination present but no EGA", custom(0xD4, DisplayCombination{0x02, 0}, std::nullopt), 9,
+       0xB800, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pc pc(c.config);
+    Video video(pc.machine);
+    EXPECT_EQ(video.DetectDisplay(), c.type);
+    EXPECT_EQ(video.state().DisplayType, c.type);
+    EXPECT_EQ(video.state().VideoSegment, c.segment);
+    EXPECT_EQ(video.state().StatusPort, c.statusPort);
+  }
+}
+
+TEST(DetectDisplay, MonochromeSyncTestDecidesBeforeAnyBiosCall) {
+  struct Case {
+    const char* preset;
+    std::uint64_t monoReads;
+    int biosCalls;
+  };
+  for (const Case& c : {Case{"hercules", 2, 0}, Case{"vga-mono", 32769, 1}, Case{"mda", 32769, 2},
+                        Case{"vga", 0, 1}}) {
+    SCOPED_TRACE(c.preset);
+    Pc pc(c.preset);
+    InterruptCounter bios(0x10);
+    pc.machine.addObserver(bios);
+    pc.bios.statusPorts().resetCounts();
+    Video video(pc.machine);
+    video.DetectDisplay();
+    EXPECT_EQ(pc.bios.statusPorts().mono().total, c.monoReads);
+    EXPECT_EQ(bios.count, c.biosCalls);
+    pc.machine.removeObserver(bios);
+  }
+}
+
+TEST(DetectDisplay, SecondCallReturnsTheStoredTypeWithoutAsking) {
+  Pc pc("mda");
+  Video video(pc.machine);
+  EXPECT_EQ(video.DetectDisplay(), 1);
+  InterruptCounter bios(0x10);
+  pc.machine.addObserver(bios);
+  pc.bios.statusPorts().resetCounts();
+  pc.machine.write8(0x40, 0x63, 0xD4);  // a later change goes unnoticed
+  EXPECT_EQ(video.DetectDisplay(), 1);
+  EXPECT_EQ(bios.count, 0);
+  EXPECT_EQ(pc.bios.statusPorts().mono().total, 0u);
+  EXPECT_EQ(video.state().VideoSegment, 0xB000);
+  pc.machine.removeObserver(bios);
+}
+
+// Each routine once, as the field editor uses them, with the cells it touches.
+struct Access {
+  const char* name;
+  int cells;
+  std::function<void(Video&, std::uint16_t port)> run;
+};
+
+std::vector<Access> accesses() {
+  return {
+      {"ReadCellByte", 1,
+       [](Video& v, std::uint16_t p) {
+         std::uint16_t o = 1;
+         v.ReadCellByte(p, 0xB800, o);
+       }},
+      {"ReadCell", 1,
+       [](Video& v, std::uint16_t p) {
+         std::uint16_t o = 0;
+         v.ReadCell(p, 0xB800, o);
+       }},
+      {"WriteCellByte", 1,
+       [](Video& v, std::uint16_t p) {
+         std::uint16_t o = 3;
+         v.WriteCellByte(p, 0xB800, o, 0x1F);
+       }},
+      {"WriteCell", 1,
+       [](Video& v, std::uint16_t p) {
+         std::uint16_t o = 0;
+         v.WriteCell(p, 0xB800, o, 0x7041);
+       }},
+      {"FillCells", 7,
+       [](Video& v, std::uint16_t p) {
+         std::uint16_t o = 0;
+         v.FillCells(p, 0xB800, o, 0x7020, 7);
+       }},
+      {"MoveCells", 5,
+       [](Video& v, std::uint16_t p) {
+         std::uint16_t s = 20, d = 22;
+         v.MoveCells(p, 0xB800, s, d, 5, MoveDirection::Backward);
+       }},
+  };
+}
+
+TEST(CellAccess, OneRetraceWaitPerCellOnTheColourGraphicsAdapterOnly) {
+  for (std::string_view name : {"cga", "vga", "ega", "mcga"}) {
+    for (const Access& access : accesses()) {
+      SCOPED_TRACE(std::string(name) + " " + access.name);
+      Pc pc(name);
+      Video video(pc.machine);
+      video.DetectDisplay();
+      pc.bios.statusPorts().resetCounts();
+      const bool waits = name == "cga";
+      if (!waits) pc.machine.cli();  // without a status port the flag is not touched
+      access.run(video, video.state().StatusPort);
+      const pc::bios::StatusReads& reads = pc.bios.statusPorts().colour();
+      if (waits) {
+        // Each wait: reads with interrupts on until the retrace is over, then
+        // exactly one with them off that sees the next retrace begin.
+        EXPECT_EQ(reads.withInterruptsOff, static_cast<std::uint64_t>(access.cells));
+        EXPECT_GE(reads.total, 2u * access.cells);
+        EXPECT_TRUE(pc.machine.interruptsEnabled());
+      } else {
+        EXPECT_EQ(reads.total, 0u);
+        EXPECT_FALSE(pc.machine.interruptsEnabled());
+      }
+    }
+  }
+}
+
+struct CellTest : ::testing::Test {
+  Pc pc{"vga"};
+  Video video{pc.machine};
+
+  void SetUp() override {
+    for (std::uint16_t i = 0; i < 20; ++i) {
+      pc.machine.write16(0xB800, static_cast<std::uint16_t>(2 * i),
+                         static_cast<std::uint16_t>(0x0700 | ('a' + i)));
+    }
+  }
+  std::string cells(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+      out += static_cast<char>(pc.machine.read8(0xB800, static_cast<std::uint16_t>(2 * i)));
+    return out;
+  }
+};
+
+TEST_F(CellTest, SingleAccessesAdvanceTheOffsetPastWhatTheyTouched) {
+  std::uint16_t offset = 2;
+  EXPECT_EQ(video.ReadCellByte(0, 0xB800, offset), 'b');
+  EXPECT_EQ(video.ReadCellByte(0, 0xB800, offset), 0x07);
+  EXPECT_EQ(offset, 4);
+  EXPECT_EQ(video.ReadCell(0, 0xB800, offset), 0x0700 | 'c');
+  EXPECT_EQ(offset, 6);
+  video.WriteCell(0, 0xB800, offset, 0x1F5A);
+  EXPECT_EQ(offset, 8);
+  ++offset;
+  video.WriteCellByte(0, 0xB800, offset, 0x70);
+  EXPECT_EQ(offset, 10);
+  EXPECT_EQ(pc.machine.read16(0xB800, 6), 0x1F5A);
+  EXPECT_EQ(pc.machine.read16(0xB800, 8), 0x7000 | 'e');
+  // The page base is a segment: page 1 of a 4096-byte page is B900h.
+  std::uint16_t onPage1 = 0;
+  video.WriteCell(0, 0xB900, onPage1, 0x4E21);
+  EXPECT_EQ(pc.bios.view().page(1).rows[0].substr(0, 1), "!");
+}
+
+TEST_F(CellTest, CountZeroTouchesNothingAndLeavesTheOffsets) {
+  std::uint16_t offset = 4, source = 10, destination = 12;
+  video.FillCells(0, 0xB800, offset, 0x7020, 0);
+  video.MoveCells(0, 0xB800, source, destination, 0, MoveDirection::Forward);
+  video.MoveCells(0, 0xB800, source, destination, 0, MoveDirection::Backward);
+  EXPECT_EQ(offset, 4);
+  EXPECT_EQ(source, 10);
+  EXPECT_EQ(destination, 12);
+  EXPECT_EQ(cells(20), "abcdefghijklmnopqrst");
+}
+
+TEST_F(CellTest, MovesCopyOneCellAtATimeInTheirDirection) {
+  struct Case {
+    MoveDirection direction;
+    std::uint16_t source, destination, count;
+    const char* after;
+    std::uint16_t sourceAfter, destinationAfter;
+  };
+  const Case cases[] = {
+      // Backward, one cell right: 10, 8, 6 to 12, 10, 8.
+      {MoveDirection::Backward, 10, 12, 3, "abcddefhijklmnopqrst", 4, 6},
+      // Forward, one cell left, as a deletion closes the gap.
+      {MoveDirection::Forward, 6, 4, 4, "abdefgghijklmnopqrst", 14, 12},
+      // Forward onto itself one cell right smears the first cell.
+      {MoveDirection::Forward, 0, 2, 3, "aaaaefghijklmnopqrst", 6, 8},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    std::uint16_t source = c.source, destination = c.destination;
+    video.MoveCells(0, 0xB800, source, destination, c.count, c.direction);
+    EXPECT_EQ(cells(20), c.after);
+    EXPECT_EQ(source, c.sourceAfter);
+    EXPECT_EQ(destination, c.destinationAfter);
+  }
+  SetUp();
+  std::uint16_t offset = 30;
+  video.FillCells(0, 0xB800, offset, 0x7058, 3);
+  EXPECT_EQ(offset, 36);
+  EXPECT_EQ(cells(20), "abcdefghijklmnoXXXst");
+}
+
+}  // namespace
