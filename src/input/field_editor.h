@@ -35,6 +35,11 @@ class FieldEditor {
   // Text, LenOut and ScanCode are the caller's variables: ScanCode carries
   // the start mode in (1 resume, 2 resume at Col, else fresh) and the key
   // that ended the edit out.
+  //
+  // A caller that breaks the field's limits gets no check, but no harm
+  // either: cell offsets wrap within the page's 64 KiB, Text is never read or
+  // written past its end (Alt+R draws blanks for the bytes a short Text
+  // lacks) and its length never changes.
   void EditField(std::string& Text, std::int16_t& LenOut, std::int16_t& ScanCode,
                  std::int16_t NumOnly, std::int16_t CapsOn, std::int16_t NormAttr,
                  std::int16_t EditAttr, std::int16_t Row, std::int16_t Col);
