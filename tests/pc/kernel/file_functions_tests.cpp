@@ -1,0 +1,260 @@
+// Create, open, read, write, close, file times and the handle table.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "kernel_fixture.h"
+#include "pc/kernel/dos_time.h"
+
+namespace kernel_test {
+namespace {
+
+TEST_F(KernelTest, CreateAndOpenRefuseWhatDosRefuses) {
+  writeHost(c() / "RO.TXT", "ro");
+  ::chmod((c() / "RO.TXT").c_str(), 0444);
+  writeHost(c() / "PLAIN.TXT", "plain");
+  fs::create_directory(c() / "DIR");
+  struct Case {
+    std::uint16_t ax;
+    std::string name;
+    std::uint16_t cx, code;
+  };
+  const Case cases[] = {
+      {0x3D00, "C:\\MISSING.TXT", 0, 2},
+      {0x3D00, "C:\\NONE\\A.TXT", 0, 3},
+      {0x3D00, "C:\\*.TXT", 0, 2},
+      {0x3D00, "C:\\DIR", 0, 5},
+      {0x3D01, "C:\\RO.TXT", 0, 5},
+      {0x3D02, "C:\\RO.TXT", 0, 5},
+      {0x3D00, "C:\\RO.TXT", 0, 0},
+      {0x3D03, "C:\\PLAIN.TXT", 0, 12},
+      {0x3D50, "C:\\PLAIN.TXT", 0, 12},
+      {0x3D00, "Q:\\PLAIN.TXT", 0, 3},
+      {0x3D00, "C:\\", 0, 5},
+      {0x3D00, "C:\\DIR\\", 0, 3},
+      {0x3C00, "C:\\RO.TXT", 0, 5},
+      {0x3C00, "C:\\DIR", 0, 5},
+      {0x3C00, "C:\\NONE\\A.TXT", 0, 3},
+      {0x3C00, "C:\\?.TXT", 0, 2},
+      {0x3C00, "C:\\NEW.TXT", 0x10, 5},
+      {0x3C00, "C:\\NEW.TXT", 0x08, 5},
+      {0x3C00, "C:\\NEW.TXT", 0x80, 5},
+      {0x3C00, "C:\\PLAIN.TXT", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const pc::Registers r = call(c.ax, c.name, c.cx);
+    EXPECT_EQ(failure(r), c.code) << std::hex << c.ax << " " << c.name;
+    if (!r.carry) close(r.ax);
+  }
+  EXPECT_EQ(readHost(c() / "PLAIN.TXT"), "");  // truncated by the create
+  EXPECT_EQ(readHost(c() / "RO.TXT"), "ro");
+  EXPECT_FALSE(fs::exists(c() / "NEW.TXT"));
+}
+
+TEST_F(KernelTest, NamesMatchHostEntriesWithoutRegardToCaseAndNewOnesAreUpperCase) {
+  writeHost(c() / "readme.txt", "hello");
+  writeHost(c() / "longfilename.txt", "hidden from DOS");
+  std::vector<std::uint8_t> data(16);
+  const std::uint16_t h = open("C:\\README.TXT");
+  EXPECT_EQ(handleCall(0x3F00, h, 16, data).ax, 5);
+  close(h);
+  EXPECT_EQ(failure(call(0x3D00, "C:\\LONGFILE.TXT")), 2);
+  close(create("c:\\new.txt"));
+  EXPECT_TRUE(fs::exists(c() / "NEW.TXT"));
+  // Creating over the lower-case name truncates that file, not a second one.
+  close(create("C:\\Readme.Txt"));
+  EXPECT_EQ(readHost(c() / "readme.txt"), "");
+  EXPECT_FALSE(fs::exists(c() / "README.TXT"));
+}
+
+TEST_F(KernelTest, ReadAndWriteMoveThroughTheFile) {
+  const std::uint16_t out = create("C:\\DATA.BIN");
+  EXPECT_EQ(write(out, "0123456789").ax, 10);
+  std::vector<std::uint8_t> small(4);
+  EXPECT_EQ(failure(handleCall(0x3F00, out, 5, small)), 5);  // beyond the buffer
+  EXPECT_EQ(failure(handleCall(0x4000, out, 5, small)), 5);
+  close(out);
+  EXPECT_EQ(readHost(c() / "DATA.BIN"), "0123456789");
+
+  const std::uint16_t in = open("C:\\DATA.BIN");
+  std::vector<std::uint8_t> buffer(8);
+  EXPECT_EQ(handleCall(0x3F00, in, 8, buffer).ax, 8);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "01234567");
+  const pc::Registers rest = handleCall(0x3F00, in, 8, buffer);
+  EXPECT_FALSE(rest.carry);
+  EXPECT_EQ(rest.ax, 2);
+  const pc::Registers atEnd = handleCall(0x3F00, in, 8, buffer);
+  EXPECT_FALSE(atEnd.carry);
+  EXPECT_EQ(atEnd.ax, 0);
+  EXPECT_EQ(failure(write(in, "x")), 5);  // opened for reading
+  close(in);
+
+  const std::uint16_t writeOnly = open("C:\\DATA.BIN", 1);
+  EXPECT_EQ(failure(handleCall(0x3F00, writeOnly, 1, buffer)), 5);
+  EXPECT_EQ(write(writeOnly, "ab").ax, 2);
+  EXPECT_EQ(handleCall(0x4000, writeOnly, 0, buffer).ax, 0);  // cuts the file here
+  close(writeOnly);
+  EXPECT_EQ(readHost(c() / "DATA.BIN"), "ab");
+}
+
+TEST_F(KernelTest, BadHandlesAreCodeSix) {
+  std::vector<std::uint8_t> buffer(4);
+  const std::uint16_t handles[] = {7, 19, 20, 0xFFFF};
+  for (const std::uint16_t h : handles) {
+    EXPECT_EQ(failure(handleCall(0x3E00, h)), 6) << h;
+    EXPECT_EQ(failure(handleCall(0x3F00, h, 4, buffer)), 6) << h;
+    EXPECT_EQ(failure(handleCall(0x4000, h, 4, buffer)), 6) << h;
+    EXPECT_EQ(failure(handleCall(0x5700, h)), 6) << h;
+  }
+  const std::uint16_t h = create("C:\\ONCE.TXT");
+  EXPECT_EQ(failure(close(h)), 0);
+  EXPECT_EQ(failure(close(h)), 6);
+  EXPECT_EQ(failure(handleCall(0x5702, 1)), 1);
+}
+
+TEST_F(KernelTest, TwentyHandlesOfWhichFiveAreTheStandardDevices) {
+  writeHost(c() / "MANY.TXT", "x");
+  std::vector<std::uint16_t> handles;
+  for (int i = 0; i < 15; ++i) handles.push_back(open("C:\\MANY.TXT"));
+  EXPECT_EQ(handles.front(), 5);
+  EXPECT_EQ(handles.back(), 19);
+  EXPECT_EQ(failure(call(0x3D00, "C:\\MANY.TXT")), 4);
+  // The handle check comes before the name is even read.
+  EXPECT_EQ(failure(call(0x3C00, "C:\\NONE\\BAD.TXT")), 4);
+  EXPECT_EQ(extendedCode(), 4);
+  close(handles[3]);
+  EXPECT_EQ(open("C:\\MANY.TXT"), handles[3]);
+  EXPECT_EQ(kernel.openFiles().size(), 15u);
+}
+
+TEST_F(KernelTest, AFileOpenThroughAHandleCannotBeTruncatedOrDeleted) {
+  writeHost(c() / "SOURCE.TXT", "content");
+  fs::create_directory(c() / "SUB");
+  const std::uint16_t h = open("C:\\SOURCE.TXT");
+  const std::string sameFile[] = {"C:\\SOURCE.TXT", "c:\\sub\\..\\source.txt", "SOURCE.TXT"};
+  for (const std::string& name : sameFile) {
+    EXPECT_EQ(failure(call(0x3C00, name)), 5) << name;
+    EXPECT_EQ(extendedCode(), 32) << name;
+    EXPECT_EQ(failure(call(0x4100, name)), 5) << name;
+  }
+  EXPECT_EQ(readHost(c() / "SOURCE.TXT"), "content");
+  close(h);
+  close(create("C:\\SOURCE.TXT"));
+  EXPECT_EQ(readHost(c() / "SOURCE.TXT"), "");
+}
+
+// A host time as the DOS stamp that the kernel reports for it.
+pc::kernel::Stamp hostStamp(const fs::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return pc::kernel::stampOf(info.st_mtime);
+}
+
+TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
+  const pc::kernel::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
+  const pc::kernel::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
+  struct Case {
+    const char* name;
+    bool writeFirst, setTime, writeAfter;
+    bool keepsSetTime;  // otherwise: now, or the old time when untouched
+  };
+  const Case cases[] = {
+      {"WRITESET.TXT", true, true, false, true},   {"SETWRITE.TXT", false, true, true, false},
+      {"SETONLY.TXT", false, true, false, true},   {"WRITE.TXT", true, false, false, false},
+      {"NOTHING.TXT", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path host = this->c() / c.name;
+    writeHost(host, "old");
+    const timespec times[2] = {{0, UTIME_OMIT}, {pc::kernel::timeOf(old), 0}};
+    ::utimensat(AT_FDCWD, host.c_str(), times, 0);
+    const std::uint16_t h = open(std::string("C:\\") + c.name, 2);
+    const pc::Registers before = handleCall(0x5700, h);
+    EXPECT_EQ(pc::kernel::Stamp(before.cx, before.dx), old) << c.name;
+    if (c.writeFirst) write(h, "new");
+    if (c.setTime) handleCall(0x5701, h, set.time, {}, set.date);
+    if (c.writeAfter) write(h, "new");
+    if (c.setTime) {
+      const pc::Registers after = handleCall(0x5700, h);
+      EXPECT_EQ(pc::kernel::Stamp(after.cx, after.dx), set) << c.name;
+    }
+    const std::time_t closing = std::time(nullptr);
+    close(h);
+    const pc::kernel::Stamp stamp = hostStamp(host);
+    if (c.keepsSetTime) {
+      EXPECT_EQ(stamp, set) << c.name;
+    } else if (c.writeFirst || c.writeAfter) {
+      EXPECT_LE(std::abs(pc::kernel::timeOf(stamp) - closing), 4) << c.name;
+    } else {
+      EXPECT_EQ(stamp, old) << c.name;
+    }
+  }
+}
+
+TEST_F(KernelTest, CreatedAndWrittenFilesCarryTheArchiveBit) {
+  if (!xattrsWork(c())) GTEST_SKIP() << "no extended attributes here";
+  writeHost(c() / "OLD.TXT", "x");
+  ::setxattr((c() / "OLD.TXT").c_str(), "user.DOSATTRIB", "0x0", 3, 0);
+  EXPECT_EQ(call(0x4300, "C:\\OLD.TXT").cx, 0x00);
+  const std::uint16_t h = open("C:\\OLD.TXT", 1);
+  write(h, "y");
+  close(h);
+  EXPECT_EQ(call(0x4300, "C:\\OLD.TXT").cx, 0x20);
+  close(create("C:\\HID.TXT", 0x02));
+  EXPECT_EQ(call(0x4300, "C:\\HID.TXT").cx, 0x22);
+  // A hidden file is not created over unless the request asks for hidden.
+  EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0)), 5);
+  EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0x02)), 0);
+}
+
+TEST_F(KernelTest, AReadOnlyCreateStillGivesAWritableHandle) {
+  const std::uint16_t h = create("C:\\LOCKED.TXT", 0x01);
+  EXPECT_EQ(write(h, "data").ax, 4);
+  close(h);
+  EXPECT_EQ(readHost(c() / "LOCKED.TXT"), "data");
+  EXPECT_EQ(call(0x4300, "C:\\LOCKED.TXT").cx & 0x01, 0x01);
+}
+
+TEST_F(KernelTest, AWriteAtTheFreeLimitComesBackShort) {
+  auto options = at(c());
+  options.size = 1'048'576;
+  options.free = 10'000;  // 19 clusters of 512 bytes: 9,728 bytes
+  mount(3, options);
+  const std::uint16_t h = create("D:\\BIG.BIN");
+  std::vector<std::uint8_t> block(4096, 'x');
+  EXPECT_EQ(handleCall(0x4000, h, 4096, block).ax, 4096);
+  EXPECT_EQ(handleCall(0x4000, h, 4096, block).ax, 4096);
+  const pc::Registers shortWrite = handleCall(0x4000, h, 4096, block);
+  EXPECT_FALSE(shortWrite.carry);
+  EXPECT_EQ(shortWrite.ax, 9728 - 8192);
+  EXPECT_EQ(handleCall(0x4000, h, 4096, block).ax, 0);
+  close(h);
+  EXPECT_EQ(fs::file_size(c() / "BIG.BIN"), 9728u);
+  pc::Registers figures;
+  figures.ax = 0x3600;
+  figures.dx = 4;
+  figures = call(figures);
+  EXPECT_EQ(figures.bx, 0);
+  // Deleting gives the clusters back.
+  EXPECT_EQ(failure(call(0x4100, "D:\\BIG.BIN")), 0);
+  figures.ax = 0x3600;
+  figures.dx = 4;
+  EXPECT_EQ(call(figures).bx, 19);
+}
+
+TEST_F(KernelTest, TheStandardDevicesWriteThroughTheBios) {
+  std::string shown;
+  machine.setVector(0x10, pc::makeVector([&](pc::Registers& r) {
+                      if (r.ah() == 0x0E) shown += static_cast<char>(r.al());
+                    }));
+  std::vector<std::uint8_t> text = {'h', 'i'};
+  EXPECT_EQ(handleCall(0x4000, 1, 2, text).ax, 2);
+  EXPECT_EQ(shown, "hi");
+  EXPECT_EQ(handleCall(0x4000, 4, 2, text).ax, 2);  // the printer takes it
+  EXPECT_TRUE(kernel.openFiles().empty());
+}
+
+}  // namespace
+}  // namespace kernel_test
