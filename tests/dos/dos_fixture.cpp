@@ -1,0 +1,157 @@
+#include "dos_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace dos_test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "dos-services-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  // Tests make entries read-only; give write permission back so that
+  // everything can go.
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  fs::remove_all(path_, ignored);
+}
+
+void RequestLog::answered(std::uint8_t number, const pc::Registers& in, const pc::Registers& out) {
+  if (number == 0x21) entries.push_back({in.ah(), in, out});
+}
+
+int RequestLog::count(std::uint8_t function) const {
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                        [&](const Entry& e) { return e.function == function; }));
+}
+
+DosFixture::DosFixture() {
+  machine.addObserver(log);
+}
+
+DosFixture::~DosFixture() {
+  machine.removeObserver(log);
+}
+
+pc::kernel::HostDriveOptions DosFixture::floppy() {
+  pc::kernel::HostDriveOptions options;
+  options.floppy = true;
+  return options;
+}
+
+pc::kernel::HostDriveOptions DosFixture::sized(std::uint64_t size, std::uint64_t free) {
+  pc::kernel::HostDriveOptions options;
+  options.size = size;
+  options.free = free;
+  return options;
+}
+
+pc::kernel::HostDriveOptions DosFixture::readOnly() {
+  pc::kernel::HostDriveOptions options;
+  options.readOnly = true;
+  return options;
+}
+
+pc::kernel::HostDriveOptions DosFixture::withBadFile(const std::string& name) {
+  pc::kernel::HostDriveOptions options;
+  options.badFiles.push_back(name);
+  return options;
+}
+
+pc::kernel::InjectedFault DosFixture::deviceFault(std::uint8_t function, std::uint8_t deviceCode,
+                                                  pc::kernel::Area area, unsigned skip) {
+  pc::kernel::InjectedFault fault;
+  fault.function = function;
+  fault.skip = skip;
+  fault.kind = pc::kernel::InjectedFault::Kind::device;
+  fault.deviceCode = deviceCode;
+  fault.area = area;
+  return fault;
+}
+
+pc::kernel::InjectedFault DosFixture::refusal(std::uint8_t function, std::uint16_t dosCode,
+                                              unsigned skip) {
+  pc::kernel::InjectedFault fault;
+  fault.function = function;
+  fault.skip = skip;
+  fault.kind = pc::kernel::InjectedFault::Kind::refusal;
+  fault.dosCode = dosCode;
+  return fault;
+}
+
+pc::kernel::InjectedFault DosFixture::conflict(std::uint8_t function,
+                                               pc::kernel::InjectedFault::Kind kind) {
+  pc::kernel::InjectedFault fault;
+  fault.function = function;
+  fault.kind = kind;
+  fault.area = pc::kernel::Area::directory;
+  return fault;
+}
+
+fs::path DosFixture::host(std::uint8_t drive) const {
+  return temp.path() / std::string(1, static_cast<char>('A' + drive));
+}
+
+fs::path DosFixture::mount(std::uint8_t drive, pc::kernel::HostDriveOptions options,
+                           bool makeDirectory) {
+  const fs::path directory = host(drive);
+  if (makeDirectory) fs::create_directories(directory);
+  options.directory = directory;
+  kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
+  return directory;
+}
+
+void DosFixture::put(std::uint8_t drive, const std::string& relative, const std::string& content) {
+  std::ofstream out(host(drive) / relative, std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + relative);
+}
+
+std::string DosFixture::contents(std::uint8_t drive, const std::string& relative) const {
+  std::ifstream in(host(drive) / relative, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool DosFixture::exists(std::uint8_t drive, const std::string& relative) const {
+  return fs::exists(host(drive) / relative);
+}
+
+void DosFixture::makeHostDirectory(std::uint8_t drive, const std::string& relative) {
+  fs::create_directories(host(drive) / relative);
+}
+
+void DosFixture::setAttributes(std::uint8_t drive, const pc::kernel::Path& path,
+                               std::uint8_t attributes) {
+  ASSERT_TRUE(kernel.drive(drive)->setAttributes(path, attributes).ok());
+}
+
+pc::kernel::DirEntry DosFixture::entry(std::uint8_t drive, const pc::kernel::Path& path) {
+  pc::kernel::DirEntry found;
+  EXPECT_TRUE(kernel.drive(drive)->stat(path, found).ok());
+  return found;
+}
+
+void DosFixture::ageFile(std::uint8_t drive, const std::string& relative) {
+  // 3 February 2001, 04:05:06 UTC: far from any time a test runs at.
+  const struct timespec times[2] = {{981173106, 0}, {981173106, 0}};
+  const std::string name = (host(drive) / relative).string();
+  if (::utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) {
+    throw std::runtime_error("cannot age " + relative);
+  }
+}
+
+}  // namespace dos_test
