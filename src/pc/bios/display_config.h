@@ -41,7 +41,10 @@ struct DisplayConfig {
 };
 
 // The adapters of the command line: mda hercules cga ega ega-mono ega-std vga
-// vga-mono mcga.
+// vga-mono mcga. The installer's display detection finds them as types 1, 2,
+// 3, 5, 4, 10, 7, 6 and 9; types 8 (MCGA with combination code 0Bh) and 11
+// (combination code 07h on the colour controller) need a configuration of
+// their own. Every adapter powers on with 8 text pages in its mode.
 std::optional<DisplayConfig> displayPreset(std::string_view name);
 std::span<const std::string_view> displayPresetNames();
 
