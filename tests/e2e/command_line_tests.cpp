@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool oneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+TEST(CommandLine, BadUsageIsOneLineAndSixtyFour) {
+  TempDir temp;
+  const std::string c = "C=" + temp.path().string();
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--drive", c, "--keys", "{Enter", "x"}, "unexpected argument"},
+      {{"--drive", c, "--keys", "{Nope}"}, "{Nope}"},
+      {{"--drive", c, "--display", "tandy", "--keys", "x"}, "--display tandy"},
+      {{"--drive", c, "--current", "D", "--keys", "x"}, "--current D"},
+      {{"--drive", "C=" + temp.path().string() + ",size=big", "--keys", "x"}, "size="},
+      {{"--drive", c, "--keys-file", (temp.path() / "none").string()}, "--keys-file"},
+      {{"--drive", c, "--dos-version", "x", "--keys", "x"}, "--dos-version x"},
+      {{"--drive", c, "--screen-format", "png", "--keys", "x"}, "--screen-format png"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.named);
+    const Outcome o = runProgram(k.arguments, temp.path());
+    EXPECT_EQ(o.status, 64);
+    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find(k.named), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--help"), std::string::npos) << o.err;
+    EXPECT_TRUE(o.screen.rows.empty());
+  }
+}
+
+TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
+  TempDir temp;
+  std::ofstream(temp.path() / "file") << "x";
+  const std::pair<std::string, const char*> cases[] = {
+      {"C=" + (temp.path() / "none").string(), "no such directory"},
+      {"C=" + (temp.path() / "file").string(), "not a directory"},
+      {"A=" + (temp.path() / "file").string() + ",floppy", "not a directory"},
+  };
+  for (const auto& [drive, why] : cases) {
+    SCOPED_TRACE(drive);
+    const Outcome o = runProgram({"--drive", drive, "--keys", "{Esc}"}, temp.path());
+    EXPECT_EQ(o.status, 66);
+    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find(why), std::string::npos) << o.err;
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  TempDir temp;
+  const Outcome help = runProgram({"--help"}, temp.path());
+  EXPECT_EQ(help.status, 0);
+  for (const char* option :
+       {"--drive", "--no-disk", "--current", "--display", "--dos-version", "--keys", "--keys-file",
+        "--screen", "--screen-format", "--trace", "--sound", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const Outcome version = runProgram({"--version"}, temp.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("fk3-install ", 0), 0u);
+}
+
+TEST(CommandLine, ScriptRunningOutWritesTheScreenAndSaysSo) {
+  TempDir temp;
+  const Outcome o = runProgram({"--drive", "C=" + temp.path().string(), "--keys", ""}, temp.path());
+  EXPECT_EQ(o.status, 65);
+  EXPECT_TRUE(oneLine(o.err)) << o.err;
+  EXPECT_NE(o.err.find("ran out"), std::string::npos) << o.err;
+  ASSERT_EQ(o.screen.rows.size(), 25u);
+  EXPECT_EQ(o.screen.row(1), "                    FolioKeeperSuite 3 Installation Program");
+}
+
+TEST(CommandLine, KeysFromAFileIgnoreLineBreaks) {
+  TempDir temp;
+  const fs::path keys = temp.path() / "keys.txt";
+  std::ofstream(keys) << "{Alt+C}\nC:\\FK3\r\n{Esc}\n";
+  const Outcome o = runProgram(
+      {"--drive", "C=" + temp.path().string(), "--keys-file", keys.string()}, temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(o.screen.row(23), "ESC EXIT");
+}
+
+TEST(CommandLine, TraceShowsRequestsWithNamesAndTones) {
+  TempDir temp;
+  const Outcome o = runProgram(
+      {"--drive", "C=" + temp.path().string(), "--keys", "{Alt+C}Q:\\X{Enter}{Esc}"}, temp.path());
+  EXPECT_EQ(o.status, 3);
+  EXPECT_NE(o.trace.find("INT 21 current drive | in AX=1900"), std::string::npos);
+  EXPECT_NE(o.trace.find("INT 16 read key"), std::string::npos);
+  EXPECT_NE(o.trace.find("INT 21 terminate | in AX=4C"), std::string::npos);
+  EXPECT_NE(o.trace.find("| did not return"), std::string::npos);
+  EXPECT_EQ(countOf(o.trace, " TONE 880."), 1);
+  EXPECT_EQ(countOf(o.trace, " TONE 699."), 1);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,152 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+fs::path programPath() {
+  return FK3_INSTALL_BINARY;
+}
+fs::path sampleDiskPath() {
+  return FK3_SAMPLE_DISK;
+}
+
+namespace {
+
+std::vector<std::string> glyphs(const std::string& utf8) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    out.push_back(utf8.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+Screen readScreen(const fs::path& file) {
+  Screen screen;
+  if (!fs::exists(file) || fs::file_size(file) == 0) return screen;
+  const Json json = Json::parse(readFile(file));
+  for (std::size_t r = 0; r < json["rows"].size(); ++r) {
+    screen.rows.push_back(json["rows"][r].text());
+    std::vector<int> attributes;
+    for (std::size_t c = 0; c < json["attributes"][r].size(); ++c) {
+      attributes.push_back(static_cast<int>(json["attributes"][r][c].number()));
+    }
+    screen.attributes.push_back(attributes);
+  }
+  screen.cursorRow = static_cast<int>(json["cursor"]["row"].number());
+  screen.cursorColumn = static_cast<int>(json["cursor"]["column"].number());
+  screen.cursorVisible = json["cursor"]["visible"].boolean();
+  return screen;
+}
+
+}  // namespace
+
+std::string Screen::row(int r) const {
+  std::string text = rows.at(r - 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::string Screen::text(int r, int c, int count) const {
+  const auto cells = glyphs(rows.at(r - 1));
+  std::string out;
+  for (int i = c - 1; i < c - 1 + count && i < static_cast<int>(cells.size()); ++i) out += cells[i];
+  return out;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int countOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& scratch,
+                   const std::map<std::string, std::string>& env) {
+  const fs::path screenFile = scratch / "screen.json";
+  const fs::path traceFile = scratch / "trace.log";
+  const fs::path outFile = scratch / "stdout.txt";
+  const fs::path errFile = scratch / "stderr.txt";
+  fs::remove(screenFile);
+
+  std::vector<std::string> argv = {programPath().string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  argv.insert(argv.end(), {"--screen", screenFile.string(), "--screen-format", "json", "--trace",
+                           traceFile.string()});
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+
+  std::map<std::string, std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const auto equals = entry.find('=');
+    environment[entry.substr(0, equals)] =
+        equals == std::string::npos ? "" : entry.substr(equals + 1);
+  }
+  for (const auto& [key, value] : env) environment[key] = value;
+  std::vector<std::string> envText;
+  for (const auto& [key, value] : environment) envText.push_back(key + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + argv[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  Outcome outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  outcome.out = readFile(outFile);
+  outcome.err = readFile(errFile);
+  outcome.screen = readScreen(screenFile);
+  outcome.trace = readFile(traceFile);
+  return outcome;
+}
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "fk3-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  // Read-only test directories must be writable again to be removed.
+  for (auto& entry : fs::recursive_directory_iterator(path_, error)) {
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+  }
+  fs::remove_all(path_, error);
+}
+
+}  // namespace e2e

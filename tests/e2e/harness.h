@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "json.h"
+
+namespace e2e {
+
+// The built program and the demo disk, as CMake tells them.
+std::filesystem::path programPath();
+std::filesystem::path sampleDiskPath();
+
+// The last screen as the program wrote it with --screen-format json.
+struct Screen {
+  std::vector<std::string> rows;  // 25 rows of 80 glyphs, UTF-8
+  std::vector<std::vector<int>> attributes;
+  int cursorRow = 0;
+  int cursorColumn = 0;
+  bool cursorVisible = false;
+
+  // Row r (1-based) with its trailing blanks cut.
+  std::string row(int r) const;
+  // The glyphs of row r from column c (1-based), as many as `count`.
+  std::string text(int r, int c, int count) const;
+  int attribute(int r, int c) const { return attributes.at(r - 1).at(c - 1); }
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+  Screen screen;  // empty rows when no screen was written
+  std::string trace;
+};
+
+// Runs the program with these arguments, standard input from /dev/null and
+// the environment changed by `env`; adds --screen and --trace files in
+// `scratch`.
+Outcome runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
+                   const std::map<std::string, std::string>& env = {});
+
+// A fresh directory under the system's temporary directory, removed with it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+int countOf(const std::string& text, const std::string& part);
+
+}  // namespace e2e

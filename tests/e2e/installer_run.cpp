@@ -1,0 +1,58 @@
+#include "installer_run.h"
+
+#include <chrono>
+
+namespace e2e {
+namespace fs = std::filesystem;
+
+InstallerRun::InstallerRun()
+    : disk(temp.path() / "disk"), c(temp.path() / "c"), scratch(temp.path() / "scratch") {
+  fs::create_directories(disk);
+  fs::create_directories(c);
+  fs::create_directories(scratch);
+  for (const std::string& name : manifest()) {
+    fs::copy_file(sampleDiskPath() / name, disk / name);
+    // Git does not keep times: give each file a known one in the past.
+    fs::last_write_time(disk / name,
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  }
+}
+
+Outcome InstallerRun::run(const std::string& keys, const Drives& drives) {
+  std::vector<std::string> arguments = {"--drive", "A=" + disk.string() + drives.a,
+                                        "--drive", "C=" + c.string() + drives.c,
+                                        "--keys",  keys};
+  arguments.insert(arguments.end(), drives.more.begin(), drives.more.end());
+  return runProgram(arguments, scratch);
+}
+
+const std::vector<std::string>& InstallerRun::manifest() {
+  static const std::vector<std::string> names = {
+      "FK.COM",       "FK.HLP",       "FK.CFG",       "FKUPDATE.COM", "LABEL.COM",
+      "LABEL.DAT",    "BLOC.DAT",     "FK3FULL.RPT",  "FK3FULHP.RPT", "FK3COND.RPT",
+      "FK3CONHP.RPT", "FK3FULLS.XRF", "FKXFULHP.XRF", "FK3CONDS.XRF", "FKXCONHP.XRF",
+      "FX80-3.LBL",   "FX80-I.LBL",   "FX80-5.LBL",   "EPS-EX3.LBL",  "EPS-EXI.LBL",
+      "EPS-EX5.LBL",  "HP-5164.LBL",  "HP-5196L.LBL", "HP-5196C.LBL", "HP-5196R.LBL",
+      "HP-5197.LBL",  "HP-5262.LBL",  "HP-5381.LBL",  "HP-5381C.LBL", "CATALOG.IDX",
+      "CATALOG.FLS",  "CATALOG.CMT",  "INSTALL.BAT",  "WAIT.COM",     "README.EXE",
+      "README.DOC"};
+  return names;
+}
+
+::testing::AssertionResult InstallerRun::copied(const fs::path& dir,
+                                                const std::string& name) const {
+  const fs::path target = dir / name;
+  if (!fs::exists(target)) return ::testing::AssertionFailure() << target << " is missing";
+  if (readFile(target) != readFile(disk / name)) {
+    return ::testing::AssertionFailure() << target << " differs from the disk's file";
+  }
+  const auto difference = fs::last_write_time(disk / name) - fs::last_write_time(target);
+  if (difference < std::chrono::seconds(0) || difference >= std::chrono::seconds(2)) {
+    return ::testing::AssertionFailure()
+           << target << " has not kept the time of the disk's file ("
+           << std::chrono::duration_cast<std::chrono::milliseconds>(difference).count() << " ms)";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace e2e

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace e2e {
+
+// A product disk (a copy of the demo disk) in drive A and an empty hard
+// disk in drive C, both temporary directories.
+class InstallerRun : public ::testing::Test {
+ protected:
+  InstallerRun();
+
+  struct Drives {
+    std::string a = ",floppy,readonly";  // options after A=DIR
+    std::string c;                       // options after C=DIR
+    std::vector<std::string> more;       // further arguments
+  };
+
+  static Drives onA(std::string options) { return {options, "", {}}; }
+  static Drives onC(std::string options) { return {",floppy,readonly", options, {}}; }
+  static Drives plus(std::vector<std::string> more) { return {",floppy,readonly", "", more}; }
+
+  Outcome run(const std::string& keys, const Drives& drives);
+  Outcome run(const std::string& keys) { return run(keys, Drives{}); }
+
+  // The 36 names in the order the installer copies them.
+  static const std::vector<std::string>& manifest();
+
+  // Whether dir holds a byte-identical copy of the disk's file, with its
+  // time to DOS's two seconds.
+  ::testing::AssertionResult copied(const std::filesystem::path& dir,
+                                    const std::string& name) const;
+
+  TempDir temp;
+  std::filesystem::path disk;
+  std::filesystem::path c;
+  std::filesystem::path scratch;
+};
+
+}  // namespace e2e

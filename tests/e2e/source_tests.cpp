@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "installer_run.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Source = InstallerRun;
+
+const std::string kPrompt =
+    "     Insert the FolioKeeperSuite 3 disk in Drive A: and Press a key...";
+
+TEST_F(Source, TheSourceScreen) {
+  const Outcome o = run("{Enter}");
+  ASSERT_EQ(o.status, 65);
+  const Screen& s = o.screen;
+  EXPECT_EQ(s.row(4), "     FolioKeeperSuite 3 will be installed in C:\\FK3");
+  EXPECT_EQ(s.attribute(4, 46), 112);
+  EXPECT_EQ(s.attribute(4, 45), 7);
+  EXPECT_EQ(s.row(6),
+            "     Please specify which floppy drive contains your FolioKeeperSuite 3 disk.");
+  EXPECT_EQ(s.row(18), "        - press the ESCAPE key");
+  std::string blocks;
+  for (int i = 0; i < 36; ++i) blocks += "\u2588";
+  EXPECT_EQ(s.row(15), blocks + " A:");
+  for (int column = 1; column <= 40; ++column) EXPECT_EQ(s.attribute(15, column), 112) << column;
+  EXPECT_EQ(s.attribute(15, 41), 7);
+}
+
+TEST_F(Source, SameDriveAsTheTargetIsRefused) {
+  const Outcome o = run("{Enter}{Enter}", plus({"--current", "C"}));
+  EXPECT_EQ(o.status, 65);
+  EXPECT_EQ(o.screen.row(24),
+            "     The source and target drives cannot be the same.  Please re-enter.");
+  EXPECT_EQ(o.screen.attribute(24, 6), 15);
+  EXPECT_EQ(o.screen.text(15, 38, 1), "C");
+  EXPECT_EQ(countOf(o.trace, " TONE "), 2);
+}
+
+TEST_F(Source, LettersOutsideAToZDoNothingAndLowerCaseIsTaken) {
+  struct Case {
+    const char* typed;
+    bool accepted;
+  };
+  const Case cases[] = {{"1", false}, {" ", false}, {":", false}, {"a", true}, {"Z", true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    fs::remove_all(c / "FK3");
+    const Outcome o = run(std::string("{Enter}") + k.typed + "{Enter}");
+    EXPECT_EQ(o.status, 65);
+    if (k.accepted) {
+      EXPECT_EQ(o.screen.row(4).substr(0, 24), "     Loading files from ");
+    } else {
+      EXPECT_EQ(o.screen.row(4), "     FolioKeeperSuite 3 will be installed in C:\\FK3");
+      EXPECT_EQ(o.screen.row(24), "");
+      EXPECT_EQ(countOf(o.trace, " TONE "), 0);
+    }
+  }
+}
+
+TEST_F(Source, MissingDiskRepeatsThePromptWithTheTune) {
+  fs::create_directories(temp.path() / "wrong");
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"empty drive", {"--no-disk", "A"}},
+      {"drive door open", {"--drive", "A=" + (temp.path() / "gone").string() + ",floppy"}},
+      {"wrong disk", {"--drive", "A=" + (temp.path() / "wrong").string() + ",floppy"}},
+  };
+  for (const auto& [what, drive] : cases) {
+    SCOPED_TRACE(what);
+    fs::remove_all(c / "FK3");
+    std::vector<std::string> arguments = drive;
+    arguments.insert(arguments.end(), {"--drive", "C=" + c.string(), "--keys", "{Enter}{Enter}xy",
+                                       "--current", "A"});
+    const Outcome o = runProgram(arguments, scratch);
+    EXPECT_EQ(o.status, 65) << o.err;
+    EXPECT_EQ(o.screen.row(6), kPrompt);
+    EXPECT_EQ(o.screen.attribute(6, 6), 15);
+    EXPECT_TRUE(o.screen.cursorVisible);
+    EXPECT_EQ(countOf(o.trace, " TONE "), 4);  // one tune for each of the two keys
+    EXPECT_TRUE(fs::is_empty(c / "FK3"));
+  }
+}
+
+TEST_F(Source, TheDiskPrompt) {
+  const Outcome o = run("{Enter}{Enter}");
+  EXPECT_EQ(o.status, 65);
+  EXPECT_EQ(o.screen.row(4), "     Loading files from A: to C:\\FK3");
+  EXPECT_EQ(o.screen.row(6), kPrompt);
+  EXPECT_EQ(o.screen.row(25), "     To abort INSTALL and return to DOS, press the ESCAPE key.");
+  EXPECT_EQ(o.screen.cursorRow, 6);
+  EXPECT_EQ(o.screen.cursorColumn, 71);  // behind the prompt
+}
+
+}  // namespace
+}  // namespace e2e
