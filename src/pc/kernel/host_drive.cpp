@@ -53,6 +53,16 @@ HostDrive::HostDrive(HostDriveOptions options)
   tree_.open();
   if (options_.free) {
     fixedTotal_ = options_.size ? *options_.size : std::max(hostTotalBytes(), *options_.free);
+    if (!options_.size) {
+      // Only the free figure was asked for, so it is the one kept exact:
+      // the cluster shrinks until it divides the free space, and the host's
+      // total is reported no larger than 65,535 such clusters.
+      std::uint64_t perCluster = sectorsPerClusterFor(fixedTotal_);
+      while (perCluster > 1 && (*options_.free / kBytesPerSector) % perCluster != 0) {
+        perCluster /= 2;
+      }
+      fixedTotal_ = std::min(fixedTotal_, 65535 * perCluster * kBytesPerSector);
+    }
     const std::uint64_t clusterBytes =
         std::uint64_t{sectorsPerClusterFor(fixedTotal_)} * kBytesPerSector;
     const std::uint64_t free = std::min(*options_.free, fixedTotal_);

@@ -1,0 +1,288 @@
+// Device failures through INT 24h and the answers to them, fault injection,
+// the extended error, and the end of the program.
+
+#include "kernel_fixture.h"
+#include "pc/program_exit.h"
+
+namespace kernel_test {
+namespace {
+
+using pc::kernel::InjectedFault;
+
+class CriticalTest : public KernelTest {
+ protected:
+  struct Seen {
+    std::uint8_t ah = 0, al = 0, di = 0;
+    std::uint16_t extended = 0;
+  };
+
+  // Installs a handler that records what DOS handed it and answers `answer`
+  // (then `later` from the second call on).
+  void answer(std::uint8_t first, std::uint8_t later = 3) {
+    seen.clear();
+    pc::Registers set;
+    set.ax = 0x2524;
+    set.vector = pc::makeVector([this, first, later](pc::Registers& r) {
+      pc::Registers ext;
+      ext.ax = 0x5900;
+      machine.interrupt(0x21, ext);
+      seen.push_back({r.ah(), r.al(), static_cast<std::uint8_t>(r.di), ext.ax});
+      if (onCall) onCall();
+      r.setAl(seen.size() == 1 ? first : later);
+    });
+    call(set);
+  }
+
+  std::vector<Seen> seen;
+  std::function<void()> onCall;
+};
+
+TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {
+  TempDir disk;
+  const fs::path missing = disk.path() / "A";
+  auto options = at(missing);
+  options.floppy = true;
+  mount(0, options);
+  struct Case {
+    std::uint16_t ax;
+    std::string name;
+    std::uint16_t cx;
+    std::uint8_t area;  // AH bits 2-1
+  };
+  const Case cases[] = {
+      {0x4E00, "A:\\*.*", 0x27, 2}, {0x3D00, "A:\\F.TXT", 0, 2}, {0x3C00, "A:\\F.TXT", 0, 2},
+      {0x3900, "A:\\DIR", 0, 2},    {0x3B00, "A:\\DIR", 0, 2},   {0x4300, "A:\\F.TXT", 0, 2},
+  };
+  for (const Case& c : cases) {
+    // The program's own handler answers ignore; outside file data DOS
+    // makes that a fail.
+    answer(0);
+    const pc::Registers r = call(c.ax, c.name, c.cx);
+    ASSERT_EQ(seen.size(), 1u) << std::hex << c.ax;
+    EXPECT_EQ(seen[0].di, 0x02) << std::hex << c.ax;
+    EXPECT_EQ(seen[0].al, 0) << std::hex << c.ax;  // drive A
+    EXPECT_EQ((seen[0].ah >> 1) & 3, c.area) << std::hex << c.ax;
+    EXPECT_EQ(seen[0].ah & 0x38, 0x18) << "retry and fail, no ignore";
+    EXPECT_EQ(seen[0].extended, 21) << std::hex << c.ax;
+    EXPECT_TRUE(r.carry) << std::hex << c.ax;
+    EXPECT_EQ(extendedCode(), 83) << std::hex << c.ax;
+  }
+  answer(0);
+  pc::Registers space;
+  space.ax = 0x3600;
+  space.dx = 1;
+  EXPECT_EQ(call(space).ax, 0xFFFF);
+  EXPECT_EQ(seen.size(), 1u);
+  // Selecting the drive touches no disk.
+  space.ax = 0x0E00;
+  space.dx = 0;
+  call(space);
+  EXPECT_EQ(kernel.currentDrive(), 0);
+
+  // Retry after the disk went in finds the file.
+  answer(1);
+  onCall = [&] {
+    fs::create_directory(missing);
+    writeHost(missing / "F.TXT", "f");
+  };
+  EXPECT_EQ(failure(call(0x3D00, "A:\\F.TXT")), 0);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(CriticalTest, AnEmptyFloppyDriveIsNeverReady) {
+  kernel.mount(1, std::make_unique<pc::kernel::EmptyDrive>());
+  answer(3);
+  EXPECT_TRUE(call(0x4E00, "B:\\*.*", 0x27).carry);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].di, 0x02);
+  EXPECT_EQ(seen[0].al, 1);
+}
+
+TEST_F(CriticalTest, AWriteProtectedDiskRefusesEveryChange) {
+  writeHost(c() / "FILE.TXT", "keep");
+  auto options = at(c());
+  options.readOnly = true;
+  mount(0, options);
+  struct Case {
+    std::uint16_t ax;
+    std::string name;
+  };
+  const Case cases[] = {
+      {0x3C00, "A:\\NEW.TXT"},  {0x3C00, "A:\\FILE.TXT"}, {0x3900, "A:\\DIR"},
+      {0x4100, "A:\\FILE.TXT"}, {0x4301, "A:\\FILE.TXT"},
+  };
+  for (const Case& c : cases) {
+    answer(3);
+    EXPECT_TRUE(call(c.ax, c.name).carry) << c.name;
+    ASSERT_EQ(seen.size(), 1u) << c.name;
+    EXPECT_EQ(seen[0].di, 0x00) << c.name;
+    EXPECT_EQ(seen[0].ah & 0x01, 0x01) << "a write";
+    EXPECT_EQ(seen[0].extended, 19);
+  }
+  // Reading works; the first write meets the protection.
+  answer(0);
+  const std::uint16_t h = open("A:\\FILE.TXT", 2);
+  EXPECT_EQ(write(h, "xy").ax, 2);  // ignored: the data is lost
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].ah, 0x39 | 0x06);  // ignore, retry, fail; data area; write
+  close(h);
+  EXPECT_EQ(readHost(c() / "FILE.TXT"), "keep");
+  EXPECT_FALSE(fs::exists(c() / "NEW.TXT"));
+  EXPECT_FALSE(fs::exists(c() / "DIR"));
+}
+
+TEST_F(CriticalTest, ABadFileFailsAsABadSectorWithEachAnswer) {
+  writeHost(c() / "BAD.DAT", std::string(100, 'b'));
+  auto options = at(c());
+  options.badFiles = {"bad.dat"};
+  mount(0, options);
+  std::vector<std::uint8_t> buffer(64);
+  struct Case {
+    std::uint8_t answer;
+    bool carry;
+    std::uint16_t ax, extended;
+  };
+  const Case cases[] = {
+      {0, false, 64, 23},  // ignore: counted as read
+      {3, true, 5, 83},    // fail
+      {1, true, 5, 83},    // retry, then fail the second time
+      {7, false, 0, 0},    // not an answer: abort
+  };
+  for (const Case& c : cases) {
+    const std::uint16_t h = open("A:\\BAD.DAT");
+    answer(c.answer, 3);
+    if (c.answer == 7) {
+      try {
+        handleCall(0x3F00, h, 64, buffer);
+        ADD_FAILURE() << "an abort ends the program";
+      } catch (const pc::ProgramExit& exit) {
+        EXPECT_EQ(exit.returnCode, 0);
+      }
+      EXPECT_TRUE(kernel.openFiles().empty());
+      continue;
+    }
+    const pc::Registers r = handleCall(0x3F00, h, 64, buffer);
+    EXPECT_EQ(r.carry, c.carry) << int(c.answer);
+    EXPECT_EQ(r.ax, c.ax) << int(c.answer);
+    EXPECT_EQ(extendedCode(), c.extended) << int(c.answer);
+    EXPECT_EQ(seen.size(), c.answer == 1 ? 2u : 1u);
+    EXPECT_EQ(seen[0].di, 0x04);
+    EXPECT_EQ(seen[0].ah, 0x38 | 0x06);  // all three answers; data area; read
+    close(h);
+  }
+}
+
+TEST_F(CriticalTest, DosTwoOffersNoFail) {
+  kernel.setVersion(2, 11);
+  kernel.mount(1, std::make_unique<pc::kernel::EmptyDrive>());
+  answer(0);
+  EXPECT_TRUE(call(0x4E00, "B:\\*.*", 0x27).carry);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].ah & 0x38, 0);
+  answer(3);
+  EXPECT_THROW(call(0x4E00, "B:\\*.*", 0x27), pc::ProgramExit);
+}
+
+TEST_F(CriticalTest, InjectedFaultsStrikeTheChosenRequest) {
+  writeHost(c() / "SRC.TXT", "source");
+  kernel.injectFault({.function = 0x3D, .skip = 1, .kind = InjectedFault::Kind::sharingViolation});
+  answer(0);
+  EXPECT_EQ(failure(call(0x3D00, "C:\\SRC.TXT")), 0);  // the first open passes
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(call(0x3D00, "C:\\SRC.TXT").carry);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].di, 0x0C);
+  EXPECT_EQ(seen[0].extended, 32);
+  EXPECT_EQ(seen[0].ah & 0x20, 0) << "no ignore for a conflict";
+
+  kernel.injectFault({.function = 0x3F, .kind = InjectedFault::Kind::lockViolation});
+  answer(3);
+  std::vector<std::uint8_t> buffer(8);
+  EXPECT_TRUE(handleCall(0x3F00, 5, 8, buffer).carry);
+  EXPECT_EQ(seen.at(0).extended, 33);
+
+  kernel.injectFault({.function = 0x40,
+                      .kind = InjectedFault::Kind::device,
+                      .deviceCode = 0x0A,
+                      .area = pc::kernel::Area::data,
+                      .writing = true});
+  const std::uint16_t out = create("C:\\OUT.TXT");
+  answer(3);
+  EXPECT_TRUE(write(out, "x").carry);
+  EXPECT_EQ(seen.at(0).di, 0x0A);
+  EXPECT_EQ(seen.at(0).extended, 29);
+
+  kernel.injectFault({.function = 0x3C, .kind = InjectedFault::Kind::refusal, .dosCode = 32});
+  EXPECT_EQ(failure(call(0x3C00, "C:\\OTHER.TXT")), 5);
+  EXPECT_EQ(extendedCode(), 32);
+}
+
+TEST_F(CriticalTest, ACriticalErrorInsideTheHandlerFailsAtOnce) {
+  kernel.mount(1, std::make_unique<pc::kernel::EmptyDrive>());
+  pc::Registers inner;
+  answer(3);
+  onCall = [&] { inner = call(0x4E00, "B:\\*.*", 0x27); };
+  EXPECT_TRUE(call(0x4E00, "B:\\*.*", 0x27).carry);
+  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(inner.carry);
+}
+
+TEST_F(CriticalTest, ExtendedErrorsCarryClassActionAndLocus) {
+  struct Case {
+    std::uint16_t ax;
+    std::string name;
+    std::uint16_t code;
+    std::uint8_t errorClass, action, locus;
+  };
+  const Case cases[] = {
+      {0x3D00, "C:\\NONE.TXT", 2, 8, 3, 2},
+      {0x3D00, "C:\\NONE\\X.TXT", 3, 8, 3, 2},
+      {0x3D07, "C:\\X.TXT", 12, 7, 4, 1},
+      {0x7700, "", 1, 7, 4, 1},
+  };
+  for (const Case& c : cases) {
+    call(c.ax, c.name);
+    pc::Registers r;
+    r.ax = 0x5900;
+    r = call(r);
+    EXPECT_EQ(r.ax, c.code) << c.name;
+    EXPECT_EQ(r.bh(), c.errorClass) << c.name;
+    EXPECT_EQ(r.bl(), c.action) << c.name;
+    EXPECT_EQ(r.ch(), c.locus) << c.name;
+  }
+}
+
+TEST_F(KernelTest, TerminateClosesEverythingAndCarriesTheCode) {
+  const std::uint16_t h = create("C:\\DONE.TXT");
+  write(h, "kept");
+  pc::Registers r;
+  r.ax = 0x4C02;
+  try {
+    call(r);
+    ADD_FAILURE() << "4Ch returned";
+  } catch (const pc::ProgramExit& exit) {
+    EXPECT_EQ(exit.returnCode, 2);
+  }
+  EXPECT_TRUE(kernel.openFiles().empty());
+  EXPECT_EQ(readHost(c() / "DONE.TXT"), "kept");
+}
+
+TEST_F(KernelTest, AbandoningRemovesOnlyFilesThisRunWasWriting) {
+  writeHost(c() / "SRC.TXT", "source");
+  writeHost(c() / "OLD.TXT", "old");
+  open("C:\\SRC.TXT");
+  const std::uint16_t half = create("C:\\HALF.TXT");
+  write(half, "partial");
+  const std::uint16_t updated = open("C:\\OLD.TXT", 2);
+  write(updated, "n");
+  ASSERT_EQ(kernel.openFiles().size(), 3u);
+  EXPECT_TRUE(kernel.openFiles()[1].createdByRun);
+  kernel.abandonOpenFiles();
+  EXPECT_TRUE(kernel.openFiles().empty());
+  EXPECT_FALSE(fs::exists(c() / "HALF.TXT"));
+  EXPECT_EQ(readHost(c() / "SRC.TXT"), "source");
+  EXPECT_EQ(readHost(c() / "OLD.TXT"), "nld");
+}
+
+}  // namespace
+}  // namespace kernel_test

@@ -1,0 +1,104 @@
+// Drive selection, disk figures, the version and the vector functions.
+
+#include "kernel_fixture.h"
+
+namespace kernel_test {
+namespace {
+
+TEST_F(KernelTest, SelectDriveChangesOnlyToDrivesThatExist) {
+  mount(0, at(c()));
+  struct Case {
+    std::uint8_t dl, current;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {25, 2}, {200, 2}};
+  for (const Case& c : cases) {
+    pc::Registers r;
+    r.ax = 0x0E00;
+    r.dx = c.dl;
+    EXPECT_EQ(call(r).al(), 5);  // at least A to E
+    r.ax = 0x1900;
+    EXPECT_EQ(call(r).al(), c.current) << int(c.dl);
+  }
+}
+
+TEST_F(KernelTest, DiskFiguresFollowTheDriveOptions) {
+  struct Case {
+    std::optional<std::uint64_t> size, free;
+    std::uint16_t perCluster, freeClusters, totalClusters;
+  };
+  const Case cases[] = {
+      {2'097'152, 204'800, 1, 400, 4096},
+      {104'857'600, 40'960'000, 4, 20000, 51200},
+      {std::nullopt, 362'496, 0, 0, 0},  // total from the host
+  };
+  for (const Case& c : cases) {
+    auto options = at(root.path());
+    options.size = c.size;
+    options.free = c.free;
+    mount(3, options);
+    pc::Registers r;
+    r.ax = 0x3600;
+    r.dx = 4;
+    r = call(r);
+    EXPECT_EQ(r.cx, 512);
+    const std::uint64_t freeBytes = std::uint64_t{r.ax} * r.bx * r.cx;
+    EXPECT_EQ(freeBytes, *c.free);
+    if (c.size) {
+      EXPECT_EQ(r.ax, c.perCluster);
+      EXPECT_EQ(r.bx, c.freeClusters);
+      EXPECT_EQ(r.dx, c.totalClusters);
+    }
+  }
+  // The host's own figures stay below 2 GiB.
+  pc::Registers r;
+  r.ax = 0x3600;
+  r.dx = 0;
+  r = call(r);
+  EXPECT_NE(r.ax, 0xFFFF);
+  EXPECT_LE(std::uint64_t{r.ax} * r.dx * r.cx, 2'147'450'880u);
+  EXPECT_LE(r.bx, r.dx);
+  r.ax = 0x3600;
+  r.dx = 10;
+  EXPECT_EQ(call(r).ax, 0xFFFF);
+}
+
+TEST_F(KernelTest, VersionIsConfigurable) {
+  pc::Registers r;
+  r.ax = 0x3000;
+  r = call(r);
+  EXPECT_EQ(r.al(), 5);
+  EXPECT_EQ(r.ah(), 0);
+  EXPECT_EQ(r.bh(), 0xFF);
+  kernel.setVersion(2, 11);
+  r.ax = 0x3000;
+  r = call(r);
+  EXPECT_EQ(r.al(), 2);
+  EXPECT_EQ(r.ah(), 11);
+}
+
+TEST_F(KernelTest, TheDosVectorCanBeHookedAndChained) {
+  pc::Registers get;
+  get.ax = 0x3521;
+  const pc::Vector saved = call(get).vector;
+  ASSERT_TRUE(saved);
+  int seen = 0;
+  pc::Registers set;
+  set.ax = 0x2521;
+  set.vector = pc::makeVector([&](pc::Registers& r) {
+    ++seen;
+    (*saved)(r);
+  });
+  call(set);
+  pc::Registers r;
+  r.ax = 0x1900;
+  EXPECT_EQ(call(r).al(), 2);
+  EXPECT_EQ(seen, 1);
+  set.ax = 0x2521;
+  set.vector = saved;
+  call(set);  // still through the hook
+  call(r);
+  EXPECT_EQ(seen, 2);
+}
+
+}  // namespace
+}  // namespace kernel_test
