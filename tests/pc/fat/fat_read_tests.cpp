@@ -97,10 +97,10 @@ TEST_F(FatReadTest, SearchesSeeNamesAttributesDatesAndSizes) {
 
 TEST_F(FatReadTest, FilesReadBackWhole) {
   EXPECT_EQ(readFile("A:\\README.TXT"), "hello");
-  EXPECT_EQ(readFile("A:\\SUB\\INNER.BIN"), pattern(5000));
+  EXPECT_TRUE(readFile("A:\\SUB\\INNER.BIN") == pattern(5000));
   EXPECT_EQ(readFile("A:\\LONGFI~1.TXT"), "long");
   ASSERT_FALSE(call(0x3B00, "A:\\SUB").carry);
-  EXPECT_EQ(readFile("INNER.BIN"), pattern(5000));
+  EXPECT_TRUE(readFile("INNER.BIN") == pattern(5000));
 
   // The open file's date and time are the entry's.
   const std::uint16_t h = open("A:\\HIDDEN.SYS");

@@ -1,0 +1,214 @@
+#include "pc/kernel/fat_drive.h"
+
+#include "fat_fixture.h"
+
+namespace fat_test {
+namespace {
+
+class FatWriteTest : public FatTest {
+ protected:
+  std::uint64_t freeBytes(std::uint8_t drive) {
+    pc::Registers r;
+    r.ax = 0x3600;
+    r.dx = static_cast<std::uint16_t>(drive + 1);
+    machine.interrupt(0x21, r);
+    return std::uint64_t{r.ax} * r.bx * r.cx;
+  }
+
+  static std::string content(std::size_t n, char seed) {
+    std::string text(n, '\0');
+    for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>(seed + i % 53);
+    return text;
+  }
+
+  // Writes through 4,096-byte requests, as the installer copies; returns
+  // the bytes the disk took.
+  std::size_t writeBlocks(std::uint16_t handle, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const std::size_t n = std::min<std::size_t>(4096, data.size() - done);
+      std::vector<std::uint8_t> block(data.begin() + static_cast<std::ptrdiff_t>(done),
+                                      data.begin() + static_cast<std::ptrdiff_t>(done + n));
+      const pc::Registers r = handleCall(0x4000, handle, static_cast<std::uint16_t>(n), block);
+      EXPECT_FALSE(r.carry) << "write code " << r.ax;
+      done += r.ax;
+      if (r.carry || r.ax < n) break;
+    }
+    return done;
+  }
+};
+
+// A copy as the installer makes one: a directory, files of sizes around the
+// cluster and sector edges, each given its source's date and time before it
+// is closed; then mtools reads them back and fsck.fat finds nothing.
+TEST_F(FatWriteTest, InstalledFilesReadBackWithMtools) {
+  struct Case {
+    const char* image;
+    const char* make;
+  };
+  const Case cases[] = {{"floppy.img", "mformat -C -f 1440 -i floppy.img ::"},
+                        {"hard.img", "mkfs.fat -C -F 16 hard.img 20480"}};
+  const std::size_t sizes[] = {0, 1, 511, 512, 513, 2048, 5000, 70000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.image);
+    must(c.make);
+    mountImage(2, c.image);
+    ASSERT_EQ(failure(call(0x3900, "C:\\FK3")), 0);
+    ASSERT_EQ(failure(call(0x3900, "C:\\FK3\\DATA")), 0);
+    const std::uint64_t before = freeBytes(2);
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+      const std::string name = "C:\\FK3\\FILE" + std::to_string(i) + ".DAT";
+      const std::uint16_t h = create(name);
+      EXPECT_EQ(writeBlocks(h, content(sizes[i], char('a' + i))), sizes[i]);
+      const std::uint16_t time = 10 << 11 | 20 << 5 | 15, date = 23 << 9 | 7 << 5 | 4;
+      EXPECT_FALSE(handleCall(0x5701, h, time, {}, date).carry);
+      EXPECT_FALSE(close(h).carry);
+    }
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+      SCOPED_TRACE(sizes[i]);
+      const std::string name = "FK3/FILE" + std::to_string(i) + ".DAT";
+      EXPECT_TRUE(mtype(c.image, name) == content(sizes[i], char('a' + i)));
+      EXPECT_TRUE(readFile("C:\\FK3\\FILE" + std::to_string(i) + ".DAT") ==
+                  content(sizes[i], char('a' + i)));
+    }
+    const std::string listing = must("mdir -i " + std::string(c.image) + " ::FK3");
+    EXPECT_NE(listing.find("FILE7    DAT     70000 2003-07-04  10:20"), std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("DATA         <DIR>"), std::string::npos) << listing;
+    EXPECT_LT(freeBytes(2), before);
+    expectClean(c.image);
+  }
+}
+
+TEST_F(FatWriteTest, DiskFilledDuringACopyIsAShortWrite) {
+  must("mformat -C -f 360 -i small.img ::");
+  put("small.img", "KEEP.TXT", "kept");
+  mountImage(2, "small.img");
+  const std::uint64_t room = freeBytes(2);
+  const std::string big = content(room + 10000, 'k');
+  const std::uint16_t h = create("C:\\BIG.DAT");
+  EXPECT_EQ(writeBlocks(h, big), room);
+  EXPECT_EQ(freeBytes(2), 0u);
+  // Once full, a write takes nothing and is still no error.
+  EXPECT_EQ(write(h, "more").ax, 0);
+  EXPECT_FALSE(close(h).carry);
+  expectClean("small.img");
+  EXPECT_TRUE(mtype("small.img", "BIG.DAT") == big.substr(0, room));
+  EXPECT_EQ(mtype("small.img", "KEEP.TXT"), "kept");
+
+  // Freed again by deleting and by truncating through a create.
+  ASSERT_EQ(failure(call(0x4100, "C:\\BIG.DAT")), 0);
+  EXPECT_EQ(freeBytes(2), room);
+  const std::uint16_t again = create("C:\\KEEP.TXT");
+  close(again);
+  EXPECT_EQ(freeBytes(2), room + 1024);
+  expectClean("small.img");
+}
+
+TEST_F(FatWriteTest, SubdirectoriesGrowAndTheRootIsFull) {
+  must("mformat -C -f 1440 -i a.img ::");
+  mountImage(0, "a.img");
+  ASSERT_EQ(failure(call(0x3900, "A:\\MANY")), 0);
+  // 512-byte clusters hold 16 entries: 40 files take the directory through
+  // three clusters.
+  for (int i = 0; i < 40; ++i) close(create("A:\\MANY\\F" + std::to_string(i) + ".TXT"));
+  const std::string listing = must("mdir -i a.img ::MANY");
+  EXPECT_NE(listing.find("F39      TXT"), std::string::npos) << listing;
+  EXPECT_EQ(readFile("A:\\MANY\\F39.TXT"), "");
+
+  // The root of a 1.44M disk has 224 entries and cannot grow.
+  for (int i = 1; i < 224; ++i) close(create("A:\\R" + std::to_string(i)));
+  EXPECT_EQ(failure(call(0x3C00, "A:\\ONEMORE")), 5);
+  EXPECT_EQ(extendedCode(), 82);
+  EXPECT_EQ(failure(call(0x3900, "A:\\ONEDIR")), 5);
+  expectClean("a.img");
+}
+
+TEST_F(FatWriteTest, WriteProtectedImagesRefuseEveryChange) {
+  struct Case {
+    const char* what;
+    bool readonlyOption;
+    mode_t mode;
+  };
+  const Case cases[] = {{"read-only file", false, 0444}, {"readonly option", true, 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path("p.img"));
+    must("mformat -C -f 720 -i p.img ::");
+    put("p.img", "OLD.TXT", "old");
+    ::chmod(path("p.img").c_str(), c.mode);
+    const std::string before = readHost(path("p.img"));
+    mountImage(0, "p.img", false, c.readonlyOption);
+    recordCriticalErrors();
+    EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
+    ASSERT_FALSE(criticals.empty());
+    EXPECT_EQ(criticals.back().ah & 0x01, 0x01);  // a write
+    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_TRUE(call(0x3900, "A:\\DIR").carry);
+    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_TRUE(call(0x4100, "A:\\OLD.TXT").carry);
+    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    const std::uint16_t h = open("A:\\OLD.TXT", 2);
+    EXPECT_TRUE(write(h, "x").carry);
+    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    close(h);
+    EXPECT_EQ(readFile("A:\\OLD.TXT"), "old");
+    EXPECT_EQ(readHost(path("p.img")), before);
+    ::chmod(path("p.img").c_str(), 0644);
+  }
+}
+
+TEST_F(FatWriteTest, HandlesOnOneFileShareItsClusters) {
+  must("mformat -C -f 720 -i a.img ::");
+  mountImage(0, "a.img");
+  const std::uint16_t writer = create("A:\\SHARED.TXT");
+  const std::uint16_t reader = open("A:\\SHARED.TXT");
+  EXPECT_EQ(write(writer, content(3000, 's')).ax, 3000);
+  EXPECT_TRUE(readAll(reader) == content(3000, 's'));
+  close(reader);
+  close(writer);
+  expectClean("a.img");
+}
+
+// A run cut off with a file half written: what was written is on the disk
+// and the volume checks clean; abandoning the file removes it cleanly.
+TEST_F(FatWriteTest, RunCutOffLeavesACleanVolume) {
+  must("mkfs.fat -C -F 16 cut.img 20480");
+  mountImage(2, "cut.img");
+  const std::uint16_t h = create("C:\\HALF.DAT");
+  EXPECT_EQ(writeBlocks(h, content(50000, 'h')), 50000u);
+  expectClean("cut.img");
+  EXPECT_TRUE(mtype("cut.img", "HALF.DAT") == content(50000, 'h'));
+  kernel.abandonOpenFiles();
+  EXPECT_EQ(tool("mdir -i cut.img ::HALF.DAT").status, 1);
+  expectClean("cut.img");
+}
+
+// Below the handle calls: a seek past the end leaves zeros, not old
+// sectors, and a cut or extension moves the clusters with the size.
+TEST_F(FatWriteTest, GapsAreZeroedAndTruncationFreesClusters) {
+  must("mformat -C -f 720 -i a.img ::");
+  put("a.img", "OLD.BIN", std::string(8000, '\xAA'));
+  must("mdel -i a.img ::OLD.BIN");
+  pc::kernel::HostDriveOptions options;
+  options.directory = path("a.img");
+  pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
+  std::unique_ptr<pc::kernel::File> file;
+  pc::kernel::DirEntry entry;
+  ASSERT_TRUE(drive.create({"GAP.BIN"}, 0x20, file, entry).ok());
+  file->seek(6000);
+  std::uint32_t count = 0;
+  const std::vector<std::uint8_t> tail = {'e', 'n', 'd'};
+  ASSERT_TRUE(file->write(tail, count).ok());
+  EXPECT_EQ(file->size(), 6003u);
+  file->seek(1500);
+  ASSERT_TRUE(file->truncate().ok());
+  file->seek(2500);
+  ASSERT_TRUE(file->truncate().ok());
+  ASSERT_TRUE(file->close(std::nullopt).ok());
+  EXPECT_TRUE(mtype("a.img", "GAP.BIN") == std::string(2500, '\0'));
+  expectClean("a.img");
+}
+
+}  // namespace
+}  // namespace fat_test
