@@ -39,41 +39,41 @@ int RequestLog::count(std::uint8_t function) const {
                                         [&](const Entry& e) { return e.function == function; }));
 }
 
-DosFixture::DosFixture() {
+DosWorld::DosWorld() {
   machine.addObserver(log);
 }
 
-DosFixture::~DosFixture() {
+DosWorld::~DosWorld() {
   machine.removeObserver(log);
 }
 
-pc::kernel::HostDriveOptions DosFixture::floppy() {
+pc::kernel::HostDriveOptions DosWorld::floppy() {
   pc::kernel::HostDriveOptions options;
   options.floppy = true;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosFixture::sized(std::uint64_t size, std::uint64_t free) {
+pc::kernel::HostDriveOptions DosWorld::sized(std::uint64_t size, std::uint64_t free) {
   pc::kernel::HostDriveOptions options;
   options.size = size;
   options.free = free;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosFixture::readOnly() {
+pc::kernel::HostDriveOptions DosWorld::readOnly() {
   pc::kernel::HostDriveOptions options;
   options.readOnly = true;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosFixture::withBadFile(const std::string& name) {
+pc::kernel::HostDriveOptions DosWorld::withBadFile(const std::string& name) {
   pc::kernel::HostDriveOptions options;
   options.badFiles.push_back(name);
   return options;
 }
 
-pc::kernel::InjectedFault DosFixture::deviceFault(std::uint8_t function, std::uint8_t deviceCode,
-                                                  pc::kernel::Area area, unsigned skip) {
+pc::kernel::InjectedFault DosWorld::deviceFault(std::uint8_t function, std::uint8_t deviceCode,
+                                                pc::kernel::Area area, unsigned skip) {
   pc::kernel::InjectedFault fault;
   fault.function = function;
   fault.skip = skip;
@@ -83,8 +83,8 @@ pc::kernel::InjectedFault DosFixture::deviceFault(std::uint8_t function, std::ui
   return fault;
 }
 
-pc::kernel::InjectedFault DosFixture::refusal(std::uint8_t function, std::uint16_t dosCode,
-                                              unsigned skip) {
+pc::kernel::InjectedFault DosWorld::refusal(std::uint8_t function, std::uint16_t dosCode,
+                                            unsigned skip) {
   pc::kernel::InjectedFault fault;
   fault.function = function;
   fault.skip = skip;
@@ -93,8 +93,8 @@ pc::kernel::InjectedFault DosFixture::refusal(std::uint8_t function, std::uint16
   return fault;
 }
 
-pc::kernel::InjectedFault DosFixture::conflict(std::uint8_t function,
-                                               pc::kernel::InjectedFault::Kind kind) {
+pc::kernel::InjectedFault DosWorld::conflict(std::uint8_t function,
+                                             pc::kernel::InjectedFault::Kind kind) {
   pc::kernel::InjectedFault fault;
   fault.function = function;
   fault.kind = kind;
@@ -102,12 +102,12 @@ pc::kernel::InjectedFault DosFixture::conflict(std::uint8_t function,
   return fault;
 }
 
-fs::path DosFixture::host(std::uint8_t drive) const {
+fs::path DosWorld::host(std::uint8_t drive) const {
   return temp.path() / std::string(1, static_cast<char>('A' + drive));
 }
 
-fs::path DosFixture::mount(std::uint8_t drive, pc::kernel::HostDriveOptions options,
-                           bool makeDirectory) {
+fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::HostDriveOptions options,
+                         bool makeDirectory) {
   const fs::path directory = host(drive);
   if (makeDirectory) fs::create_directories(directory);
   options.directory = directory;
@@ -115,37 +115,37 @@ fs::path DosFixture::mount(std::uint8_t drive, pc::kernel::HostDriveOptions opti
   return directory;
 }
 
-void DosFixture::put(std::uint8_t drive, const std::string& relative, const std::string& content) {
+void DosWorld::put(std::uint8_t drive, const std::string& relative, const std::string& content) {
   std::ofstream out(host(drive) / relative, std::ios::binary | std::ios::trunc);
   out << content;
   if (!out) throw std::runtime_error("cannot write " + relative);
 }
 
-std::string DosFixture::contents(std::uint8_t drive, const std::string& relative) const {
+std::string DosWorld::contents(std::uint8_t drive, const std::string& relative) const {
   std::ifstream in(host(drive) / relative, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool DosFixture::exists(std::uint8_t drive, const std::string& relative) const {
+bool DosWorld::exists(std::uint8_t drive, const std::string& relative) const {
   return fs::exists(host(drive) / relative);
 }
 
-void DosFixture::makeHostDirectory(std::uint8_t drive, const std::string& relative) {
+void DosWorld::makeHostDirectory(std::uint8_t drive, const std::string& relative) {
   fs::create_directories(host(drive) / relative);
 }
 
-void DosFixture::setAttributes(std::uint8_t drive, const pc::kernel::Path& path,
-                               std::uint8_t attributes) {
+void DosWorld::setAttributes(std::uint8_t drive, const pc::kernel::Path& path,
+                             std::uint8_t attributes) {
   ASSERT_TRUE(kernel.drive(drive)->setAttributes(path, attributes).ok());
 }
 
-pc::kernel::DirEntry DosFixture::entry(std::uint8_t drive, const pc::kernel::Path& path) {
+pc::kernel::DirEntry DosWorld::entry(std::uint8_t drive, const pc::kernel::Path& path) {
   pc::kernel::DirEntry found;
   EXPECT_TRUE(kernel.drive(drive)->stat(path, found).ok());
   return found;
 }
 
-void DosFixture::ageFile(std::uint8_t drive, const std::string& relative) {
+void DosWorld::ageFile(std::uint8_t drive, const std::string& relative) {
   // 3 February 2001, 04:05:06 UTC: far from any time a test runs at.
   const struct timespec times[2] = {{981173106, 0}, {981173106, 0}};
   const std::string name = (host(drive) / relative).string();

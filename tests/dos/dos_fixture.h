@@ -46,7 +46,7 @@ class RequestLog : public pc::InterruptObserver {
 
 // A real machine with the emulated DOS on it and the program's services;
 // drives are host directories under one temporary directory.
-struct DosFixture : ::testing::Test {
+struct DosWorld {
   static constexpr std::uint8_t A = 0;
   static constexpr std::uint8_t C = 2;
 
@@ -57,8 +57,10 @@ struct DosFixture : ::testing::Test {
   TempDir temp;
   RequestLog log;
 
-  DosFixture();
-  ~DosFixture() override;
+  DosWorld();
+  ~DosWorld();
+  DosWorld(const DosWorld&) = delete;
+  DosWorld& operator=(const DosWorld&) = delete;
 
   static pc::kernel::HostDriveOptions floppy();
   static pc::kernel::HostDriveOptions sized(std::uint64_t size, std::uint64_t free);
@@ -88,5 +90,7 @@ struct DosFixture : ::testing::Test {
   // Gives a host file a fixed, long-past modification time.
   void ageFile(std::uint8_t drive, const std::string& relative);
 };
+
+struct DosFixture : ::testing::Test, DosWorld {};
 
 }  // namespace dos_test
