@@ -1,0 +1,155 @@
+#include "flow/flow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "dos/dos_services.h"
+#include "input/field_editor.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/recording_sound_sink.h"
+#include "pc/bios/scripted_keys.h"
+#include "pc/clock.h"
+#include "pc/kernel/host_drive.h"
+#include "pc/kernel/kernel.h"
+#include "pc/program_exit.h"
+#include "screen/console.h"
+#include "screen/video.h"
+
+namespace flow {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr pc::KeyStroke kEnter{13, 0x1C};
+constexpr pc::KeyStroke kEsc{27, 0x01};
+constexpr pc::KeyStroke kKey{'x', 0x2D};
+constexpr pc::KeyStroke kAltC{0, 0x2E};
+
+// The installer on an emulated PC of its own: a product disk in A:, an
+// empty hard disk in C:, scripted keys and a virtual clock.
+class FlowTest : public ::testing::Test {
+ protected:
+  FlowTest() {
+    root = fs::temp_directory_path() /
+           ("fk3-flow-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root / "a");
+    fs::create_directories(root / "c");
+    for (const char* name :
+         {"FK.COM",       "FK.HLP",       "FK.CFG",       "FKUPDATE.COM", "LABEL.COM",
+          "LABEL.DAT",    "BLOC.DAT",     "FK3FULL.RPT",  "FK3FULHP.RPT", "FK3COND.RPT",
+          "FK3CONHP.RPT", "FK3FULLS.XRF", "FKXFULHP.XRF", "FK3CONDS.XRF", "FKXCONHP.XRF",
+          "FX80-3.LBL",   "FX80-I.LBL",   "FX80-5.LBL",   "EPS-EX3.LBL",  "EPS-EXI.LBL",
+          "EPS-EX5.LBL",  "HP-5164.LBL",  "HP-5196L.LBL", "HP-5196C.LBL", "HP-5196R.LBL",
+          "HP-5197.LBL",  "HP-5262.LBL",  "HP-5381.LBL",  "HP-5381C.LBL", "CATALOG.IDX",
+          "CATALOG.FLS",  "CATALOG.CMT",  "INSTALL.BAT",  "WAIT.COM",     "README.EXE",
+          "README.DOC"}) {
+      std::ofstream(root / "a" / name) << name;
+    }
+    pc::kernel::HostDriveOptions a;
+    a.directory = root / "a";
+    a.floppy = true;
+    a.readOnly = true;
+    kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(a));
+    pc::kernel::HostDriveOptions c;
+    c.directory = root / "c";
+    kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(c));
+  }
+  ~FlowTest() override { fs::remove_all(root); }
+
+  // Runs the installer to its end with these keys; the return code.
+  int run(std::initializer_list<pc::KeyStroke> script) {
+    for (const pc::KeyStroke& key : script) keys.push(key);
+    screen::Console console(machine);
+    screen::Video video(machine);
+    input::FieldEditor editor(video);
+    dos::DosServices dos(machine);
+    Services services{machine, console, video, editor, dos};
+    try {
+      flow::Run(services);
+    } catch (const pc::ProgramExit& exit) {
+      return exit.returnCode;
+    }
+    return -1;
+  }
+
+  void type(const std::string& text) {
+    for (char c : text) keys.push({static_cast<std::uint8_t>(c), 0});
+  }
+
+  std::string currentDirectory(std::uint8_t drive) const {
+    std::string path;
+    for (const std::string& part : kernel.currentDirectory(drive)) path += "\\" + part;
+    return path;
+  }
+
+  fs::path root;
+  pc::VirtualClock clock;
+  pc::Machine machine{clock};
+  pc::bios::ScriptedKeys keys;
+  pc::bios::RecordingSoundSink sound;
+  pc::bios::Bios bios{machine, *pc::bios::displayPreset("vga"), keys, sound};
+  pc::kernel::Kernel kernel{machine};
+};
+
+// Nothing on the screen tells which drive and directory DOS is left with.
+TEST_F(FlowTest, CompletionLeavesTheTargetCurrent) {
+  EXPECT_EQ(run({kEnter, kEnter, kEnter, kKey}), 0);
+  EXPECT_EQ(kernel.currentDrive(), 2);
+  EXPECT_EQ(currentDirectory(2), "\\FK3");
+}
+
+TEST_F(FlowTest, EscAtCompletionLeavesTheTargetCurrentToo) {
+  EXPECT_EQ(run({kEnter, kEnter, kEnter, kEsc}), 3);
+  EXPECT_EQ(kernel.currentDrive(), 2);
+  EXPECT_EQ(currentDirectory(2), "\\FK3");
+}
+
+TEST_F(FlowTest, EarlierEndsLeaveTheDrivesAsTheyWere) {
+  struct Case {
+    const char* where;
+    std::vector<pc::KeyStroke> keys;
+    int code;
+  };
+  const Case cases[] = {
+      {"target field", {kEsc}, 3},
+      {"source field", {kEnter, kEsc}, 3},
+      {"disk prompt", {kEnter, kEnter, kEsc}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    fs::remove_all(root / "c" / "FK3");
+    for (const pc::KeyStroke& key : c.keys) keys.push(key);
+    EXPECT_EQ(run({}), c.code);
+    EXPECT_EQ(kernel.currentDrive(), 0);
+    EXPECT_EQ(currentDirectory(2), "");
+  }
+}
+
+TEST_F(FlowTest, ProposesTheDriveCurrentAtStart) {
+  // Started from C: the source field proposes C, which the target refuses,
+  // until A is typed.
+  kernel.setCurrentDrive(2);
+  EXPECT_EQ(run({kEnter, kEnter, {'A', 0x1E}, kEnter, kEsc}), 3);
+  const auto screen = bios.view().active();
+  // Row 4, moved up by the scroll of "ESC EXIT".
+  EXPECT_EQ(screen.rows[2].substr(0, 26), "     Loading files from A:");
+  EXPECT_EQ(kernel.currentDrive(), 2);
+}
+
+TEST_F(FlowTest, ATypedPathIsCheckedAsTyped) {
+  keys.push(kAltC);
+  type("C:\\FK3\\SUB");
+  // C:\FK3 is missing, so C:\FK3\SUB cannot be created; a key leads back to
+  // a fresh screen, where Esc ends the run.
+  EXPECT_EQ(run({kEnter, kKey, kEsc}), 3);
+  EXPECT_FALSE(fs::exists(root / "c" / "FK3"));
+}
+
+}  // namespace
+}  // namespace flow
