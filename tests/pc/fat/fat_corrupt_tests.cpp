@@ -1,0 +1,148 @@
+#include <functional>
+
+#include "fat_fixture.h"
+
+namespace fat_test {
+namespace {
+
+// A 1.44M disk: FATs at sectors 1 and 10, the root at 19, cluster 2 at 33.
+constexpr std::uint64_t kFat0 = 512, kFat1 = 10 * 512, kRoot = 19 * 512;
+
+class FatCorruptTest : public FatTest {
+ protected:
+  void SetUp() override {
+    must("mformat -C -f 1440 -i a.img ::");
+    put("a.img", "FILE.BIN", std::string(1536, 'f'));
+    must("mmd -i a.img ::SUB");
+    put("a.img", "SUB/IN.TXT", "inside");
+    put("a.img", "OTHER.TXT", "other");
+  }
+
+ public:
+  // The offset of a root entry by its 11-byte name.
+  std::uint64_t rootEntry(const std::string& fcb) {
+    const auto root = peek(path("a.img"), kRoot, 224 * 32);
+    for (std::size_t at = 0; at < root.size(); at += 32) {
+      if (std::equal(fcb.begin(), fcb.end(), root.begin() + static_cast<std::ptrdiff_t>(at))) {
+        return kRoot + at;
+      }
+    }
+    ADD_FAILURE() << fcb;
+    return 0;
+  }
+  std::uint16_t word(std::uint64_t offset) {
+    const auto b = peek(path("a.img"), offset, 2);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+  }
+  void setWord(std::uint64_t offset, std::uint16_t value) {
+    patch(path("a.img"), offset,
+          {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)});
+  }
+  std::uint16_t firstCluster(const std::string& fcb) { return word(rootEntry(fcb) + 26); }
+
+  // Both copies, as a damaged disk would have it.
+  void setFat(std::uint32_t cluster, std::uint16_t value) {
+    for (const std::uint64_t fat : {kFat0, kFat1}) {
+      const std::uint64_t at = fat + cluster + cluster / 2;
+      const std::uint16_t pair = word(at);
+      setWord(at, cluster % 2 ? static_cast<std::uint16_t>((pair & 0x000F) | value << 4)
+                              : static_cast<std::uint16_t>((pair & 0xF000) | (value & 0x0FFF)));
+    }
+  }
+};
+
+// Each damage is met with a sector that is not there, never a crash, a hang
+// or a write outside the image; the rest of the disk stays readable.
+TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
+  struct Case {
+    const char* what;
+    std::function<void(FatCorruptTest&)> damage;
+    const char* victim;  // a file to open, or a directory to search and create in
+    bool directory;
+  };
+  const Case cases[] = {
+      {"file chain loops",
+       [](FatCorruptTest& t) {
+         const std::uint16_t first = t.firstCluster("FILE    BIN");
+         t.setFat(first + 2u, first);
+       },
+       "A:\\FILE.BIN", false},
+      {"file chain leaves the volume",
+       [](FatCorruptTest& t) { t.setFat(t.firstCluster("FILE    BIN"), 0xFF0); }, "A:\\FILE.BIN",
+       false},
+      {"file chain meets a free cluster",
+       [](FatCorruptTest& t) { t.setFat(t.firstCluster("FILE    BIN"), 0); }, "A:\\FILE.BIN",
+       false},
+      {"file starts outside the volume",
+       [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 26, 0xFFF); }, "A:\\FILE.BIN",
+       false},
+      {"size beyond the chain",
+       [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 28, 9000); }, "A:\\FILE.BIN",
+       false},
+      {"directory outside the volume",
+       [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 4000); }, "A:\\SUB",
+       true},
+      {"directory chain loops",
+       [](FatCorruptTest& t) {
+         const std::uint16_t sub = t.firstCluster("SUB        ");
+         t.setFat(sub, sub);
+       },
+       "A:\\SUB", true},
+      {"directory without a cluster",
+       [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 0); }, "A:\\SUB", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(path("a.img"));
+    SetUp();
+    c.damage(*this);
+    const auto size = fs::file_size(path("a.img"));
+    mountImage(0, "a.img");
+    recordCriticalErrors();
+    if (c.directory) {
+      EXPECT_TRUE(call(0x4E00, std::string(c.victim) + "\\*.*", 0x16).carry);
+      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_TRUE(call(0x3C00, std::string(c.victim) + "\\NEW.TXT").carry);
+      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+    } else {
+      EXPECT_TRUE(call(0x3D00, c.victim).carry);
+      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+    }
+    EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
+    const std::uint16_t h = create("A:\\NEW.TXT");
+    EXPECT_EQ(write(h, std::string(5000, 'n')).ax, 5000);
+    close(h);
+    EXPECT_EQ(fs::file_size(path("a.img")), size);
+  }
+}
+
+TEST_F(FatCorruptTest, BadFilesFailToReadAsBadSectors) {
+  mountImage(0, "a.img", false, false, {"file.bin"});
+  recordCriticalErrors();
+  const std::uint16_t h = open("A:\\FILE.BIN");
+  std::vector<std::uint8_t> buffer(512);
+  EXPECT_TRUE(handleCall(0x3F00, h, 512, buffer).carry);
+  EXPECT_EQ(lastCritical(), pc::kernel::device::dataError);
+  close(h);
+  EXPECT_EQ(readFile("A:\\SUB\\IN.TXT"), "inside");
+}
+
+TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
+  mountImage(0, "disk.img", true);
+  recordCriticalErrors();
+  EXPECT_TRUE(call(0x3D00, "A:\\OTHER.TXT").carry);
+  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
+
+  fs::copy_file(path("a.img"), path("disk.img"));
+  EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
+
+  // Another disk put in its place is read as the new disk.
+  must("mformat -C -f 720 -i second.img ::");
+  put("second.img", "SECOND.TXT", "second");
+  fs::rename(path("second.img"), path("disk.img"));
+  EXPECT_EQ(readFile("A:\\SECOND.TXT"), "second");
+  EXPECT_EQ(failure(call(0x3D00, "A:\\OTHER.TXT")), 2);
+}
+
+}  // namespace
+}  // namespace fat_test
