@@ -172,13 +172,13 @@ TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
     ::utimensat(AT_FDCWD, host.c_str(), times, 0);
     const std::uint16_t h = open(std::string("C:\\") + c.name, 2);
     const pc::Registers before = handleCall(0x5700, h);
-    EXPECT_EQ(pc::kernel::Stamp(before.cx, before.dx), old) << c.name;
+    EXPECT_EQ((pc::kernel::Stamp{before.cx, before.dx}), old) << c.name;
     if (c.writeFirst) write(h, "new");
     if (c.setTime) handleCall(0x5701, h, set.time, {}, set.date);
     if (c.writeAfter) write(h, "new");
     if (c.setTime) {
       const pc::Registers after = handleCall(0x5700, h);
-      EXPECT_EQ(pc::kernel::Stamp(after.cx, after.dx), set) << c.name;
+      EXPECT_EQ((pc::kernel::Stamp{after.cx, after.dx}), set) << c.name;
     }
     const std::time_t closing = std::time(nullptr);
     close(h);
