@@ -23,7 +23,14 @@ DosServices::DosServices(pc::Machine& machine)
       criticalHandler_(pc::makeVector([this](pc::Registers& r) { CriticalErrorHandler(r); })),
       terminateHook_(std::make_shared<TerminateHook>(machine)) {}
 
-DosServices::~DosServices() = default;
+// Only an exception other than the frame's own (a program exit, say) leaves
+// a gated operation without EndDosCall; the vector must not outlive the
+// handler it names.
+DosServices::~DosServices() {
+  if (machine_.vector(kCriticalErrorInterrupt) == criticalHandler_) {
+    machine_.setVector(kCriticalErrorInterrupt, SavedCriticalVector);
+  }
+}
 
 void DosServices::BeginDosCall(CodeAddress exit) {
   CriticalExit = exit;
