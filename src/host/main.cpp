@@ -34,8 +34,7 @@ int main(int argc, char** argv) {
   } catch (const host::UsageError& error) {
     return complain(std::string(error.what()) + " (see fk3-install --help)", 64);
   } catch (const host::terminal::TerminalUnavailable& error) {
-    return complain(std::string(error.what()) + " (scripted runs need no terminal: see --keys)",
-                    64);
+    return complain(error.what(), 64);
   } catch (const host::DriveUnusable& error) {
     return complain(error.what(), 66);
   } catch (const std::exception& error) {
