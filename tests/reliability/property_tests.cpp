@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "in_process.h"
+#include "random_run.h"
+#include "sandbox.h"
+
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The ordinary run; FK3_PROPERTY_RUNS asks for a longer one and
+// FK3_PROPERTY_SEED moves the first seed (with RUNS=1, replays one seed).
+constexpr std::uint64_t kDefaultRuns = 320;
+constexpr std::uint64_t kShards = 8;
+
+std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// A directory below the target that holds every manifest file with the
+// source's bytes, if there is one.
+bool installedSomewhere(const fs::path& target, const fs::path& source) {
+  for (auto it = fs::recursive_directory_iterator(target); it != fs::recursive_directory_iterator();
+       ++it) {
+    if (!it->is_directory() || it->is_symlink()) continue;
+    bool all = true;
+    for (const std::string& name : manifest()) {
+      const fs::path copy = it->path() / name;
+      if (fs::is_symlink(copy) || !fs::is_regular_file(copy) ||
+          readFile(copy) != readFile(source / name)) {
+        all = false;
+        break;
+      }
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// Everything that must hold after any run, whatever the keys did; the
+// empty string when it all holds.
+std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
+  Sandbox sandbox;
+  RandomRun run = makeRandomRun(seed, sandbox.root());
+  // For a replay: where the last screen of the run goes.
+  if (const char* screen = std::getenv("FK3_PROPERTY_SCREEN")) {
+    run.arguments.insert(run.arguments.end(), {"--screen", screen});
+  }
+  const fs::path targetRelative = fs::relative(run.target, sandbox.root());
+  const Tree before = snapshot(sandbox.root(), targetRelative);
+  const int descriptors = openDescriptors();
+
+  const InProcessRun result = runInProcess(run.arguments);
+  ++endings[result.status];
+  if (std::getenv("FK3_PROPERTY_LOG")) {
+    std::cout << "seed " << seed << " -> " << result.status << " " << result.err << ": "
+              << shellLine(run.arguments) << "\n";
+  }
+
+  std::string fault;
+  static const std::set<int> kAllowed = {0, 2, 3, 65};
+  if (!kAllowed.contains(result.status)) {
+    fault = "exit status " + std::to_string(result.status) + " (" + result.err + ")";
+  } else if (const int now = openDescriptors(); now != descriptors) {
+    fault = std::to_string(now - descriptors) + " file descriptors left open";
+  } else if (const std::string changed =
+                 difference(before, snapshot(sandbox.root(), targetRelative));
+             !changed.empty()) {
+    fault = "outside the target drive: " + changed;
+  } else if (result.status == 0 && !run.sourceComplete) {
+    fault = "exit status 0 although the source disk lacks a readable file";
+  } else if (result.status == 0 && !installedSomewhere(run.target, run.source)) {
+    fault = "exit status 0 but no directory on the target holds all 36 files";
+  }
+  if (fault.empty()) return "";
+  return "seed " + std::to_string(seed) + ": " + fault +
+         "\n  replay: FK3_PROPERTY_SEED=" + std::to_string(seed) +
+         " FK3_PROPERTY_RUNS=1 ctest -R RandomKeyScripts\n  " + shellLine(run.arguments);
+}
+
+class RandomKeyScripts : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(RandomKeyScripts, KeepEverythingOutsideTheTargetAndEndCleanly) {
+  const std::uint64_t shard = GetParam();
+  const std::uint64_t runs = fromEnvironment("FK3_PROPERTY_RUNS", kDefaultRuns);
+  const std::uint64_t first = fromEnvironment("FK3_PROPERTY_SEED", 1);
+  std::map<int, int> endings;
+  for (std::uint64_t i = shard; i < runs; i += kShards) {
+    const std::string fault = checkOneRun(first + i, endings);
+    if (!fault.empty()) ADD_FAILURE() << fault;
+  }
+  // How the runs ended, so a change to the key mix that stops reaching the
+  // copy loop shows in the log.
+  std::string summary;
+  for (const auto& [status, count] : endings) {
+    summary += " " + std::to_string(count) + " x " + std::to_string(status);
+  }
+  std::cout << "exit statuses:" << summary << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, RandomKeyScripts, ::testing::Range<std::uint64_t>(0, kShards));
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,206 @@
+#include "random_run.h"
+
+#include <array>
+#include <random>
+#include <string_view>
+
+#include "sandbox.h"
+
+namespace reliability {
+namespace fs = std::filesystem;
+
+namespace {
+
+using Random = std::mt19937_64;
+
+bool chance(Random& random, double p) {
+  return std::bernoulli_distribution(p)(random);
+}
+
+template <class T>
+const T& pick(Random& random, const std::vector<T>& items) {
+  return items[std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random)];
+}
+
+int between(Random& random, int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+// Keys and typed pieces, each with its weight: the keys that move the
+// dialogue on come often enough that many scripts reach the copy loop.
+struct Piece {
+  std::string_view text;
+  int weight;
+};
+constexpr std::array kPieces = {
+    Piece{"{Enter}", 30},    Piece{"{Esc}", 2},  Piece{"Y", 8},        Piece{"y", 3},
+    Piece{"N", 3},           Piece{"n", 2},      Piece{"x", 6},        Piece{"{Space}", 2},
+    Piece{"{Backspace}", 3}, Piece{"{Del}", 2},  Piece{"{Ins}", 2},    Piece{"{Left}", 2},
+    Piece{"{Right}", 2},     Piece{"{Home}", 2}, Piece{"{End}", 2},    Piece{"{Tab}", 2},
+    Piece{"{Up}", 1},        Piece{"{Down}", 1}, Piece{"{PgUp}", 1},   Piece{"{PgDn}", 1},
+    Piece{":\\", 3},         Piece{"\\", 2},     Piece{"..", 2},       Piece{"C:\\", 3},
+    Piece{"D:\\", 1},        Piece{"A:\\", 1},   Piece{"\\..\\..", 2}, Piece{"FK3", 2},
+    Piece{"\"", 1},          Piece{"*?", 1},     Piece{"é", 1},        Piece{"{{", 1},
+};
+
+std::string oneKey(Random& random) {
+  const int roll = between(random, 0, 99);
+  if (roll < 70) {
+    int total = 0;
+    for (const Piece& piece : kPieces) total += piece.weight;
+    int at = between(random, 0, total - 1);
+    for (const Piece& piece : kPieces) {
+      if (at < piece.weight) return std::string(piece.text);
+      at -= piece.weight;
+    }
+  }
+  if (roll < 80) return std::string(1, static_cast<char>(between(random, 'A', 'Z')));
+  if (roll < 84) return std::string(1, static_cast<char>(between(random, '0', '9')));
+  if (roll < 88) return "{F" + std::to_string(between(random, 1, 12)) + "}";
+  if (roll < 92) return std::string("{Alt+") + static_cast<char>(between(random, 'A', 'Z')) + "}";
+  if (roll < 96) return std::string("{Ctrl+") + static_cast<char>(between(random, 'A', 'Z')) + "}";
+  return "{Char " + std::to_string(between(random, 0, 255)) + "}";
+}
+
+void layOutSource(Random& random, const fs::path& a, RandomRun& run,
+                  std::vector<std::string>& options) {
+  run.sourceComplete = true;
+  if (chance(random, 0.05)) {
+    run.sourceComplete = false;  // the floppy drive is empty
+    return;
+  }
+  copySampleDisk(a);
+  if (chance(random, 0.10)) {
+    fs::remove(a / pick(random, manifest()));
+    run.sourceComplete = false;
+  }
+  if (chance(random, 0.25)) options.push_back("readonly");
+  if (chance(random, 0.10)) {
+    options.push_back("bad=" + pick(random, manifest()));
+    run.sourceComplete = false;
+  }
+}
+
+// The target disk, with traps a careless resolver would follow out of it:
+// links that leave the drive's directory, to a directory and to a file.
+void layOutTarget(Random& random, const fs::path& root, const fs::path& c,
+                  std::vector<std::string>& options) {
+  fs::create_directories(c);
+  const fs::path outside = root / "outside";
+  if (chance(random, 0.30)) {
+    fs::create_directories(c / "FK3");
+    writeFile(c / "FK3" / "FK.HLP", "an older help file");
+    if (chance(random, 0.3)) fs::permissions(c / "FK3" / "FK.HLP", fs::perms::owner_read);
+  }
+  if (chance(random, 0.15)) {
+    fs::remove_all(c / "FK3");
+    fs::create_directory_symlink(outside, c / "FK3");
+  }
+  if (chance(random, 0.10)) {
+    fs::create_directories(c / "FK3");
+    if (!fs::exists(c / "FK3" / "FK.COM"))
+      fs::create_symlink(outside / "VICTIM.TXT", c / "FK3" / "FK.COM");
+  }
+  if (chance(random, 0.10)) fs::create_directory_symlink("../..", c / "UP");
+  const std::vector<std::string> frees = {"", "", "362496", "362495", "420000", "2000000"};
+  if (const std::string& free = pick(random, frees); !free.empty()) {
+    options.push_back("free=" + free);
+    if (chance(random, 0.5)) options.push_back("size=3000000");
+  }
+  if (chance(random, 0.08)) options.push_back("readonly");
+}
+
+std::string joined(const fs::path& directory, const std::vector<std::string>& options) {
+  std::string text = directory.string();
+  for (const std::string& option : options) text += "," + option;
+  return text;
+}
+
+}  // namespace
+
+std::string randomKeyScript(std::uint64_t seed, int maxKeys, bool targetExists) {
+  Random random(seed ^ 0x6b65797363726970ULL);
+  std::string script;
+  int count = between(random, 1, maxKeys);
+  auto noise = [&](double rate) {
+    while (count > 0 && chance(random, rate)) {
+      std::string key = oneKey(random);
+      // Esc ends most waits at once; let it through only now and then so
+      // that the later screens are reached too.
+      if (key == "{Esc}" && !chance(random, 0.2)) continue;
+      script += key;
+      --count;
+    }
+  };
+  // Most scripts follow the way through the dialogue with noise between
+  // its steps; the rest are noise alone.
+  if (chance(random, 0.7)) {
+    const double rate = std::uniform_real_distribution<double>(0.2, 0.6)(random);
+    static const std::vector<std::string> kTargets = {"",
+                                                      "",
+                                                      "{End}\\SUB",
+                                                      "{End}\\",
+                                                      "{End}\\A\\B",
+                                                      "{Home}D",
+                                                      "{End}{Backspace}{Backspace}{Backspace}",
+                                                      "{End}\\..\\..\\UP\\X"};
+    const std::string& target = pick(random, kTargets);
+    // Yes is needed where the directory is already there, which only the
+    // default's layout tells for sure.
+    const double yes = target.empty() ? (targetExists ? 0.85 : 0.15) : 0.5;
+    const std::vector<std::string> steps = {
+        target, "{Enter}", chance(random, yes) ? "Y" : "", "{Enter}", "x", "x", "x"};
+    // Noise in only some of the gaps, so that a fair share of the scripts
+    // gets past each screen.
+    for (const std::string& step : steps) {
+      if (chance(random, 0.4)) noise(rate);
+      script += step;
+    }
+    noise(rate);
+    return script;
+  }
+  while (count-- > 0) script += oneKey(random);
+  return script;
+}
+
+RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
+  Random random(seed);
+  RandomRun run;
+  const fs::path drives = root / "l1" / "l2";
+  run.source = drives / "a";
+  run.target = drives / "c";
+  fs::create_directories(drives);
+  fs::create_directories(root / "outside");
+  writeFile(root / "outside" / "VICTIM.TXT", "must never change");
+  writeFile(root / "l1" / "NOTE.TXT", "beside the drives");
+
+  std::vector<std::string> sourceOptions = {"floppy"};
+  layOutSource(random, run.source, run, sourceOptions);
+  std::vector<std::string> targetOptions;
+  layOutTarget(random, root, run.target, targetOptions);
+
+  run.arguments = {"--drive", "A=" + joined(run.source, sourceOptions), "--drive",
+                   "C=" + joined(run.target, targetOptions)};
+  if (chance(random, 0.3)) run.arguments.insert(run.arguments.end(), {"--no-disk", "B"});
+  if (chance(random, 0.3)) {
+    fs::create_directories(drives / "d");
+    writeFile(drives / "d" / "FK.COM", "a hard disk that holds only the first file");
+    run.arguments.insert(run.arguments.end(),
+                         {"--drive", "D=" + (drives / "d").string() + ",readonly"});
+  }
+  if (chance(random, 0.15)) run.arguments.insert(run.arguments.end(), {"--current", "C"});
+  const std::vector<std::string> displays = {"vga", "vga",      "mda",     "hercules", "cga",
+                                             "ega", "ega-mono", "ega-std", "vga-mono", "mcga"};
+  run.arguments.insert(run.arguments.end(), {"--display", pick(random, displays)});
+  const std::vector<std::string> versions = {"5.0", "5.0", "3.3", "4.0", "6.22"};
+  run.arguments.insert(run.arguments.end(), {"--dos-version", pick(random, versions)});
+
+  const int maxKeys = chance(random, 0.2) ? 200 : 40;
+  run.arguments.insert(
+      run.arguments.end(),
+      {"--keys",
+       randomKeyScript(seed, maxKeys, fs::exists(fs::symlink_status(run.target / "FK3")))});
+  return run;
+}
+
+}  // namespace reliability

@@ -1,0 +1,149 @@
+#include "sandbox.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace reliability {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<unsigned> sandboxSerial{0};
+
+Entry describe(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error("lstat " + path.string());
+  Entry entry;
+  entry.mode = info.st_mode & 07777;
+  entry.mtimeNs =
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+  if (S_ISREG(info.st_mode)) {
+    entry.kind = Entry::Kind::file;
+    entry.content = readFile(path);
+  } else if (S_ISDIR(info.st_mode)) {
+    entry.kind = Entry::Kind::directory;
+    // A directory's time moves with every entry made or removed in it,
+    // which the entries themselves already show.
+    entry.mtimeNs = 0;
+  } else if (S_ISLNK(info.st_mode)) {
+    entry.kind = Entry::Kind::symlink;
+    entry.content = fs::read_symlink(path).string();
+  }
+  return entry;
+}
+
+const char* kindName(Entry::Kind kind) {
+  switch (kind) {
+    case Entry::Kind::file:
+      return "file";
+    case Entry::Kind::directory:
+      return "directory";
+    case Entry::Kind::symlink:
+      return "link";
+    case Entry::Kind::other:
+      break;
+  }
+  return "special file";
+}
+
+}  // namespace
+
+Sandbox::Sandbox() {
+  const std::string name =
+      "fk3-rel-" + std::to_string(::getpid()) + "-" + std::to_string(sandboxSerial.fetch_add(1));
+  root_ = fs::temp_directory_path() / name;
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  // Read-only directories made by a test would stop the removal of their
+  // entries; give every directory its write bit back first.
+  for (auto it = fs::recursive_directory_iterator(root_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+  }
+  fs::remove_all(root_, ignored);
+}
+
+Tree snapshot(const fs::path& root, const fs::path& skip) {
+  Tree tree;
+  const fs::path skipped = skip.empty() ? fs::path() : (root / skip).lexically_normal();
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path path = it->path().lexically_normal();
+    if (!skipped.empty() && path == skipped) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    tree[fs::relative(path, root).string()] = describe(path);
+  }
+  return tree;
+}
+
+std::string difference(const Tree& before, const Tree& after) {
+  for (const auto& [name, entry] : before) {
+    const auto found = after.find(name);
+    if (found == after.end()) return std::string(kindName(entry.kind)) + " " + name + " removed";
+    if (found->second.kind != entry.kind) return name + " changed its kind";
+    if (found->second.content != entry.content) return name + " changed its content";
+    if (found->second.mode != entry.mode) return name + " changed its mode";
+    if (found->second.mtimeNs != entry.mtimeNs) return name + " changed its time";
+  }
+  for (const auto& [name, entry] : after) {
+    if (!before.contains(name)) return std::string(kindName(entry.kind)) + " " + name + " created";
+  }
+  return "";
+}
+
+const std::vector<std::string>& manifest() {
+  static const std::vector<std::string> names = {
+      "FK.COM",       "FK.HLP",       "FK.CFG",       "FKUPDATE.COM", "LABEL.COM",
+      "LABEL.DAT",    "BLOC.DAT",     "FK3FULL.RPT",  "FK3FULHP.RPT", "FK3COND.RPT",
+      "FK3CONHP.RPT", "FK3FULLS.XRF", "FKXFULHP.XRF", "FK3CONDS.XRF", "FKXCONHP.XRF",
+      "FX80-3.LBL",   "FX80-I.LBL",   "FX80-5.LBL",   "EPS-EX3.LBL",  "EPS-EXI.LBL",
+      "EPS-EX5.LBL",  "HP-5164.LBL",  "HP-5196L.LBL", "HP-5196C.LBL", "HP-5196R.LBL",
+      "HP-5197.LBL",  "HP-5262.LBL",  "HP-5381.LBL",  "HP-5381C.LBL", "CATALOG.IDX",
+      "CATALOG.FLS",  "CATALOG.CMT",  "INSTALL.BAT",  "WAIT.COM",     "README.EXE",
+      "README.DOC"};
+  return names;
+}
+
+fs::path sampleDisk() {
+  return FK3_SAMPLE_DISK;
+}
+
+void copySampleDisk(const fs::path& to) {
+  fs::create_directories(to);
+  for (const std::string& name : manifest()) fs::copy_file(sampleDisk() / name, to / name);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+int openDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+}  // namespace reliability

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+// Temporary drive trees and what is in them, for the tests that run the whole
+// installer and then look at what it left on the host.
+namespace reliability {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it (read-only entries included) when it goes.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// One host entry as the tests compare it: a change to any of these fields is
+// a change on the disk.
+struct Entry {
+  enum class Kind : std::uint8_t { file, directory, symlink, other };
+  Kind kind = Kind::other;
+  unsigned mode = 0;
+  std::int64_t mtimeNs = 0;
+  std::string content;  // a file's bytes, a link's target
+  bool operator==(const Entry&) const = default;
+};
+
+// Every entry below `root` (not following links) by its path relative to
+// root, leaving out the subtree at `skip` (relative, may be empty).
+using Tree = std::map<std::string, Entry>;
+Tree snapshot(const std::filesystem::path& root, const std::filesystem::path& skip = {});
+
+// The first difference between two trees, as a sentence, or "".
+std::string difference(const Tree& before, const Tree& after);
+
+// The installer's 36 file names in order.
+const std::vector<std::string>& manifest();
+
+// The demo product disk of the source tree.
+std::filesystem::path sampleDisk();
+
+// Copies the demo disk to `to` (created).
+void copySampleDisk(const std::filesystem::path& to);
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The number of file descriptors this process holds.
+int openDescriptors();
+
+}  // namespace reliability
