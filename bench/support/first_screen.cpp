@@ -1,0 +1,49 @@
+#include "support/first_screen.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "support/install_command.h"
+#include "support/process.h"
+#include "support/vterm_screen.h"
+
+namespace bench {
+
+namespace {
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr int kExitScriptRanOut = 65;
+}  // namespace
+
+std::vector<std::string> expectedFirstScreen(const std::filesystem::path& scratch,
+                                             const std::filesystem::path& source,
+                                             const std::filesystem::path& drive) {
+  const std::filesystem::path dump = scratch / "first-screen.txt";
+  const std::string noKeys;
+  std::vector<std::string> argv = installCommand(source, drive, &noKeys);
+  argv.insert(argv.end(), {"--screen", dump.string()});
+  runChecked(argv, kExitScriptRanOut);
+  std::ifstream in(dump);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  if (rows.size() != kRows) throw std::runtime_error("the screen dump is not 25 rows");
+  return rows;
+}
+
+bool waitForScreen(PtyChild& child, const std::vector<std::string>& expected,
+                   std::chrono::milliseconds limit) {
+  VtermScreen screen(kRows, kColumns);
+  std::size_t fed = child.output().size();
+  return child.readUntil(
+      [&](const std::string& output) {
+        screen.feed(output.substr(fed));
+        fed = output.size();
+        for (int row = 1; row <= kRows; ++row) {
+          if (screen.row(row) != expected[static_cast<std::size_t>(row - 1)]) return false;
+        }
+        return true;
+      },
+      limit);
+}
+
+}  // namespace bench

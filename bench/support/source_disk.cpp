@@ -1,0 +1,49 @@
+#include "support/source_disk.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "flow/installer_state.h"
+
+namespace bench {
+
+namespace {
+
+// xorshift64: fast, and different for every file through its seed.
+void fill(std::vector<char>& block, std::uint64_t& state) {
+  for (std::size_t i = 0; i + 8 <= block.size(); i += 8) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    for (int b = 0; b < 8; ++b) block[i + b] = static_cast<char>(state >> (8 * b));
+  }
+}
+
+}  // namespace
+
+void makeSourceDisk(const std::filesystem::path& directory, std::uint64_t bytesPerFile) {
+  std::filesystem::create_directories(directory);
+  std::vector<char> block(1 << 16);
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (const std::string_view name : flow::Manifest()) {
+    std::ofstream out(directory / std::string(name), std::ios::binary | std::ios::trunc);
+    for (std::uint64_t left = bytesPerFile; left > 0;) {
+      fill(block, state);
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+      out.write(block.data(), static_cast<std::streamsize>(n));
+      left -= n;
+    }
+    if (!out.flush())
+      throw std::runtime_error("cannot write the source disk in " + directory.string());
+  }
+}
+
+std::vector<std::string> manifestPaths(const std::filesystem::path& directory) {
+  std::vector<std::string> paths;
+  for (const std::string_view name : flow::Manifest()) {
+    paths.push_back((directory / std::string(name)).string());
+  }
+  return paths;
+}
+
+}  // namespace bench
