@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tmux.h"
+
+namespace tty_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The whole program in a real terminal: a private tmux server runs a shell
+// script that records the terminal's modes, runs fk3-install on temporary
+// drives (A: a copy of the sample disk, C: empty), prints its exit status and
+// records the modes again.
+class InTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(FK3_INSTALL_BINARY)) {
+      GTEST_SKIP() << "the program is not built yet: " << FK3_INSTALL_BINARY;
+    }
+    const std::string name = std::string("fk3-tty-") + std::to_string(::getpid()) + "-" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() / name;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "c");
+    fs::copy(FK3_SAMPLE_DISK, dir_ / "a", fs::copy_options::recursive);
+    socket_ = name;
+  }
+
+  void TearDown() override {
+    tmux_.reset();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  void start(int columns = 80, int rows = 25) {
+    const fs::path script = dir_ / "run.sh";
+    std::ofstream out(script);
+    out << "cd '" << dir_.string() << "'\n"
+        << "export LC_ALL=C.UTF-8\n"
+        << "echo $$ > shell.pid\n"
+        << "stty -a > stty-before\n"
+        << "'" << FK3_INSTALL_BINARY << "' --drive A=a,floppy --drive C=c\n"
+        << "echo \"EXIT=$?\"\n"
+        << "stty -a > stty-after\n"
+        << "echo DONE\n"
+        << "exec sleep 600\n";
+    out.close();
+    tmux_ = std::make_unique<Tmux>(socket_, columns, rows, script);
+  }
+
+  Tmux& tmux() { return *tmux_; }
+
+  // Waits for the text and fails the test, showing the screen, when it
+  // does not come.
+  void expectScreen(const std::string& text) {
+    ASSERT_TRUE(tmux().waitForText(text)) << "waiting for \"" << text << "\"; the screen:\n"
+                                          << tmux().capture();
+  }
+
+  void expectTerminalSane() {
+    ASSERT_NO_FATAL_FAILURE(expectScreen("DONE"));
+    EXPECT_EQ(readFile(dir_ / "stty-after"), readFile(dir_ / "stty-before"));
+  }
+
+  pid_t programPid() {
+    const std::string shell = readFile(dir_ / "shell.pid");
+    const std::string children = readFile("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
+                                          std::to_string(std::stoi(shell)) + "/children");
+    return children.empty() ? 0 : std::stoi(children);
+  }
+
+  fs::path dir_;
+  std::string socket_;
+  std::unique_ptr<Tmux> tmux_;
+};
+
+TEST_F(InTerminal, CompleteInstallationByKeyboard) {
+  start(100, 30);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
+
+  // The last screen stays above the shell's output, as on DOS.
+  const std::string screen = tmux().capture(false, true);
+  const auto complete = screen.find("Copying Complete");
+  ASSERT_NE(complete, std::string::npos) << screen;
+  EXPECT_LT(complete, screen.find("EXIT=0"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+
+  std::size_t copied = 0;
+  for (const auto& entry : fs::directory_iterator(dir_ / "a")) {
+    if (entry.path().filename().string().starts_with(".")) continue;  // no DOS name
+    const fs::path target = dir_ / "c" / "FK3" / entry.path().filename();
+    EXPECT_EQ(readFile(target), readFile(entry.path())) << target;
+    ++copied;
+  }
+  EXPECT_EQ(copied, 36u);
+}
+
+TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  // The whole last screen (scrolled by one row when "ESC EXIT" was printed),
+  // its top now in the terminal's history.
+  const std::string screen = tmux().capture(false, true);
+  const auto title = screen.find("This program will copy");
+  ASSERT_NE(title, std::string::npos) << screen;
+  EXPECT_LT(title, screen.find("ESC EXIT"));
+  EXPECT_LT(screen.find("ESC EXIT"), screen.find("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+  EXPECT_FALSE(fs::exists(dir_ / "c" / "FK3"));
+}
+
+// The SGR state in force at the first occurrence of `text` in a line of
+// `capture-pane -e` output: the numbers of every parameter since the last
+// reset.
+std::vector<int> sgrBefore(const std::string& line, const std::string& text) {
+  std::vector<int> state;
+  const std::size_t end = line.find(text);
+  for (std::size_t at = 0; at < end && at != std::string::npos;) {
+    if (line.compare(at, 2, "\x1b[") != 0) {
+      ++at;
+      continue;
+    }
+    const std::size_t final = line.find('m', at);
+    std::stringstream parameters(line.substr(at + 2, final - at - 2));
+    for (std::string field; std::getline(parameters, field, ';');) {
+      const int value = field.empty() ? 0 : std::stoi(field);
+      if (value == 0)
+        state.clear();
+      else
+        state.push_back(value);
+    }
+    at = final + 1;
+  }
+  return state;
+}
+
+TEST_F(InTerminal, EditFieldInBlackOnLightGrey) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const std::string coloured = tmux().capture(true);
+  std::istringstream lines(coloured);
+  bool sawField = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("C:\\FK3") == std::string::npos || line.find("accept") != std::string::npos ||
+        line.find("example") != std::string::npos) {
+      continue;
+    }
+    const std::vector<int> sgr = sgrBefore(line, "C:\\FK3");
+    // Black (30) on light grey (47), the last colours set before the field.
+    int foreground = -1, background = -1;
+    for (int value : sgr) {
+      if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97)) foreground = value;
+      if (value >= 40 && value <= 47) background = value;
+    }
+    EXPECT_EQ(foreground, 30) << line;
+    EXPECT_EQ(background, 47) << line;
+    sawField = true;
+  }
+  EXPECT_TRUE(sawField) << coloured;
+}
+
+TEST_F(InTerminal, SmallWindowAsksToEnlargeAndRedrawsWhenLargeEnough) {
+  start(100, 30);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().resize(70, 20);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("enlarge"));
+  EXPECT_EQ(tmux().capture().find("Installation Program"), std::string::npos);
+  tmux().resize(90, 26);
+  ASSERT_TRUE(tmux().waitFor([](const std::string& screen) {
+    return screen.find("Installation Program") != std::string::npos &&
+           screen.find("C:\\FK3") != std::string::npos &&
+           screen.find("enlarge") == std::string::npos;
+  })) << tmux().capture();
+  // Still answering keys after the resizes.
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
+TEST_F(InTerminal, SigtermRestoresTheTerminalAndExitsWith143) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const pid_t program = programPid();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+}  // namespace
+}  // namespace tty_tests
