@@ -47,11 +47,15 @@ class InTerminal : public ::testing::Test {
   void start(int columns = 80, int rows = 25) {
     const fs::path script = dir_ / "run.sh";
     std::ofstream out(script);
-    out << "cd '" << dir_.string() << "'\n"
+    // Should this test die midway, the server goes with it instead of
+    // waiting for keys forever.
+    out << "(while kill -0 " << ::getpid() << "; do sleep 1; done; tmux -L " << socket_
+        << " kill-server) >/dev/null 2>&1 &\n"
+        << "cd '" << dir_.string() << "'\n"
         << "export LC_ALL=C.UTF-8\n"
-        << "echo $$ > shell.pid\n"
         << "stty -a > stty-before\n"
-        << "'" << FK3_INSTALL_BINARY << "' --drive A=a,floppy --drive C=c\n"
+        << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << FK3_INSTALL_BINARY
+        << "' --drive A=a,floppy --drive C=c\n"
         << "echo \"EXIT=$?\"\n"
         << "stty -a > stty-after\n"
         << "echo DONE\n"
@@ -75,10 +79,8 @@ class InTerminal : public ::testing::Test {
   }
 
   pid_t programPid() {
-    const std::string shell = readFile(dir_ / "shell.pid");
-    const std::string children = readFile("/proc/" + std::to_string(std::stoi(shell)) + "/task/" +
-                                          std::to_string(std::stoi(shell)) + "/children");
-    return children.empty() ? 0 : std::stoi(children);
+    const std::string pid = readFile(dir_ / "program.pid");
+    return pid.empty() ? 0 : std::stoi(pid);
   }
 
   fs::path dir_;
