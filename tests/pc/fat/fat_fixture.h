@@ -145,6 +145,8 @@ class FatTest : public ::testing::Test {
     kernel.setCurrentDrive(drive);
   }
 
+  static constexpr std::uint16_t kNoHandle = 0xFFFF;
+
   pc::Registers call(std::uint16_t ax, const std::string& name, std::uint16_t cx = 0) {
     name_.assign(name.begin(), name.end());
     name_.push_back(0);
@@ -177,12 +179,13 @@ class FatTest : public ::testing::Test {
   std::uint16_t open(const std::string& name, std::uint8_t mode = 0) {
     const pc::Registers r = call(static_cast<std::uint16_t>(0x3D00 | mode), name);
     EXPECT_FALSE(r.carry) << name << " code " << r.ax << " extended " << extendedCode();
-    return r.ax;
+    // A failed open must not hand back a code that names the console.
+    return r.carry ? kNoHandle : r.ax;
   }
   std::uint16_t create(const std::string& name, std::uint16_t attributes = 0) {
     const pc::Registers r = call(0x3C00, name, attributes);
     EXPECT_FALSE(r.carry) << name << " code " << r.ax << " extended " << extendedCode();
-    return r.ax;
+    return r.carry ? kNoHandle : r.ax;
   }
   pc::Registers write(std::uint16_t handle, const std::string& text) {
     std::vector<std::uint8_t> data(text.begin(), text.end());

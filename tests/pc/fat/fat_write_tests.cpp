@@ -1,3 +1,6 @@
+#include <set>
+#include <sstream>
+
 #include "pc/kernel/fat_drive.h"
 
 #include "fat_fixture.h"
@@ -207,6 +210,66 @@ TEST_F(FatWriteTest, GapsAreZeroedAndTruncationFreesClusters) {
   ASSERT_TRUE(file->truncate().ok());
   ASSERT_TRUE(file->close(std::nullopt).ok());
   EXPECT_TRUE(mtype("a.img", "GAP.BIN") == std::string(2500, '\0'));
+  expectClean("a.img");
+}
+
+}  // namespace
+}  // namespace fat_test
+
+namespace fat_test {
+namespace {
+
+// The product disk as an image in drive A and a FAT16 hard-disk image in C:
+// every file copied as the installer copies it, through 4,096-byte requests
+// with the source's date and time.
+TEST_F(FatWriteTest, SampleDiskCopiesFromOneImageToAnother) {
+  const fs::path sample = FK3_SAMPLE_DISK;
+  must("mformat -C -f 720 -v FK3 -i a.img :: && mcopy -m -i a.img '" + sample.string() + "'/* ::");
+  must("mkfs.fat -C -F 16 c.img 32768");
+  mountImage(0, "a.img", true, true);
+  mountImage(2, "c.img");
+  ASSERT_EQ(failure(call(0x3900, "C:\\FK3")), 0);
+  std::size_t copied = 0;
+  for (const auto& item : fs::directory_iterator(sample)) {
+    const std::string name = item.path().filename().string();
+    if (name.front() == '.') continue;  // the repository's, not the disk's
+    const pc::Registers opened = call(0x3D00, "A:\\" + name);
+    ASSERT_FALSE(opened.carry) << name << " code " << opened.ax << " extended " << extendedCode();
+    const std::uint16_t from = opened.ax;
+    const pc::Registers created = call(0x3C00, "C:\\FK3\\" + name);
+    ASSERT_FALSE(created.carry) << name << " code " << created.ax;
+    const std::uint16_t to = created.ax;
+    std::vector<std::uint8_t> buffer(4096);
+    for (pc::Registers r = handleCall(0x3F00, from, 4096, buffer); !r.carry && r.ax > 0;
+         r = handleCall(0x3F00, from, 4096, buffer)) {
+      ASSERT_EQ(handleCall(0x4000, to, r.ax, buffer).ax, r.ax);
+    }
+    const pc::Registers times = handleCall(0x5700, from);
+    handleCall(0x5701, to, times.cx, {}, times.dx);
+    close(to);
+    close(from);
+    EXPECT_TRUE(mtype("c.img", "FK3/" + name) == readHost(item.path())) << name;
+    ++copied;
+  }
+  EXPECT_EQ(copied, 36u);
+  const std::string source = must("mdir -i a.img ::");
+  const std::string target = must("mdir -i c.img ::FK3");
+  // The same names, sizes, dates and times on both disks.
+  const auto rows = [](const std::string& listing) {
+    std::set<std::string> lines;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+      if (line.size() > 12 && line[8] == ' ' && line.find("<DIR>") == std::string::npos &&
+          line.find("bytes") == std::string::npos && line.find("Volume") == std::string::npos &&
+          line.find("Directory") == std::string::npos) {
+        lines.insert(line);
+      }
+    }
+    return lines;
+  };
+  EXPECT_EQ(rows(source).size(), 36u);
+  EXPECT_EQ(rows(source), rows(target));
+  expectClean("c.img");
   expectClean("a.img");
 }
 
