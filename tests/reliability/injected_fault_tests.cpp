@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "copy_outcome.h"
+#include "dos/dos_services.h"
+#include "flow/flow.h"
+#include "host/key_script.h"
+#include "host/null_sound.h"
+#include "host/screen_dump.h"
+#include "input/field_editor.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/scripted_keys.h"
+#include "pc/kernel/host_drive.h"
+#include "pc/kernel/kernel.h"
+#include "pc/program_exit.h"
+#include "sandbox.h"
+#include "screen/console.h"
+#include "screen/video.h"
+
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using pc::kernel::InjectedFault;
+
+// Device failures that no drive option can place where they strike: the
+// kernel meets them at a chosen request, with the whole installer running
+// on the PC as the command line composes it.
+struct FaultedRun {
+  int returnCode = -1;
+  std::vector<std::string> screen;
+  std::size_t openAfter = 0;  // handles the kernel still holds at the end
+};
+
+FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFault& fault,
+                        const std::string& keys, bool smallTarget) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  pc::bios::ScriptedKeys scripted;
+  for (const pc::KeyStroke& key : host::parseKeyScript(keys)) scripted.push(key);
+  host::NullSound sound;
+  pc::bios::Bios bios(machine, *pc::bios::displayPreset("vga"), scripted, sound);
+  pc::kernel::Kernel kernel(machine);
+  pc::kernel::HostDriveOptions source{a, true, true, {}, {}, {}};
+  pc::kernel::HostDriveOptions target{c, false, false, {}, {}, {}};
+  if (smallTarget) {
+    // 512-byte clusters, and exactly the installer's minimum free.
+    target.size = 1048576;
+    target.free = 362496;
+  }
+  kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
+  kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target));
+  kernel.setCurrentDrive(0);
+  kernel.injectFault(fault);
+
+  FaultedRun run;
+  try {
+    screen::Console console(machine);
+    screen::Video video(machine);
+    input::FieldEditor editor(video);
+    dos::DosServices dos(machine);
+    flow::Services services{machine, console, video, editor, dos};
+    flow::Run(services);
+  } catch (const pc::ProgramExit& exit) {
+    run.returnCode = exit.returnCode;
+  }
+  std::istringstream rows(host::formatScreenText(bios.view().active()));
+  for (std::string row; std::getline(rows, row);) run.screen.push_back(row);
+  run.openAfter = kernel.openFiles().size();
+  return run;
+}
+
+// Reads of FK.COM (61,440 bytes: 15 blocks and the read that finds the end)
+// come before those of FK.HLP.
+constexpr unsigned kReadsOfTheFirstFile = 16;
+
+struct InjectedCase {
+  const char* name;
+  InjectedFault fault;
+  std::string errorText;
+  FailedFile failed;
+  bool bigFirstFile = false;  // FK.COM larger than the small target's free space
+};
+
+InjectedFault deviceFault(std::uint8_t function, unsigned skip, std::uint8_t code, bool writing) {
+  InjectedFault fault;
+  fault.function = function;
+  fault.skip = skip;
+  fault.kind = InjectedFault::Kind::device;
+  fault.deviceCode = code;
+  fault.area = pc::kernel::Area::data;
+  fault.writing = writing;
+  return fault;
+}
+
+std::vector<InjectedCase> injectedCases() {
+  using namespace pc::kernel::device;
+  return {
+      // FK.HLP's third block: two blocks were written and stay.
+      {"BadSectorInALaterBlock", deviceFault(0x3F, kReadsOfTheFirstFile + 2, dataError, false),
+       "Device I/O error", FailedFile::partial(2, 8192)},
+      {"DiskRemovedWhileReading", deviceFault(0x3F, kReadsOfTheFirstFile + 5, notReady, false),
+       "Drive not ready", FailedFile::partial(2, 20480)},
+      {"WriteFaultInTheFirstBlock", deviceFault(0x40, 0, writeFault, true), "Device fault",
+       FailedFile::partial(1, 0)},
+      // The third close is FK.HLP's destination.
+      {"FailureWhileClosingADestination", deviceFault(0x3E, 2, generalFailure, true),
+       "Device I/O error", FailedFile::partial(2, 48213)},
+      // A short write at the first file, then the close of the partial copy
+      // fails: the copy cannot be deleted and stays as far as it got, in the
+      // 707 clusters that making C:\FK3 left free.
+      {"FailureWhileClosingAfterAShortWrite", deviceFault(0x3E, 0, generalFailure, true),
+       "Device I/O error", FailedFile::partial(1, 361984), true},
+  };
+}
+
+class InjectedCopyFault : public ::testing::TestWithParam<InjectedCase> {};
+
+TEST_P(InjectedCopyFault, StopsTheCopyWithItsErrorAndClosesEveryHandle) {
+  const InjectedCase& injected = GetParam();
+  Sandbox sandbox;
+  const fs::path a = sandbox.root() / "a";
+  const fs::path c = sandbox.root() / "c";
+  copySampleDisk(a);
+  if (injected.bigFirstFile) writeFile(a / "FK.COM", std::string(400384, 'F'));
+  fs::create_directories(c);
+  const int descriptors = openDescriptors();
+
+  const FaultedRun run =
+      runWithFault(a, c, injected.fault, "{Enter}{Enter}xx", injected.bigFirstFile);
+
+  EXPECT_EQ(run.returnCode, 2);
+  EXPECT_EQ(checkErrorBox(run.screen, injected.errorText), "");
+  EXPECT_EQ(checkCopiedUpTo(c / "FK3", a, injected.failed), "");
+  EXPECT_EQ(run.openAfter, 0u);
+  EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtAChosenRequest, InjectedCopyFault, ::testing::ValuesIn(injectedCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace reliability
