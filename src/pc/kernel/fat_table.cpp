@@ -108,7 +108,7 @@ Status FatTable::flush(FatImage& image) {
     while (end < dirty_.size() && dirty_[end]) ++end;
     const std::span<const std::uint8_t> run(bytes_.data() + std::size_t{sector} * sectorBytes,
                                             std::size_t{end - sector} * sectorBytes);
-    for (std::uint32_t copy = 0; copy < 1; ++copy) {
+    for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
       const std::uint64_t at = geometry_.fatOffset(copy) + std::uint64_t{sector} * sectorBytes;
       if (Status s = image.write(at, run, Area::fat); !s.ok()) return s;
     }
