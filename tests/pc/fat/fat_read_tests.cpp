@@ -37,14 +37,14 @@ class FatReadTest : public FatTest {
   }
 
   // Every entry a search finds, by name.
-  std::map<std::string, Found> search(const std::string& spec, std::uint16_t mask) {
+  std::map<std::string, Found> search(const std::string& searchName, std::uint16_t mask) {
     std::map<std::string, Found> found;
     std::vector<std::uint8_t> dta(43);
     pc::Registers set;
     set.ax = 0x1A00;
     set.dsDx = dta;
     machine.interrupt(0x21, set);
-    for (pc::Registers r = call(0x4E00, spec, mask); !r.carry; r = handleCall(0x4F00, 0)) {
+    for (pc::Registers r = call(0x4E00, searchName, mask); !r.carry; r = handleCall(0x4F00, 0)) {
       const auto word = [&](std::size_t at) { return std::uint16_t(dta[at] | dta[at + 1] << 8); };
       const std::string name(reinterpret_cast<const char*>(&dta[0x1E]));
       found[name] = {dta[0x15], word(0x16), word(0x18),
@@ -76,7 +76,7 @@ TEST_F(FatReadTest, SearchesSeeNamesAttributesDatesAndSizes) {
   EXPECT_EQ(all.at("SUB").size, 0u);
 
   struct Case {
-    const char* spec;
+    const char* searchName;
     std::uint16_t mask;
     std::set<std::string> expected;
   };
@@ -89,8 +89,8 @@ TEST_F(FatReadTest, SearchesSeeNamesAttributesDatesAndSizes) {
       {"A:\\SUB\\*.*", 0x00, {"INNER.BIN"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_EQ(names(search(c.spec, c.mask)), c.expected);
+    SCOPED_TRACE(c.searchName);
+    EXPECT_EQ(names(search(c.searchName, c.mask)), c.expected);
   }
   EXPECT_EQ(search("A:\\SUB\\*.*", 0x10).at("INNER.BIN").size, 5000u);
 }
