@@ -133,6 +133,18 @@ TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
   EXPECT_FALSE(fs::exists(dir_ / "c" / "FK3"));
 }
 
+TEST_F(InTerminal, EditingKeysAsTheTerminalSendsThem) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  // Alt+C clears the field; typed letters are upper-cased; Backspace, Home,
+  // the arrows, Ins and Del arrive as the field editor's keys.
+  tmux().sendKeys(
+      {"M-c", "c:\\newx", "BSpace", "Home", "Right", "Right", "Right", "IC", "x", "DC", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("installed in C:\\XEW"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
 // The SGR state in force at the first occurrence of `text` in a line of
 // `capture-pane -e` output: the numbers of every parameter since the last
 // reset.

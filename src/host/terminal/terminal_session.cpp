@@ -1,14 +1,7 @@
 #include "host/terminal/terminal_session.h"
 
-#include <csignal>
-
-#include "host/terminal/capabilities.h"
-#include "host/terminal/frame_writer.h"
-#include "host/terminal/key_decoder.h"
-#include "host/terminal/last_screen.h"
 #include "host/terminal/session_parts.h"
 #include "host/terminal/signals.h"
-#include "host/terminal/wav_sound_sink.h"
 
 namespace host::terminal {
 
