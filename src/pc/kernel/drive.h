@@ -29,6 +29,7 @@ namespace device {
 inline constexpr std::uint8_t writeProtect = 0x00;
 inline constexpr std::uint8_t notReady = 0x02;
 inline constexpr std::uint8_t dataError = 0x04;
+inline constexpr std::uint8_t unknownMedia = 0x07;
 inline constexpr std::uint8_t sectorNotFound = 0x08;
 inline constexpr std::uint8_t writeFault = 0x0A;
 inline constexpr std::uint8_t readFault = 0x0B;

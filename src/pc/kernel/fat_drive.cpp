@@ -70,7 +70,7 @@ Status FatDrive::mount() {
       locateVolume([&](std::uint64_t offset,
                        std::span<std::uint8_t> buffer) { return image->readRaw(offset, buffer); },
                    static_cast<std::uint64_t>(info.st_size));
-  if (!location) return Status::deviceError(kUnknownMedia, Area::system, false);
+  if (!location) return Status::deviceError(device::unknownMedia, Area::system, false);
   auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
   if (Status s = volume->load(); !s.ok()) return s;
   volume_ = std::move(volume);

@@ -15,9 +15,6 @@
 // FAT12 or FAT16.
 namespace pc::kernel {
 
-// INT 24h "unknown media": the image holds no volume this driver can read.
-inline constexpr std::uint8_t kUnknownMedia = 0x07;
-
 class FatDrive final : public Drive {
  public:
   // The options of a directory drive, `directory` naming the image file.
