@@ -56,14 +56,20 @@ pc::KeyStroke TerminalKeys::waitForKey() {
 std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   checkSignals();
   account();
-  if (const auto key = decoder_.next()) return key;
+  if (const auto typed = decoder_.next()) return typed;
   refresh_();
-  std::chrono::milliseconds limit = kPollSleep;
-  if (decoder_.holding()) limit = std::min(limit, decoder_.timeLeft());
+  // A single poll, such as the drain before a key wait, only looks: a key
+  // typed while it slept would be drained away. A poll that follows the last
+  // one closely is a loop waiting for a key, and sleeps.
+  const bool looping = Clock::now() - lastEmptyPoll_ < kPollLoopGap;
+  std::chrono::milliseconds limit = looping ? kPollSleep : std::chrono::milliseconds{0};
+  if (decoder_.holding()) limit = std::min(std::max(limit, decoder_.timeLeft()), kPollSleep);
   sleep(limit);
   checkSignals();
   account();
-  return decoder_.next();
+  std::optional<pc::KeyStroke> key = decoder_.next();
+  lastEmptyPoll_ = key ? Clock::time_point{} : Clock::now();
+  return key;
 }
 
 }  // namespace host::terminal

@@ -18,6 +18,8 @@ class TerminalKeys final : public pc::KeySource {
   // not to be noticed, long enough that a loop of polls costs no CPU to
   // speak of. A key that arrives meanwhile ends the sleep at once.
   static constexpr std::chrono::milliseconds kPollSleep{20};
+  // Empty polls closer together than this are a loop.
+  static constexpr std::chrono::milliseconds kPollLoopGap{5};
 
   TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences, std::function<void()> refresh);
 
@@ -38,6 +40,7 @@ class TerminalKeys final : public pc::KeySource {
   KeyDecoder decoder_;
   std::function<void()> refresh_;
   Clock::time_point accounted_ = Clock::now();
+  Clock::time_point lastEmptyPoll_{};
 };
 
 }  // namespace host::terminal
