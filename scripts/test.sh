@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds fk3-install with warnings as errors and runs every test.
+# Builds fk3-install with warnings as errors and runs every test; then the
+# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, each
+# fuzz target for a bounded time, and a few whole runs under valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,3 +11,14 @@ jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
+
+echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_WERROR=ON \
+  -DFK3_SANITIZE=address,undefined -DFK3_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+scripts/fuzz.sh "${FK3_FUZZ_SECONDS:-20}"
+scripts/valgrind.sh build-test/fk3-install

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,11 @@ std::vector<FaultCase> faultCases() {
   };
 }
 
+// Cases show by name in test output.
+void PrintTo(const FaultCase& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
 class CopyFailure : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(CopyFailure, ShowsItsErrorBoxEndsWith2AndLeavesTheTargetAsTheCopyLeftIt) {
@@ -229,6 +235,10 @@ std::vector<RefusalCase> refusalCases() {
        "ESC EXIT",
        false},
   };
+}
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) {
+  *out << refusal.name;
 }
 
 class CopyRefusal : public ::testing::TestWithParam<RefusalCase> {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,6 +117,10 @@ std::vector<InjectedCase> injectedCases() {
       {"FailureWhileClosingAfterAShortWrite", deviceFault(0x3E, 0, generalFailure, true),
        "Device I/O error", FailedFile::partial(1, 361984), true},
   };
+}
+
+void PrintTo(const InjectedCase& injected, std::ostream* out) {
+  *out << injected.name;
 }
 
 class InjectedCopyFault : public ::testing::TestWithParam<InjectedCase> {};
