@@ -3,6 +3,7 @@
 #include <array>
 #include <random>
 #include <string_view>
+#include <system_error>
 
 #include "sandbox.h"
 
@@ -76,8 +77,11 @@ void layOutSource(Random& random, const fs::path& a, RandomRun& run,
   }
   if (chance(random, 0.25)) options.push_back("readonly");
   if (chance(random, 0.10)) {
-    options.push_back("bad=" + pick(random, manifest()));
-    run.sourceComplete = false;
+    const std::string& bad = pick(random, manifest());
+    options.push_back("bad=" + bad);
+    // An empty file has no sector to be bad in, and copies all the same.
+    std::error_code missing;
+    if (fs::file_size(a / bad, missing) > 0 || missing) run.sourceComplete = false;
   }
 }
 
