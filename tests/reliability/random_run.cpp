@@ -106,6 +106,12 @@ void layOutTarget(Random& random, const fs::path& root, const fs::path& c,
       fs::create_symlink(outside / "VICTIM.TXT", c / "FK3" / "FK.COM");
   }
   if (chance(random, 0.10)) fs::create_directory_symlink("../..", c / "UP");
+  // Host names DOS matches without regard to case, and ones it cannot see.
+  if (!fs::exists(fs::symlink_status(c / "FK3"))) {
+    if (chance(random, 0.05)) writeFile(c / "FK3", "a file where the directory should be");
+    if (chance(random, 0.05)) fs::create_directories(c / "fk3");
+  }
+  if (chance(random, 0.05)) fs::create_directories(c / "Long Host Name");
   const std::vector<std::string> frees = {"", "", "362496", "362495", "420000", "2000000"};
   if (const std::string& free = pick(random, frees); !free.empty()) {
     options.push_back("free=" + free);
@@ -196,7 +202,7 @@ RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
   const std::vector<std::string> displays = {"vga", "vga",      "mda",     "hercules", "cga",
                                              "ega", "ega-mono", "ega-std", "vga-mono", "mcga"};
   run.arguments.insert(run.arguments.end(), {"--display", pick(random, displays)});
-  const std::vector<std::string> versions = {"5.0", "5.0", "3.3", "4.0", "6.22"};
+  const std::vector<std::string> versions = {"5.0", "5.0", "2.11", "3.0", "3.3", "4.0", "6.22"};
   run.arguments.insert(run.arguments.end(), {"--dos-version", pick(random, versions)});
 
   const int maxKeys = chance(random, 0.2) ? 200 : 40;
