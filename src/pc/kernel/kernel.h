@@ -102,7 +102,7 @@ class Kernel {
   std::optional<Target> resolve(Registers& r, Wildcards wildcards, bool everyErrorIsPath);
   int freeHandle() const;
   OpenFile* fileAt(std::uint16_t handle);
-  bool isOpen(std::uint8_t drive, const EntryId& id) const;
+  bool isOpen(const EntryId& id) const;
 
   void selectDrive(Registers& r);
   void version(Registers& r);

@@ -31,9 +31,12 @@ Kernel::OpenFile* Kernel::fileAt(std::uint16_t handle) {
   return handle < kHandles ? handles_[handle].get() : nullptr;
 }
 
-bool Kernel::isOpen(std::uint8_t drive, const EntryId& id) const {
+// Entry ids name the file itself, whichever drive reaches it: two drives
+// may map the same host directory, and a copy between them must not
+// truncate its own source.
+bool Kernel::isOpen(const EntryId& id) const {
   return std::any_of(handles_.begin(), handles_.end(), [&](const auto& open) {
-    return open && open->kind == OpenFile::Kind::file && open->drive == drive && open->id == id;
+    return open && open->kind == OpenFile::Kind::file && open->id == id;
   });
 }
 
@@ -63,7 +66,7 @@ void Kernel::createFile(Registers& r) {
       return refuse(r, error::accessDenied);
     }
     // No copy may truncate the file it reads from.
-    if (isOpen(target->drive, existing.id)) return refuse(r, error::sharingViolation);
+    if (isOpen(existing.id)) return refuse(r, error::sharingViolation);
   } else if (found.outcome != Outcome::refused || found.code != error::fileNotFound) {
     settle(r, found);
     return;

@@ -54,7 +54,7 @@ void Kernel::deleteFile(Registers& r) {
   if (entry.attributes & (attr::directory | attr::readOnly | attr::volume)) {
     return refuse(r, error::accessDenied);
   }
-  if (isOpen(target->drive, entry.id)) return refuse(r, error::sharingViolation);
+  if (isOpen(entry.id)) return refuse(r, error::sharingViolation);
   if (settle(r, guarded(target->drive, false, [&] { return drive.remove(target->path); }))) {
     r.carry = false;
   }
