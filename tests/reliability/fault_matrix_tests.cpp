@@ -183,6 +183,42 @@ TEST(CopyFailureFromTheCommandLine, DestinationNameTooLongStopsAtThatFile) {
   EXPECT_EQ(checkCopiedUpTo(installed, layout.source, FailedFile::absent(4)), "");
 }
 
+// Two drives that reach the same host files: copying a file onto itself
+// must be refused before the destination is truncated, so the source keeps
+// its data and the run reports the failure.
+struct AliasCase {
+  const char* name;
+  bool throughALink;  // C:\FK3 is a link, inside C's directory, to the source
+};
+
+void PrintTo(const AliasCase& alias, std::ostream* out) {
+  *out << alias.name;
+}
+
+class SourceIsTheTarget : public ::testing::TestWithParam<AliasCase> {};
+
+TEST_P(SourceIsTheTarget, RefusesToTruncateTheSource) {
+  Sandbox sandbox;
+  const fs::path c = sandbox.root() / "c";
+  const fs::path source = GetParam().throughALink ? c / "SRC" : c / "FK3";
+  copySampleDisk(source);
+  if (GetParam().throughALink) fs::create_directory_symlink("SRC", c / "FK3");
+  const Tree before = snapshot(source);
+
+  const ProgramRun run = runProgram({"--drive", "A=" + source.string() + ",floppy", "--drive",
+                                     "C=" + c.string(), "--keys", kExisting},
+                                    sandbox.root() / "screen.txt");
+
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(checkErrorBox(run.screen, "Access denied"), "");
+  EXPECT_EQ(difference(before, snapshot(source)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheCommandLine, SourceIsTheTarget,
+                         ::testing::Values(AliasCase{"SameDirectory", false},
+                                           AliasCase{"ThroughALink", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Failures the flow meets before any copy: it refuses and asks again, so a
 // script that runs out ends with 65, and a script that gives up with 3.
 struct RefusalCase {
