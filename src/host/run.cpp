@@ -48,7 +48,7 @@ std::vector<pc::KeyStroke> loadKeys(const Options& options) {
 }
 
 // Output files are opened before the program starts, so that a path that
-// cannot be written is refused before anything happens on the drives.
+// cannot be written is refused before the installer has touched a drive.
 void openOutput(std::ofstream& stream, const std::optional<std::string>& path, const char* option) {
   if (!path) return;
   stream.open(*path, std::ios::binary | std::ios::trunc);
@@ -117,9 +117,9 @@ Ending runProgram(pc::Machine& machine, pc::kernel::Kernel& kernel) {
 
 int runInstaller(const Options& options) {
   const pc::bios::DisplayConfig display = lookUpDisplay(options.display);
-  const DrivePlan plan = planDrives(options);
   std::optional<std::vector<pc::KeyStroke>> script;
   if (options.scripted()) script = loadKeys(options);
+  const DrivePlan plan = planDrives(options);
   std::ofstream screenOut;
   std::ofstream traceOut;
   openOutput(screenOut, options.screenFile, "--screen");

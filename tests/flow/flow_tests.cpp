@@ -142,7 +142,7 @@ TEST_F(FlowTest, ProposesTheDriveCurrentAtStart) {
   EXPECT_EQ(kernel.currentDrive(), 2);
 }
 
-TEST_F(FlowTest, ATypedPathIsCheckedAsTyped) {
+TEST_F(FlowTest, FailedCreationMakesNothingAndLeadsBack) {
   keys.push(kAltC);
   type("C:\\FK3\\SUB");
   // C:\FK3 is missing, so C:\FK3\SUB cannot be created; a key leads back to
