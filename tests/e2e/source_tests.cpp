@@ -83,6 +83,15 @@ TEST_F(Source, MissingDiskRepeatsThePromptWithTheTune) {
   }
 }
 
+TEST_F(Source, EscAtThePromptForAMissingDisk) {
+  const Outcome o = runProgram({"--no-disk", "A", "--drive", "C=" + c.string(), "--current", "A",
+                                "--keys", "{Enter}{Enter}x{Esc}"},
+                               scratch);
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(o.screen.row(23), "ESC EXIT");
+  EXPECT_EQ(countOf(o.trace, " TONE "), 4);  // the failed test, then Esc
+}
+
 TEST_F(Source, TheDiskPrompt) {
   const Outcome o = run("{Enter}{Enter}");
   EXPECT_EQ(o.status, 65);
