@@ -6,6 +6,7 @@
 #include "host/drive_unusable.h"
 #include "host/options.h"
 #include "host/run.h"
+#include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
 #include "host/usage_error.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     return complain(std::string(error.what()) + " (see fk3-install --help)", 64);
   } catch (const host::terminal::TerminalUnavailable& error) {
     return complain(error.what(), 64);
+  } catch (const host::terminal::Interrupted& interrupted) {
+    return interrupted.exitStatus();  // before the program had started
   } catch (const host::DriveUnusable& error) {
     return complain(error.what(), 66);
   } catch (const std::exception& error) {
