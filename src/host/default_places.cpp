@@ -28,7 +28,7 @@ std::optional<fs::path> findSampleDisk() {
 
 fs::path defaultDriveC() {
   fs::path base;
-  // The base directory specification ignores relative values.
+  // XDG base directories must be absolute; a relative value is ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
   if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
     base = dataHome;
