@@ -46,6 +46,18 @@ bool installedSomewhere(const fs::path& target, const fs::path& source) {
   return false;
 }
 
+// The manifest files on the source disk, wherever it lies (it may be inside
+// the target drive's directory, where other entries may come and go).
+Tree sourceFiles(const fs::path& source) {
+  Tree files;
+  for (const std::string& name : manifest()) {
+    if (fs::exists(fs::symlink_status(source / name))) {
+      files[name] = entryAt(source / name);
+    }
+  }
+  return files;
+}
+
 // Everything that must hold after any run, whatever the keys did; the
 // empty string when it all holds.
 std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
@@ -57,6 +69,7 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   }
   const fs::path targetRelative = fs::relative(run.target, sandbox.root());
   const Tree before = snapshot(sandbox.root(), targetRelative);
+  const Tree sourceBefore = sourceFiles(run.source);
   const int descriptors = openDescriptors();
 
   const InProcessRun result = runInProcess(run.arguments);
@@ -76,6 +89,9 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
                  difference(before, snapshot(sandbox.root(), targetRelative));
              !changed.empty()) {
     fault = "outside the target drive: " + changed;
+  } else if (const std::string changed = difference(sourceBefore, sourceFiles(run.source));
+             !changed.empty()) {
+    fault = "on the source disk: " + changed;
   } else if (result.status == 0 && !run.sourceComplete) {
     fault = "exit status 0 although the source disk lacks a readable file";
   } else if (result.status == 0 && !installedSomewhere(run.target, run.source)) {

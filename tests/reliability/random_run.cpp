@@ -188,6 +188,19 @@ RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
   layOutSource(random, run.source, run, sourceOptions);
   std::vector<std::string> targetOptions;
   layOutTarget(random, root, run.target, targetOptions);
+  // Now and then the floppy drive reaches the very directory the installer
+  // writes to, so that a copy meets its own source.
+  if (fs::exists(run.source) && chance(random, 0.06)) {
+    fs::remove_all(run.target / "FK3");
+    run.source = run.target / "FK3";
+    copySampleDisk(run.source);
+    run.sourceComplete = true;
+    for (const std::string& option : sourceOptions) {
+      if (option.starts_with("bad=") && fs::file_size(run.source / option.substr(4)) > 0) {
+        run.sourceComplete = false;
+      }
+    }
+  }
 
   run.arguments = {"--drive", "A=" + joined(run.source, sourceOptions), "--drive",
                    "C=" + joined(run.target, targetOptions)};

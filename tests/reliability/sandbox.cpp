@@ -17,7 +17,9 @@ namespace {
 
 std::atomic<unsigned> sandboxSerial{0};
 
-Entry describe(const fs::path& path) {
+}  // namespace
+
+Entry entryAt(const fs::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) throw std::runtime_error("lstat " + path.string());
   Entry entry;
@@ -38,6 +40,8 @@ Entry describe(const fs::path& path) {
   }
   return entry;
 }
+
+namespace {
 
 const char* kindName(Entry::Kind kind) {
   switch (kind) {
@@ -86,7 +90,7 @@ Tree snapshot(const fs::path& root, const fs::path& skip) {
       it.disable_recursion_pending();
       continue;
     }
-    tree[fs::relative(path, root).string()] = describe(path);
+    tree[fs::relative(path, root).string()] = entryAt(path);
   }
   return tree;
 }

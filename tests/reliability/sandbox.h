@@ -35,6 +35,9 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
+// One host entry, not following a link.
+Entry entryAt(const std::filesystem::path& path);
+
 // Every entry below `root` (not following links) by its path relative to
 // root, leaving out the subtree at `skip` (relative, may be empty).
 using Tree = std::map<std::string, Entry>;
