@@ -22,8 +22,10 @@ constexpr std::uint64_t kMaxDosSize = 0xFFFFFFFFu;
 // the processor's cache, which a larger block loses again.
 constexpr std::uint32_t kBlockBytes = 64 * 1024;
 // Space is reserved further ahead, so that a file written in order takes
-// few host calls for it and stays in few extents.
-constexpr std::uint64_t kReserveBytes = 1024 * 1024;
+// few host calls for it and stays in few extents; writing into space
+// reserved beforehand is also cheaper for the host than allocating it page
+// by page as the data arrives.
+constexpr std::uint64_t kReserveBytes = 8 * 1024 * 1024;
 
 Status writeProtect(Area area) {
   return Status::deviceError(device::writeProtect, area, true);
