@@ -8,6 +8,7 @@
 #include "host/default_places.h"
 #include "host/drive_unusable.h"
 #include "host/usage_error.h"
+#include "pc/kernel/fat_drive.h"
 #include "pc/kernel/host_drive.h"
 
 namespace host {
@@ -19,15 +20,23 @@ std::string driveName(char letter) {
   return std::string("drive ") + letter + ":";
 }
 
-// A floppy drive's directory may be missing (no disk in the drive); any
-// other directory must be there and readable.
+// A floppy drive's directory or image may be missing (no disk in the
+// drive); any other must be there and readable. An image that cannot be
+// written is a write-protected disk, not an unusable one.
 void checkDirectory(const DrivePlan::Entry& entry) {
   const fs::path& directory = entry.host.directory;
+  const char* kind = entry.image ? "disk image" : "directory";
   std::error_code error;
   const auto status = fs::status(directory, error);
   if (!fs::exists(status)) {
     if (entry.host.floppy) return;
-    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": no such directory");
+    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": no such " + kind);
+  }
+  if (entry.image) {
+    if (access(directory.c_str(), R_OK) != 0) {
+      throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": cannot be read");
+    }
+    return;
   }
   if (!fs::is_directory(status)) {
     throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": not a directory");
@@ -85,8 +94,10 @@ DrivePlan planDrives(const Options& options) {
   }
   std::sort(plan.drives.begin(), plan.drives.end(),
             [](const auto& a, const auto& b) { return a.letter < b.letter; });
-  for (const auto& entry : plan.drives) {
-    if (!entry.empty) checkDirectory(entry);
+  for (auto& entry : plan.drives) {
+    if (entry.empty) continue;
+    entry.image = pc::kernel::isDiskImagePath(entry.host.directory);
+    checkDirectory(entry);
   }
 
   auto mapped = [&](char letter) {
@@ -109,6 +120,8 @@ void mountDrives(const DrivePlan& plan, pc::kernel::Kernel& kernel) {
     const auto number = static_cast<std::uint8_t>(entry.letter - 'A');
     if (entry.empty) {
       kernel.mount(number, std::make_unique<pc::kernel::EmptyDrive>());
+    } else if (entry.image) {
+      kernel.mount(number, pc::kernel::makeImageDrive(entry.host));
     } else {
       kernel.mount(number, std::make_unique<pc::kernel::HostDrive>(entry.host));
     }

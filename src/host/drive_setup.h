@@ -14,6 +14,7 @@ struct DrivePlan {
   struct Entry {
     char letter = 'A';
     bool empty = false;  // a floppy drive without a disk
+    bool image = false;  // host names a disk image file, not a directory
     pc::kernel::HostDriveOptions host;
   };
   std::vector<Entry> drives;  // in letter order
@@ -21,7 +22,7 @@ struct DrivePlan {
 };
 
 // The drives the options name, or the default pair; checks that each
-// directory can be used (DriveUnusable) and that --current names one of
+// directory or disk image can be used (DriveUnusable) and that --current names one of
 // them (UsageError).
 DrivePlan planDrives(const Options& options);
 

@@ -147,6 +147,12 @@ int runInstaller(const Options& options) {
     signalGate.emplace();
     machine.addObserver(*signalGate);
   } else {
+    // The session opens the WAV file itself; a file that cannot be written
+    // is the user's mistake, told before the terminal is taken over.
+    if (options.sound == SoundChoice::Wav &&
+        !std::ofstream(options.wavFile, std::ios::binary | std::ios::app)) {
+      throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
+    }
     session = std::make_unique<terminal::TerminalSession>(machine, terminalOptions(options));
     keys = &session->keys();
     sound = &session->sound();

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,11 +46,13 @@ TEST(CommandLine, BadUsageIsOneLineAndSixtyFour) {
 
 TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
   TempDir temp;
-  std::ofstream(temp.path() / "file") << "x";
+  // A regular file is a disk image; a FIFO is neither an image nor a directory.
+  ASSERT_EQ(mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
   const std::pair<std::string, const char*> cases[] = {
       {"C=" + (temp.path() / "none").string(), "no such directory"},
-      {"C=" + (temp.path() / "file").string(), "not a directory"},
-      {"A=" + (temp.path() / "file").string() + ",floppy", "not a directory"},
+      {"C=" + (temp.path() / "none.img").string(), "no such disk image"},
+      {"C=" + (temp.path() / "fifo").string(), "not a directory"},
+      {"A=" + (temp.path() / "fifo").string() + ",floppy", "not a directory"},
   };
   for (const auto& [drive, why] : cases) {
     SCOPED_TRACE(drive);
