@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct Settings {
   std::uint64_t bytesPerFile = 8 << 20;
-  int pairs = 7;
+  int pairs = 11;
 };
 
 Settings parse(int argc, char** argv) {

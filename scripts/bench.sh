@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds fk3-install and its benchmarks in Release and runs every benchmark.
+# Each prints FIGURE lines (a figure beside its target); the table at the end
+# gathers them. Exit status: 0 every target met, 1 a target missed, 2 a
+# benchmark could not run. docs/benchmarks.md says what each one measures.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What the benchmarks need beyond a compiler, installed only when missing.
+packages=(g++ cmake make pkg-config libncurses-dev libbenchmark-dev libvterm-dev coreutils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=${FK3_BENCH_BUILD:-build-bench}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=ON >/dev/null
+cmake --build "$build" --target benchmarks -j"$(nproc)" >/dev/null
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+status=0
+run() {
+  echo "== $1"
+  local code=0
+  set +o pipefail
+  "$build/bench/$1" "${@:2}" | tee -a "$results"
+  code=${PIPESTATUS[0]}
+  set -o pipefail
+  if ((code >= 2)); then
+    status=2
+  elif ((code == 1 && status == 0)); then
+    status=1
+  fi
+}
+
+run bench_install_throughput
+run bench_peak_memory
+run bench_terminal_bytes
+run bench_idle_cpu
+run bench_startup
+echo "== bench_copy_file"
+"$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
+
+echo
+echo "| figure | measured | target | |"
+echo "|---|---|---|---|"
+grep '^FIGURE' "$results" |
+  sed -E 's/^FIGURE ([^ ]+) = ([^ ]+) ([^ ]+) \(target ([^)]*)\) (.*)$/| \1 | \2 \3 | \4 \3 | \5 |/'
+grep '^CONTEXT' "$results" |
+  sed -E 's/^CONTEXT ([^ ]+) = ([^ ]+) ([^ ]+)$/| \1 | \2 \3 | (context) | |/'
+exit "$status"
