@@ -118,6 +118,49 @@ TEST_P(SignalDuringCopy, InATerminalRestoresItsModesAndRemovesThePartialFile) {
   expectNoPartialFile(a, c);
 }
 
+// A real hangup: the terminal goes away in the middle of the copy. The
+// program can no longer write to it, and must still remove the partial file
+// and end with 129 instead of hanging or dying on the write.
+TEST(SignalDuringCopy, TerminalThatHangsUpEndsTheRunCleanly) {
+  if (::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  Sandbox sandbox;
+  const fs::path a = sandbox.root() / "a";
+  const fs::path c = sandbox.root() / "c";
+  layOut(a, c);
+  const fs::path script = sandbox.root() / "run.sh";
+  {
+    // The shell passes the hangup on to its job, as a login shell does,
+    // and outlives it to tell the program's exit status.
+    std::ofstream out(script);
+    out << "cd '" << sandbox.root().string() << "'\n"
+        << "export LC_ALL=C.UTF-8\n"
+        << "'" << programPath().string() << "' --drive A=a,floppy --drive C=c --sound off &\n"
+        << "job=$!\n"
+        << "trap 'kill -HUP $job' HUP\n"
+        << "wait $job\n"
+        << "wait $job\n"
+        << "echo $? > status.tmp && mv status.tmp status\n";
+  }
+  const std::string name = "fk3-rel-" + std::to_string(::getpid()) + "-hangup";
+  auto tmux = std::make_unique<tty_tests::Tmux>(name, 80, 25, script);
+  ASSERT_TRUE(tmux->waitForText("C:\\FK3")) << tmux->capture();
+  tmux->sendKeys({"Enter"});
+  ASSERT_TRUE(tmux->waitForText("Please specify")) << tmux->capture();
+  tmux->sendKeys({"Enter"});
+  ASSERT_TRUE(tmux->waitForText("Press a key")) << tmux->capture();
+  tmux->sendKeys({"x"});
+  ASSERT_TRUE(copyUnderWay(c)) << tmux->capture();
+  tmux.reset();  // kills the server, and with it the terminal
+
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!fs::exists(sandbox.root() / "status") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(fs::exists(sandbox.root() / "status")) << "the program did not end after the hangup";
+  EXPECT_EQ(readFile(sandbox.root() / "status"), std::to_string(128 + SIGHUP) + "\n");
+  expectNoPartialFile(a, c);
+}
+
 INSTANTIATE_TEST_SUITE_P(TermAndHup, SignalDuringCopy, ::testing::Values(SIGTERM, SIGHUP),
                          [](const auto& info) { return info.param == SIGTERM ? "Term" : "Hup"; });
 
