@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const host::DriveOption drive = host::parseDriveOption(text);
     if (drive.letter < 'A' || drive.letter > 'Z') __builtin_trap();
     if (drive.directory.empty()) __builtin_trap();
-    for (const auto& name : drive.badNames) {
-      if (!host::isDosFileName(name)) __builtin_trap();
+    for (const auto& bad : drive.badFiles) {
+      if (!host::isDosFileName(bad.name)) __builtin_trap();
     }
     if (drive.sizeBytes && drive.freeBytes && *drive.freeBytes > *drive.sizeBytes) __builtin_trap();
   } catch (const host::UsageError&) {

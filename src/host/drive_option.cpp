@@ -45,12 +45,21 @@ void applyOption(DriveOption& drive, std::string_view whole, std::string_view op
   } else if (key == "free" && hasValue) {
     drive.freeBytes = parseBytes(whole, "free=", value);
   } else if (key == "bad" && hasValue) {
-    if (!isDosFileName(value)) {
-      refuse(whole, "bad= needs a DOS file name (8.3), not '" + std::string(value) + "'");
+    // bad=NAME fails every read of the file; bad=NAME@OFFSET only the reads
+    // that reach that byte, as a bad sector further into the file does.
+    const auto at = value.find('@');
+    const std::string_view fileName = value.substr(0, at);
+    if (!isDosFileName(fileName)) {
+      refuse(whole, "bad= needs a DOS file name (8.3), not '" + std::string(fileName) + "'");
     }
-    std::string name;
-    for (char c : value) name += upper(c);
-    drive.badNames.push_back(name);
+    pc::kernel::BadFile bad;
+    for (char c : fileName) bad.name += upper(c);
+    if (at != std::string_view::npos) {
+      const std::uint64_t offset = parseBytes(whole, "bad=NAME@", value.substr(at + 1));
+      if (offset > 0xFFFFFFFFu) refuse(whole, "bad=NAME@ needs an offset below 4 GiB");
+      bad.offset = static_cast<std::uint32_t>(offset);
+    }
+    drive.badFiles.push_back(bad);
   } else {
     refuse(whole, "unknown drive option '" + std::string(option) + "'");
   }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/kernel/host_drive.h"
+
 namespace host {
 
 // One --drive L=DIR[,OPT...] as the user wrote it, checked but not yet
@@ -17,7 +19,7 @@ struct DriveOption {
   bool readonly = false;
   std::optional<std::uint64_t> sizeBytes;
   std::optional<std::uint64_t> freeBytes;
-  std::vector<std::string> badNames;  // 8.3 names, upper case
+  std::vector<pc::kernel::BadFile> badFiles;  // 8.3 names, upper case
 };
 
 // Parses the text after --drive. Throws UsageError naming what is wrong.

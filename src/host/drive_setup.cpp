@@ -54,7 +54,7 @@ DrivePlan::Entry fromOption(const DriveOption& option) {
   entry.host.readOnly = option.readonly;
   entry.host.size = option.sizeBytes;
   entry.host.free = option.freeBytes;
-  entry.host.badFiles = option.badNames;
+  entry.host.badFiles = option.badFiles;
   return entry;
 }
 

@@ -157,7 +157,8 @@ floppy) and C: is $XDG_DATA_HOME/fk3-install/drive-c.
         readonly           the disk is write-protected
         size=BYTES         the total size the drive reports
         free=BYTES         the free space; writes beyond it come back short
-        bad=NAME           reading the file NAME (8.3) fails like a bad sector
+        bad=NAME[@OFFSET]  reading the file NAME (8.3) fails like a bad sector,
+                           from byte OFFSET on when one is given
   --no-disk L              a floppy drive L with no disk in it
   --current L              the drive current at start (default A if mapped)
   --display ADAPTER        mda, hercules, cga, ega, ega-mono, ega-std, vga,

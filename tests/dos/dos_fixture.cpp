@@ -68,7 +68,7 @@ pc::kernel::HostDriveOptions DosWorld::readOnly() {
 
 pc::kernel::HostDriveOptions DosWorld::withBadFile(const std::string& name) {
   pc::kernel::HostDriveOptions options;
-  options.badFiles.push_back(name);
+  options.badFiles.push_back({name, 0});
   return options;
 }
 

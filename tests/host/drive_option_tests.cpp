@@ -8,15 +8,15 @@ namespace host {
 namespace {
 
 TEST(DriveOption, ParsesEveryOption) {
-  const DriveOption d =
-      parseDriveOption("c=/tmp/disk c,floppy,readonly,size=362496,free=362495,bad=fk.com,bad=A.B");
+  const DriveOption d = parseDriveOption(
+      "c=/tmp/disk c,floppy,readonly,size=362496,free=362495,bad=fk.com,bad=A.B@4096");
   EXPECT_EQ(d.letter, 'C');
   EXPECT_EQ(d.directory, "/tmp/disk c");
   EXPECT_TRUE(d.floppy);
   EXPECT_TRUE(d.readonly);
   EXPECT_EQ(d.sizeBytes, 362496u);
   EXPECT_EQ(d.freeBytes, 362495u);
-  EXPECT_EQ(d.badNames, (std::vector<std::string>{"FK.COM", "A.B"}));
+  EXPECT_EQ(d.badFiles, (std::vector<pc::kernel::BadFile>{{"FK.COM", 0}, {"A.B", 4096}}));
 }
 
 TEST(DriveOption, PlainDirectoryHasNoOptions) {
@@ -53,6 +53,9 @@ TEST(DriveOption, RefusesMalformedTextNamingIt) {
       {"C=/tmp,bad=A.COMX", "bad= needs a DOS file name"},
       {"C=/tmp,bad=DIR\\FK.COM", "bad= needs a DOS file name"},
       {"C=/tmp,bad=A B", "bad= needs a DOS file name"},
+      {"C=/tmp,bad=A.B@", "bad=NAME@ needs a number"},
+      {"C=/tmp,bad=A.B@1k", "bad=NAME@ needs a number"},
+      {"C=/tmp,bad=A.B@4294967296", "bad=NAME@ needs an offset below 4 GiB"},
   };
   for (const Case& c : cases) {
     try {

@@ -115,6 +115,15 @@ std::vector<FaultCase> faultCases() {
        "Device I/O error",
        FailedFile::partial(2, 0),
        {}},
+      // The first 4,096-byte block reads; the one holding byte 5,000 fails.
+      {"BadSectorInALaterBlock",
+       nullptr,
+       ",bad=FK.HLP@5000",
+       "",
+       kFresh,
+       "Device I/O error",
+       FailedFile::partial(2, 4096),
+       {}},
       {"WriteProtectedTarget",
        [](const Layout& l) {
          fs::create_directories(l.installed());

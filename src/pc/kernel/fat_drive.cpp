@@ -36,7 +36,7 @@ std::uint64_t volumeIdOf(const struct stat& info) {
 
 FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now)
     : options_(std::move(options)), now_(std::move(now)) {
-  for (std::string& name : options_.badFiles) name = upper(name);
+  for (BadFile& bad : options_.badFiles) bad.name = upper(bad.name);
   if (!now_) now_ = [] { return stampOf(std::time(nullptr)); };
   mount();
 }
@@ -79,9 +79,11 @@ Status FatDrive::mount() {
   return Status::success();
 }
 
-bool FatDrive::isBad(const std::string& dosName) const {
-  return std::find(options_.badFiles.begin(), options_.badFiles.end(), dosName) !=
-         options_.badFiles.end();
+std::optional<std::uint32_t> FatDrive::badOffset(const std::string& dosName) const {
+  for (const BadFile& bad : options_.badFiles) {
+    if (bad.name == dosName) return bad.offset;
+  }
+  return std::nullopt;
 }
 
 Status FatDrive::ready() {
@@ -120,7 +122,7 @@ Status FatDrive::open(const Path& path, Access access, std::unique_ptr<File>& fi
   }
   entry = found;
   file = std::make_unique<FatFile>(volume_, std::move(node),
-                                   FatFile::Traits{access, isBad(path.back())}, now_);
+                                   FatFile::Traits{access, badOffset(path.back())}, now_);
   return Status::success();
 }
 
@@ -129,8 +131,8 @@ Status FatDrive::create(const Path& path, std::uint8_t attributes, std::unique_p
   if (Status s = mount(); !s.ok()) return s;
   std::shared_ptr<FatNode> node;
   if (Status s = volume_->create(path, attributes, now_(), node, entry); !s.ok()) return s;
-  file = std::make_unique<FatFile>(volume_, std::move(node),
-                                   FatFile::Traits{Access::readWrite, isBad(path.back())}, now_);
+  file = std::make_unique<FatFile>(
+      volume_, std::move(node), FatFile::Traits{Access::readWrite, badOffset(path.back())}, now_);
   return Status::success();
 }
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -42,7 +43,7 @@ class FatDrive final : public Drive {
  private:
   Status mount();
   Status writable(Area area) const;
-  bool isBad(const std::string& dosName) const;
+  std::optional<std::uint32_t> badOffset(const std::string& dosName) const;
 
   HostDriveOptions options_;
   std::function<Stamp()> now_;

@@ -12,9 +12,12 @@ Status FatFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
   if (traits_.access == Access::write) return Status::refused(error::accessDenied);
   const std::uint32_t size = node_->entry.size();
   if (buffer.empty() || position_ >= size) return Status::success();
-  if (traits_.bad) return Status::deviceError(device::dataError, Area::data, false);
   const std::uint32_t n =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(buffer.size(), size - position_));
+  // A request fails whole when the sectors it covers hold the bad one.
+  if (traits_.badFrom && position_ + n > *traits_.badFrom) {
+    return Status::deviceError(device::dataError, Area::data, false);
+  }
   if (Status s = volume_->read(*node_, position_, buffer.first(n)); !s.ok()) return s;
   position_ += n;
   count = n;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "pc/kernel/drive.h"
 #include "pc/kernel/fat_volume.h"
@@ -15,7 +16,8 @@ class FatFile final : public File {
  public:
   struct Traits {
     Access access = Access::readWrite;
-    bool bad = false;  // every read fails as a bad sector does
+    // Reads that reach this offset fail as a bad sector does.
+    std::optional<std::uint32_t> badFrom;
   };
 
   FatFile(std::shared_ptr<FatVolume> volume, std::shared_ptr<FatNode> node, Traits traits,

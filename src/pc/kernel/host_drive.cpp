@@ -47,8 +47,8 @@ HostDrive::HostDrive(HostDriveOptions options)
     : options_(std::move(options)),
       tree_(options_.directory),
       ledger_(std::make_shared<SpaceLedger>()) {
-  for (std::string& name : options_.badFiles) {
-    for (char& c : name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
+  for (BadFile& bad : options_.badFiles) {
+    for (char& c : bad.name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
   }
   tree_.open();
   if (options_.free) {
@@ -85,9 +85,11 @@ Status HostDrive::writeProtected() const {
   return Status::deviceError(device::writeProtect, Area::directory, true);
 }
 
-bool HostDrive::isBad(const std::string& dosName) const {
-  return std::find(options_.badFiles.begin(), options_.badFiles.end(), dosName) !=
-         options_.badFiles.end();
+std::optional<std::uint32_t> HostDrive::badOffset(const std::string& dosName) const {
+  for (const BadFile& bad : options_.badFiles) {
+    if (bad.name == dosName) return bad.offset;
+  }
+  return std::nullopt;
 }
 
 Status HostDrive::figures(DiskFigures& figures) {
@@ -165,7 +167,7 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   struct stat info {};
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  HostFile::Traits traits{options_.readOnly, isBad(path.back())};
+  HostFile::Traits traits{options_.readOnly, badOffset(path.back())};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
   return Status::success();
 }
@@ -189,7 +191,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   storeXattrAttributes(fd.get(), attributes);
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
-  HostFile::Traits traits{false, isBad(path.back())};
+  HostFile::Traits traits{false, badOffset(path.back())};
   file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
   return Status::success();
 }

@@ -15,6 +15,14 @@
 namespace pc::kernel {
 
 // How the command line describes a host-directory drive.
+// A file with a bad sector: its 8.3 name, and the byte offset from which
+// its data cannot be read (0: none of it can).
+struct BadFile {
+  std::string name;
+  std::uint32_t offset = 0;
+  bool operator==(const BadFile&) const = default;
+};
+
 struct HostDriveOptions {
   std::filesystem::path directory;
   // Removable: without its directory the drive has no disk (not ready).
@@ -26,9 +34,9 @@ struct HostDriveOptions {
   // back short, as on a full disk.
   std::optional<std::uint64_t> size;
   std::optional<std::uint64_t> free;
-  // 8.3 names of files that cannot be read, in any directory: reading one
-  // fails as a bad sector does.
-  std::vector<std::string> badFiles;
+  // Files that cannot be read, in any directory: a read that reaches their
+  // bad spot fails as a bad sector does.
+  std::vector<BadFile> badFiles;
 };
 
 class HostDrive final : public Drive {
@@ -50,7 +58,7 @@ class HostDrive final : public Drive {
 
  private:
   Status writeProtected() const;
-  bool isBad(const std::string& dosName) const;
+  std::optional<std::uint32_t> badOffset(const std::string& dosName) const;
   std::uint64_t hostTotalBytes() const;
 
   HostDriveOptions options_;

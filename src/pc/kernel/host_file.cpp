@@ -145,7 +145,9 @@ Status HostFile::readThroughBlock(std::span<std::uint8_t> buffer, std::uint32_t&
 Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
   count = 0;
   if (Status failed = takeDeferred(); !failed.ok()) return failed;
-  if (traits_.bad && !buffer.empty() && position_ < size_) {
+  // A request fails whole when the sectors it covers hold the bad one.
+  if (traits_.badFrom && !buffer.empty() && position_ < size_ &&
+      std::min<std::uint64_t>(position_ + buffer.size(), size_) > *traits_.badFrom) {
     return Status::deviceError(device::dataError, Area::data, false);
   }
   if (Status failed = flush(); !failed.ok()) return failed;

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "pc/kernel/drive.h"
@@ -25,7 +26,8 @@ class HostFile final : public File {
  public:
   struct Traits {
     bool writeProtected = false;  // the drive's disk is
-    bool bad = false;             // every read fails as a bad sector does
+    // Reads that reach this offset fail as a bad sector does.
+    std::optional<std::uint32_t> badFrom;
   };
 
   HostFile(HostFd fd, std::uint64_t size, Traits traits, std::shared_ptr<SpaceLedger> ledger);

@@ -140,7 +140,7 @@ class FatTest : public ::testing::Test {
     options.directory = path(image);
     options.floppy = floppy;
     options.readOnly = readOnly;
-    options.badFiles = std::move(bad);
+    for (std::string& name : bad) options.badFiles.push_back({std::move(name), 0});
     kernel.mount(drive, pc::kernel::makeImageDrive(options));
     kernel.setCurrentDrive(drive);
   }

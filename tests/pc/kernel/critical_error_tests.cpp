@@ -134,7 +134,7 @@ TEST_F(CriticalTest, AWriteProtectedDiskRefusesEveryChange) {
 TEST_F(CriticalTest, ABadFileFailsAsABadSectorWithEachAnswer) {
   writeHost(c() / "BAD.DAT", std::string(100, 'b'));
   auto options = at(c());
-  options.badFiles = {"bad.dat"};
+  options.badFiles = {{"bad.dat", 0}};
   mount(0, options);
   std::vector<std::uint8_t> buffer(64);
   struct Case {
