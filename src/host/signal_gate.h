@@ -12,6 +12,7 @@ class SignalGate final : public pc::InterruptObserver {
   SignalGate();
   void requested(std::uint8_t number, const pc::Registers& in) override;
   void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
+  bool watchesAnswers() const override { return false; }
 };
 
 }  // namespace host

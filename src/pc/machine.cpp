@@ -27,14 +27,27 @@ void Machine::interrupt(std::uint8_t number, Registers& registers) {
     if (handler) (*handler)(registers);
     return;
   }
+  for (InterruptObserver* observer : observers_) observer->requested(number, registers);
+  if (!answersWatched_) {
+    if (handler) (*handler)(registers);
+    return;
+  }
   const Registers in = registers;
-  for (InterruptObserver* observer : observers_) observer->requested(number, in);
   if (handler) (*handler)(registers);
-  for (InterruptObserver* observer : observers_) observer->answered(number, in, registers);
+  for (InterruptObserver* observer : observers_) {
+    if (observer->watchesAnswers()) observer->answered(number, in, registers);
+  }
+}
+
+void Machine::addObserver(InterruptObserver& observer) {
+  observers_.push_back(&observer);
+  answersWatched_ = answersWatched_ || observer.watchesAnswers();
 }
 
 void Machine::removeObserver(InterruptObserver& observer) {
   observers_.erase(std::remove(observers_.begin(), observers_.end(), &observer), observers_.end());
+  answersWatched_ = std::any_of(observers_.begin(), observers_.end(),
+                                [](const InterruptObserver* o) { return o->watchesAnswers(); });
 }
 
 void Machine::halt() {

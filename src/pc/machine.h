@@ -21,6 +21,10 @@ class InterruptObserver {
   virtual void requested(std::uint8_t number, const Registers& in) = 0;
   // Not called when the handler leaves by an exception (a program exit).
   virtual void answered(std::uint8_t number, const Registers& in, const Registers& out) = 0;
+  // An observer that only looks before a request (a gate) says so, and the
+  // Machine then keeps no copy of the registers for it: the copy loop makes
+  // a request per 4 KiB.
+  virtual bool watchesAnswers() const { return true; }
 };
 
 // The emulated PC: memory, I/O ports, the interrupt vector table, the
@@ -64,7 +68,7 @@ class Machine {
   void setVector(std::uint8_t number, Vector handler) { vectors_[number] = std::move(handler); }
   void interrupt(std::uint8_t number, Registers& registers);
 
-  void addObserver(InterruptObserver& observer) { observers_.push_back(&observer); }
+  void addObserver(InterruptObserver& observer);
   void removeObserver(InterruptObserver& observer);
 
   // The interrupt flag (CLI/STI). Only the program's own timing loops use it.
@@ -88,6 +92,7 @@ class Machine {
   std::unordered_map<std::uint16_t, Port> ports_;
   std::array<Vector, 256> vectors_{};
   std::vector<InterruptObserver*> observers_;
+  bool answersWatched_ = false;
   bool interruptsEnabled_ = true;
   std::function<void()> haltHandler_;
 };

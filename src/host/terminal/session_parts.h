@@ -20,6 +20,7 @@ class SessionObserver final : public pc::InterruptObserver {
   explicit SessionObserver(SessionParts& parts) : parts_(parts) {}
   void requested(std::uint8_t number, const pc::Registers& in) override;
   void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
+  bool watchesAnswers() const override { return false; }
 
  private:
   SessionParts& parts_;
