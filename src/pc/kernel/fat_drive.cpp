@@ -79,13 +79,6 @@ Status FatDrive::mount() {
   return Status::success();
 }
 
-std::optional<std::uint32_t> FatDrive::badOffset(const std::string& dosName) const {
-  for (const BadFile& bad : options_.badFiles) {
-    if (bad.name == dosName) return bad.offset;
-  }
-  return std::nullopt;
-}
-
 Status FatDrive::ready() {
   return mount();
 }
@@ -121,8 +114,9 @@ Status FatDrive::open(const Path& path, Access access, std::unique_ptr<File>& fi
     return Status::refused(error::accessDenied);
   }
   entry = found;
-  file = std::make_unique<FatFile>(volume_, std::move(node),
-                                   FatFile::Traits{access, badOffset(path.back())}, now_);
+  file = std::make_unique<FatFile>(
+      volume_, std::move(node), FatFile::Traits{access, badOffset(options_.badFiles, path.back())},
+      now_);
   return Status::success();
 }
 
@@ -132,7 +126,8 @@ Status FatDrive::create(const Path& path, std::uint8_t attributes, std::unique_p
   std::shared_ptr<FatNode> node;
   if (Status s = volume_->create(path, attributes, now_(), node, entry); !s.ok()) return s;
   file = std::make_unique<FatFile>(
-      volume_, std::move(node), FatFile::Traits{Access::readWrite, badOffset(path.back())}, now_);
+      volume_, std::move(node),
+      FatFile::Traits{Access::readWrite, badOffset(options_.badFiles, path.back())}, now_);
   return Status::success();
 }
 

@@ -43,7 +43,6 @@ class FatDrive final : public Drive {
  private:
   Status mount();
   Status writable(Area area) const;
-  std::optional<std::uint32_t> badOffset(const std::string& dosName) const;
 
   HostDriveOptions options_;
   std::function<Stamp()> now_;

@@ -43,6 +43,14 @@ Status checkRegular(const HostFd& fd, struct stat& info) {
 
 }  // namespace
 
+std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
+                                       const std::string& dosName) {
+  for (const BadFile& bad : badFiles) {
+    if (bad.name == dosName) return bad.offset;
+  }
+  return std::nullopt;
+}
+
 HostDrive::HostDrive(HostDriveOptions options)
     : options_(std::move(options)),
       tree_(options_.directory),
@@ -83,13 +91,6 @@ Status HostDrive::ready() {
 
 Status HostDrive::writeProtected() const {
   return Status::deviceError(device::writeProtect, Area::directory, true);
-}
-
-std::optional<std::uint32_t> HostDrive::badOffset(const std::string& dosName) const {
-  for (const BadFile& bad : options_.badFiles) {
-    if (bad.name == dosName) return bad.offset;
-  }
-  return std::nullopt;
 }
 
 Status HostDrive::figures(DiskFigures& figures) {
@@ -167,7 +168,7 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   struct stat info {};
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  HostFile::Traits traits{options_.readOnly, badOffset(path.back())};
+  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back())};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
   return Status::success();
 }
@@ -191,7 +192,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   storeXattrAttributes(fd.get(), attributes);
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
-  HostFile::Traits traits{false, badOffset(path.back())};
+  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back())};
   file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
   return Status::success();
 }

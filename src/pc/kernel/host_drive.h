@@ -23,6 +23,11 @@ struct BadFile {
   bool operator==(const BadFile&) const = default;
 };
 
+// Where a file of these bad files turns bad, if it is one of them; names
+// compare as given, so the drive upper-cases them once.
+std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
+                                       const std::string& dosName);
+
 struct HostDriveOptions {
   std::filesystem::path directory;
   // Removable: without its directory the drive has no disk (not ready).
@@ -58,7 +63,6 @@ class HostDrive final : public Drive {
 
  private:
   Status writeProtected() const;
-  std::optional<std::uint32_t> badOffset(const std::string& dosName) const;
   std::uint64_t hostTotalBytes() const;
 
   HostDriveOptions options_;
