@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh >&2
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" >&2
+cmake --build build --target fk3-install -j"$(nproc)" >&2
 exec build/fk3-install "$@"
