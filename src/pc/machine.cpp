@@ -20,9 +20,22 @@ void Machine::out8(std::uint16_t port, std::uint8_t value) {
   if (it != ports_.end() && it->second.write) it->second.write(value);
 }
 
+void Machine::setVector(std::uint8_t number, Vector handler) {
+  if (serving_ > 0 && vectors_[number]) retired_.push_back(std::move(vectors_[number]));
+  vectors_[number] = std::move(handler);
+}
+
 void Machine::interrupt(std::uint8_t number, Registers& registers) {
-  // Hold the handler while it runs: it may replace its own vector.
-  const Vector handler = vectors_[number];
+  // The handler may replace its own vector while it runs; setVector keeps
+  // it alive until the outermost interrupt is over.
+  const InterruptHandler* handler = vectors_[number].get();
+  struct Serving {
+    Machine& machine;
+    explicit Serving(Machine& m) : machine(m) { ++machine.serving_; }
+    ~Serving() {
+      if (--machine.serving_ == 0) machine.retired_.clear();
+    }
+  } serving(*this);
   if (observers_.empty()) {
     if (handler) (*handler)(registers);
     return;

@@ -65,7 +65,7 @@ class Machine {
   // The vector table. INT n calls the handler in vector n; an empty vector
   // returns at once, like an IRET.
   Vector vector(std::uint8_t number) const { return vectors_[number]; }
-  void setVector(std::uint8_t number, Vector handler) { vectors_[number] = std::move(handler); }
+  void setVector(std::uint8_t number, Vector handler);
   void interrupt(std::uint8_t number, Registers& registers);
 
   void addObserver(InterruptObserver& observer);
@@ -93,6 +93,10 @@ class Machine {
   std::array<Vector, 256> vectors_{};
   std::vector<InterruptObserver*> observers_;
   bool answersWatched_ = false;
+  // Handlers replaced while some interrupt is being served stay alive here
+  // until the outermost one returns: the one running may be among them.
+  int serving_ = 0;
+  std::vector<Vector> retired_;
   bool interruptsEnabled_ = true;
   std::function<void()> haltHandler_;
 };

@@ -123,11 +123,11 @@ Status HostFile::readThroughBlock(std::span<std::uint8_t> buffer, std::uint32_t&
   while (count < buffer.size()) {
     const std::uint64_t at = std::uint64_t{position_} + count;
     if (at < blockStart_ || at >= blockStart_ + blockLength_) {
-      if (block_.empty()) block_.resize(kBlockBytes);
+      if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
       blockStart_ = at;
       blockLength_ = 0;
       std::uint32_t got = 0;
-      if (Status failed = readAt(block_.data(), kBlockBytes, at, got); !failed.ok()) {
+      if (Status failed = readAt(block_.get(), kBlockBytes, at, got); !failed.ok()) {
         return failed;
       }
       blockLength_ = got;
@@ -136,7 +136,7 @@ Status HostFile::readThroughBlock(std::span<std::uint8_t> buffer, std::uint32_t&
     const auto offset = static_cast<std::uint32_t>(at - blockStart_);
     const std::uint32_t n = std::min<std::uint32_t>(
         static_cast<std::uint32_t>(buffer.size()) - count, blockLength_ - offset);
-    std::memcpy(buffer.data() + count, block_.data() + offset, n);
+    std::memcpy(buffer.data() + count, block_.get() + offset, n);
     count += n;
   }
   return Status::success();
@@ -172,12 +172,12 @@ bool HostFile::gather(std::span<const std::uint8_t> data, Status& status) {
   }
   if (!dirty_) {
     if (!reserve(at)) return false;
-    if (block_.empty()) block_.resize(kBlockBytes);
+    if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
     blockStart_ = at;
     blockLength_ = 0;
     dirty_ = true;
   }
-  std::memcpy(block_.data() + blockLength_, data.data(), data.size());
+  std::memcpy(block_.get() + blockLength_, data.data(), data.size());
   blockLength_ += static_cast<std::uint32_t>(data.size());
   return true;
 }
@@ -220,7 +220,7 @@ Status HostFile::flush() {
   const std::uint32_t length = std::exchange(blockLength_, 0);
   std::uint32_t done = 0;
   while (done < length) {
-    const ssize_t put = ::pwrite(fd_.get(), block_.data() + done, length - done,
+    const ssize_t put = ::pwrite(fd_.get(), block_.get() + done, length - done,
                                  static_cast<off_t>(blockStart_ + done));
     if (put < 0 && errno == EINTR) continue;
     // Writes already answered cannot come back short; what the host refuses

@@ -77,7 +77,9 @@ class HostFile final : public File {
 
   Identity identity_;
   bool shared_ = false;
-  std::vector<std::uint8_t> block_;
+  // Allocated at the first small request, and never cleared: only bytes read
+  // or gathered into it are ever used.
+  std::unique_ptr<std::uint8_t[]> block_;
   std::uint64_t blockStart_ = 0;  // where in the file block_[0] belongs
   std::uint32_t blockLength_ = 0;
   bool dirty_ = false;      // the block holds writes the host has not seen
