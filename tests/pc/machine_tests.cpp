@@ -119,3 +119,25 @@ TEST(VirtualClock, WaitingMovesTimeWithoutSleeping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Machine, HandlerThatReplacesItsOwnVectorRunsToItsEnd) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  // The handler's captured state lives in the vector it replaces; it must
+  // stay valid until the handler returns (AddressSanitizer sees a fault).
+  auto state = std::make_shared<std::vector<int>>(1000, 7);
+  machine.setVector(0x21, pc::makeVector([&machine, state](pc::Registers& r) {
+    machine.setVector(0x21, pc::makeVector([](pc::Registers& inner) { inner.ax = 2; }));
+    r.ax = static_cast<std::uint16_t>(state->back());
+  }));
+  state.reset();
+  pc::Registers r;
+  machine.interrupt(0x21, r);
+  EXPECT_EQ(r.ax, 7);
+  machine.interrupt(0x21, r);
+  EXPECT_EQ(r.ax, 2);
+}
+
+}  // namespace
