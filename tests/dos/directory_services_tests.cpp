@@ -135,6 +135,17 @@ TEST_F(DirectoryServices, MakeDirRefinesAccessDenied) {
   EXPECT_EQ(services.WhichError(), 87);
 }
 
+// A device failure during the attribute query is left pending, not acted
+// on: the refined number stands, and the next operation starts afresh.
+TEST_F(DirectoryServices, ADeviceFailureWhileRefiningIsClearedByTheNextOperation) {
+  kernel.injectFault(refusal(0x39, 5));
+  kernel.injectFault(deviceFault(0x43, 0x02, Area::directory));
+  services.MakeDir("C:\\FULL");
+  EXPECT_EQ(services.WhichError(), 67);
+  EXPECT_EQ(services.DirExists("C:\\FK3"), 1);
+  EXPECT_EQ(services.WhichError(), 0);
+}
+
 TEST_F(DirectoryServices, ConflictsAreReportedAsSuchFromDos3On) {
   struct Case {
     std::uint8_t dosVersion;

@@ -123,6 +123,15 @@ const CopyRow kRows[] = {
      Destination::absent, 1, 0},
     {"directory full", [](Disks& d) { d.kernel.injectFault(d.refusal(0x3C, 5)); }, kSource, kTarget,
      4096, 2, 67, Destination::absent, 1, 0},
+    // The attribute query is made outside the frame's request path: its
+    // device failure leaves the refined number standing and is acted on at
+    // the next request, the source's close, which is made exactly once.
+    {"directory full, then a device failure asking for the name's attributes",
+     [](Disks& d) {
+       d.kernel.injectFault(d.refusal(0x3C, 5));
+       d.kernel.injectFault(d.deviceFault(0x43, 0x02, Area::directory));
+     },
+     kSource, kTarget, 4096, 2, 67, Destination::absent, 1, 0},
     {"destination path not found", nothing, kSource, "C:\\NONE\\SOURCE.TXT", 4096, 2, 76,
      Destination::absent, 1, 0},
     {"destination write-protected", nothing, kSource, "W:\\SOURCE.TXT", 4096, 2, 70,
