@@ -289,6 +289,9 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
   // DOS 2 knows ignore, retry and abort only; later versions turn an answer
   // the area does not allow into the next one that it does.
   if (answer > 3 || (major_ < 3 && answer == 3)) answer = 2;
+  // DOS 2 would honour an ignore anywhere and go on with whatever the unread
+  // directory or FAT sectors held; no backend can give that, so outside file
+  // data an ignore fails under every version.
   if (answer == 0 && !ignoreAllowed) answer = 3;
   switch (answer) {
     case 0:
