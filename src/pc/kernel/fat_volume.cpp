@@ -455,19 +455,24 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
     undo();
     return s;
   }
-  if (node.clusters.size() > had) {
-    const std::span<const std::uint32_t> fresh(node.clusters.data() + had,
-                                               node.clusters.size() - had);
-    table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
-    if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
-    if (Status s = table_.flush(*image_); !s.ok()) return s;
-  }
+  if (Status s = linkGrown(node, had); !s.ok()) return s;
   node.entry.setSize(static_cast<std::uint32_t>(std::max<std::uint64_t>(size, reached)));
   node.entry.setAttributes(node.entry.attributes() | attr::archive);
   node.entry.setStamp(now);
   if (Status s = writeNode(node); !s.ok()) return s;
   count = static_cast<std::uint32_t>(written);
   return Status::success();
+}
+
+// Clusters that a node gained beyond its first `had` join its chain in the
+// FAT, written out at once.
+Status FatVolume::linkGrown(FatNode& node, std::size_t had) {
+  if (node.clusters.size() <= had) return Status::success();
+  const std::span<const std::uint32_t> fresh(node.clusters.data() + had,
+                                             node.clusters.size() - had);
+  table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
+  if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
+  return table_.flush(*image_);
 }
 
 Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {
@@ -499,13 +504,7 @@ Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {
     node.clusters.resize(had);
     return s;
   }
-  if (node.clusters.size() > had) {
-    const std::span<const std::uint32_t> fresh(node.clusters.data() + had,
-                                               node.clusters.size() - had);
-    table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
-    if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
-    if (Status s = table_.flush(*image_); !s.ok()) return s;
-  }
+  if (Status s = linkGrown(node, had); !s.ok()) return s;
   node.entry.setSize(size);
   return writeNode(node);
 }

@@ -84,6 +84,7 @@ class FatVolume {
   Status zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
                   std::uint64_t length);
   Status grow(FatNode& node, std::uint64_t end, bool partial, std::uint64_t& reached);
+  Status linkGrown(FatNode& node, std::size_t had);
   Status protectedDisk(Area area) const;
   std::shared_ptr<FatNode> sharedNode(const Slot& slot, std::vector<std::uint32_t> clusters);
   std::shared_ptr<FatNode> openNode(std::uint64_t entryOffset) const;
