@@ -149,10 +149,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
   return R"(Usage: fk3-install [OPTION]...
 Runs the FolioKeeperSuite 3 installer on an emulated PC whose drives are host
-directories. Without --drive, A: is the sample product disk (a write-protected
-floppy) and C: is $XDG_DATA_HOME/fk3-install/drive-c.
+directories or FAT disk images. Without --drive, A: is the sample product disk
+(a write-protected floppy) and C: is $XDG_DATA_HOME/fk3-install/drive-c.
 
-  --drive L=DIR[,OPT...]   map drive L to host directory DIR (repeatable); OPT:
+  --drive L=DIR[,OPT...]   map drive L to host directory DIR, or to a disk image
+                           when DIR is a file (repeatable); OPT:
         floppy             a removable-disk drive: no disk while DIR is missing
         readonly           the disk is write-protected
         size=BYTES         the total size the drive reports
