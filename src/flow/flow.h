@@ -9,4 +9,8 @@ namespace flow {
 // code (pc::ProgramExit).
 [[noreturn]] void Run(Services& services);
 
+// The program's entry: its console, video access, field editor and DOS
+// services made on a PC whose BIOS and DOS are in place, then Run.
+[[noreturn]] void RunProgram(pc::Machine& machine);
+
 }  // namespace flow

@@ -1,6 +1,10 @@
 #include "flow/installer.h"
 
+#include "dos/dos_services.h"
 #include "flow/flow.h"
+#include "input/field_editor.h"
+#include "screen/console.h"
+#include "screen/video.h"
 
 namespace flow {
 
@@ -14,6 +18,15 @@ void Run(Services& services) {
   installer.PromptForDisk();
   installer.CopyFiles();
   installer.Complete();
+}
+
+void RunProgram(pc::Machine& machine) {
+  screen::Console console(machine);
+  screen::Video video(machine);
+  input::FieldEditor editor(video);
+  dos::DosServices dos(machine);
+  Services services{machine, console, video, editor, dos};
+  Run(services);
 }
 
 void Installer::StartUp() {

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include "dos/dos_services.h"
 #include "flow/flow.h"
 #include "host/drive_setup.h"
 #include "host/key_script.h"
@@ -18,13 +17,10 @@
 #include "host/terminal/wav_sound_sink.h"
 #include "host/trace.h"
 #include "host/usage_error.h"
-#include "input/field_editor.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
-#include "screen/console.h"
-#include "screen/video.h"
 
 namespace host {
 namespace {
@@ -91,12 +87,7 @@ struct Ending {
 Ending runProgram(pc::Machine& machine, pc::kernel::Kernel& kernel) {
   Ending ending;
   try {
-    screen::Console console(machine);
-    screen::Video video(machine);
-    input::FieldEditor editor(video);
-    dos::DosServices dos(machine);
-    flow::Services services{machine, console, video, editor, dos};
-    flow::Run(services);
+    flow::RunProgram(machine);
   } catch (const pc::ProgramExit& exit) {
     ending.status = exit.returnCode;
   } catch (const pc::bios::KeysExhausted& exhausted) {

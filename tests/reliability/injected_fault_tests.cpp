@@ -7,20 +7,16 @@
 #include <vector>
 
 #include "copy_outcome.h"
-#include "dos/dos_services.h"
 #include "flow/flow.h"
 #include "host/key_script.h"
 #include "host/null_sound.h"
 #include "host/screen_dump.h"
-#include "input/field_editor.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
 #include "sandbox.h"
-#include "screen/console.h"
-#include "screen/video.h"
 
 namespace reliability {
 namespace {
@@ -60,12 +56,7 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
 
   FaultedRun run;
   try {
-    screen::Console console(machine);
-    screen::Video video(machine);
-    input::FieldEditor editor(video);
-    dos::DosServices dos(machine);
-    flow::Services services{machine, console, video, editor, dos};
-    flow::Run(services);
+    flow::RunProgram(machine);
   } catch (const pc::ProgramExit& exit) {
     run.returnCode = exit.returnCode;
   }
