@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "pc/key_source.h"
 
 namespace host {
+
+// The longest key script, in bytes: far beyond any run a person would
+// script, and a bound on what an endless file can make the program hold.
+inline constexpr std::size_t kMaxKeyScriptBytes = 1024 * 1024;
 
 // Turns the text of --keys or --keys-file into the keys it types, in order.
 //
@@ -15,7 +20,9 @@ namespace host {
 // Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins, Del, F1..F12,
 // Alt+A..Alt+Z, Ctrl+A..Ctrl+Z and "Char N" (character code N, scan code 0).
 // "{{" types "{". Line breaks type nothing. Throws UsageError naming an
-// unknown name, a character code page 437 lacks or a malformed brace.
+// unknown name, a character code number beyond 255, a character code
+// page 437 lacks, a malformed brace or a script longer than
+// kMaxKeyScriptBytes.
 std::vector<pc::KeyStroke> parseKeyScript(std::string_view script);
 
 }  // namespace host

@@ -116,8 +116,16 @@ std::optional<DosVersion> parseDosVersion(const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& arguments) {
   Options options;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // After "--" every argument is an operand, even one that starts with a
+    // dash; the program takes none, so each is refused as such.
+    if (optionsEnded) throw UsageError("unexpected argument '" + argument + "'");
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       options.help = true;
       continue;
@@ -166,14 +174,17 @@ directories or FAT disk images. Without --drive, A: is the sample product disk
                            vga-mono or mcga (default vga)
   --dos-version N[.M]      the DOS version the kernel reports (default 5.0)
   --keys TEXT              scripted run without a terminal: type these keys
-  --keys-file FILE         the same, from a file
+  --keys-file FILE         the same, from a file (- for standard input)
   --screen FILE            when the program ends, write its last screen to FILE
+                           (- for standard output)
   --screen-format FORMAT   text (default) or json
   --trace FILE             log every BIOS and DOS request and every tone
+                           (- for standard output)
   --sound MODE             bell, off or wav:FILE (default bell on a terminal,
                            off when scripted)
   --help                   show this text
   --version                show the version
+  --                       end of the options
 
 Keys in a script: characters type themselves; {Enter} {Esc} {Tab} {Backspace}
 {Space} {Left} {Right} {Up} {Down} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
@@ -181,7 +192,8 @@ Keys in a script: characters type themselves; {Enter} {Esc} {Tab} {Backspace}
 
 Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
 65 the key script ran out while the program waited for a key, 66 a drive's
-directory cannot be used, 70 internal error, 128+N ended by signal N.
+directory or image cannot be used or another run is writing it, 70 internal
+error, 74 an output could not be written, 128+N ended by signal N.
 )";
 }
 

@@ -1,17 +1,21 @@
 #include "host/run.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstring>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "flow/flow.h"
+#include "host/drive_lock.h"
 #include "host/drive_setup.h"
 #include "host/key_script.h"
+#include "host/key_script_file.h"
 #include "host/null_sound.h"
+#include "host/output_file.h"
 #include "host/screen_dump.h"
 #include "host/signal_gate.h"
+#include "host/sound_tee.h"
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/wav_sound_sink.h"
@@ -36,46 +40,34 @@ pc::bios::DisplayConfig lookUpDisplay(const std::string& name) {
 
 std::vector<pc::KeyStroke> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
-  std::ifstream file(*options.keysFile, std::ios::binary);
-  if (!file) throw UsageError("--keys-file " + *options.keysFile + ": cannot be read");
-  const std::string script((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-  return parseKeyScript(script);
+  return parseKeyScript(readKeyScriptFile(*options.keysFile));
 }
 
 // Output files are opened before the program starts, so that a path that
 // cannot be written is refused before the installer has touched a drive.
-void openOutput(std::ofstream& stream, const std::optional<std::string>& path, const char* option) {
-  if (!path) return;
-  stream.open(*path, std::ios::binary | std::ios::trunc);
-  if (!stream) throw UsageError(std::string(option) + " " + *path + ": cannot be written");
+std::unique_ptr<OutputFile> openOutput(const std::optional<std::string>& path, const char* option) {
+  if (!path) return nullptr;
+  return std::make_unique<OutputFile>(*path, std::string(option) + " " + *path);
+}
+
+// The WAV file is the run's own in both kinds of run, so that a recording
+// that could not be written is told at the end like any other output.
+std::unique_ptr<terminal::WavSoundSink> openRecording(const Options& options) {
+  if (options.sound != SoundChoice::Wav) return nullptr;
+  try {
+    return std::make_unique<terminal::WavSoundSink>(options.wavFile);
+  } catch (const std::runtime_error&) {
+    throw UsageError("--sound wav:" + options.wavFile + ": " + std::strerror(errno));
+  }
 }
 
 terminal::TerminalOptions terminalOptions(const Options& options) {
   terminal::TerminalOptions result;
-  switch (options.sound) {
-    case SoundChoice::Default:
-    case SoundChoice::Bell:
-      result.sound.mode = terminal::SoundMode::Bell;
-      break;
-    case SoundChoice::Off:
-      result.sound.mode = terminal::SoundMode::Off;
-      break;
-    case SoundChoice::Wav:
-      result.sound.mode = terminal::SoundMode::Wav;
-      result.sound.wavPath = options.wavFile;
-      break;
-  }
+  // A recording replaces the bell; the run writes it itself.
+  result.sound.mode = options.sound == SoundChoice::Default || options.sound == SoundChoice::Bell
+                          ? terminal::SoundMode::Bell
+                          : terminal::SoundMode::Off;
   return result;
-}
-
-std::unique_ptr<pc::SoundSink> scriptedSound(const Options& options) {
-  if (options.sound != SoundChoice::Wav) return std::make_unique<NullSound>();
-  try {
-    return std::make_unique<terminal::WavSoundSink>(options.wavFile);
-  } catch (const std::runtime_error&) {
-    throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
-  }
 }
 
 struct Ending {
@@ -104,6 +96,19 @@ Ending runProgram(pc::Machine& machine, pc::kernel::Kernel& kernel) {
   return ending;
 }
 
+// The exit status once the outputs are accounted for: an output that was
+// lost is told and ends the run with 74 rather than the installer's own
+// status, so no caller takes a run whose record is missing for a success.
+// An internal error and an ending by signal say more and are kept.
+int withOutputs(int status, const std::vector<std::string>& failures) {
+  for (const std::string& failure : failures) {
+    if (!failure.empty()) std::cerr << "fk3-install: " << failure << "\n";
+  }
+  const bool lost = std::any_of(failures.begin(), failures.end(),
+                                [](const std::string& f) { return !f.empty(); });
+  return lost && status != 70 && status < 128 ? 74 : status;
+}
+
 }  // namespace
 
 int runInstaller(const Options& options) {
@@ -111,10 +116,11 @@ int runInstaller(const Options& options) {
   std::optional<std::vector<pc::KeyStroke>> script;
   if (options.scripted()) script = loadKeys(options);
   const DrivePlan plan = planDrives(options);
-  std::ofstream screenOut;
-  std::ofstream traceOut;
-  openOutput(screenOut, options.screenFile, "--screen");
-  openOutput(traceOut, options.traceFile, "--trace");
+  // Held to the end of the run, so no other run writes these drives meanwhile.
+  const DriveLocks locks = lockDrives(plan);
+  const std::unique_ptr<OutputFile> screenOut = openOutput(options.screenFile, "--screen");
+  const std::unique_ptr<OutputFile> traceOut = openOutput(options.traceFile, "--trace");
+  const std::unique_ptr<terminal::WavSoundSink> recording = openRecording(options);
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -126,31 +132,26 @@ int runInstaller(const Options& options) {
   pc::Machine machine(*clock);
 
   pc::bios::ScriptedKeys scriptedKeys;
-  std::unique_ptr<pc::SoundSink> scriptSound;
+  NullSound silence;
   std::optional<SignalGate> signalGate;
   std::unique_ptr<terminal::TerminalSession> session;
+  std::optional<SoundTee> recordedSession;
   pc::KeySource* keys = &scriptedKeys;
   pc::SoundSink* sound = nullptr;
   if (script) {
     for (const pc::KeyStroke& key : *script) scriptedKeys.push(key);
-    scriptSound = scriptedSound(options);
-    sound = scriptSound.get();
+    sound = recording ? static_cast<pc::SoundSink*>(recording.get()) : &silence;
     signalGate.emplace();
     machine.addObserver(*signalGate);
   } else {
-    // The session opens the WAV file itself; a file that cannot be written
-    // is the user's mistake, told before the terminal is taken over.
-    if (options.sound == SoundChoice::Wav &&
-        !std::ofstream(options.wavFile, std::ios::binary | std::ios::app)) {
-      throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
-    }
     session = std::make_unique<terminal::TerminalSession>(machine, terminalOptions(options));
     keys = &session->keys();
     sound = &session->sound();
+    if (recording) sound = &recordedSession.emplace(*sound, *recording);
   }
   std::unique_ptr<Trace> trace;
-  if (options.traceFile) {
-    trace = std::make_unique<Trace>(traceOut, *clock, *sound);
+  if (traceOut) {
+    trace = std::make_unique<Trace>(traceOut->stream(), *clock, *sound);
     machine.addObserver(*trace);
     sound = trace.get();
   }
@@ -162,20 +163,25 @@ int runInstaller(const Options& options) {
 
   const Ending ending = runProgram(machine, kernel);
 
-  if (trace) trace->finish();
-  if (options.screenFile) {
+  std::vector<std::string> lost;
+  if (trace) {
+    trace->finish();
+    lost.push_back(traceOut->failure());
+  }
+  if (screenOut) {
     const auto screen = bios.view().active();
-    screenOut << (options.screenFormat == ScreenFormat::Json ? formatScreenJson(screen)
-                                                             : formatScreenText(screen));
-    screenOut.flush();
+    screenOut->stream() << (options.screenFormat == ScreenFormat::Json ? formatScreenJson(screen)
+                                                                       : formatScreenText(screen));
+    lost.push_back(screenOut->failure());
+  }
+  if (recording) {
+    if (const int error = recording->finish(); error != 0) {
+      lost.push_back("--sound wav:" + options.wavFile + ": " + std::strerror(error));
+    }
   }
   if (session) session->finish();
   if (!ending.complaint.empty()) std::cerr << "fk3-install: " << ending.complaint << "\n";
-  if (options.screenFile && !screenOut) {
-    std::cerr << "fk3-install: --screen " << *options.screenFile << ": could not be written\n";
-    return ending.status == 0 ? 70 : ending.status;
-  }
-  return ending.status;
+  return withOutputs(ending.status, lost);
 }
 
 }  // namespace host
