@@ -85,14 +85,24 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
                    const std::map<std::string, std::string>& env) {
   const fs::path screenFile = scratch / "screen.json";
   const fs::path traceFile = scratch / "trace.log";
-  const fs::path outFile = scratch / "stdout.txt";
-  const fs::path errFile = scratch / "stderr.txt";
   fs::remove(screenFile);
+  std::vector<std::string> all = arguments;
+  all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json", "--trace",
+                         traceFile.string()});
+  Outcome outcome = runProgramAsGiven(all, scratch, env);
+  outcome.screen = readScreen(screenFile);
+  outcome.trace = readFile(traceFile);
+  return outcome;
+}
+
+Outcome runProgramAsGiven(const std::vector<std::string>& arguments, const fs::path& scratch,
+                          const std::map<std::string, std::string>& env,
+                          const fs::path& standardOutput) {
+  const fs::path outFile = standardOutput.empty() ? scratch / "stdout.txt" : standardOutput;
+  const fs::path errFile = scratch / "stderr.txt";
 
   std::vector<std::string> argv = {programPath().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  argv.insert(argv.end(), {"--screen", screenFile.string(), "--screen-format", "json", "--trace",
-                           traceFile.string()});
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -127,10 +137,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
 
   Outcome outcome;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = readFile(outFile);
+  if (standardOutput.empty()) outcome.out = readFile(outFile);
   outcome.err = readFile(errFile);
-  outcome.screen = readScreen(screenFile);
-  outcome.trace = readFile(traceFile);
   return outcome;
 }
 

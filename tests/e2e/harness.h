@@ -42,6 +42,14 @@ struct Outcome {
 Outcome runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
                    const std::map<std::string, std::string>& env = {});
 
+// The same with exactly these arguments (no screen or trace of its own), and
+// standard output to `standardOutput` when one is given (a device such as
+// /dev/full) instead of a file in `scratch`.
+Outcome runProgramAsGiven(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& scratch,
+                          const std::map<std::string, std::string>& env = {},
+                          const std::filesystem::path& standardOutput = {});
+
 // A fresh directory under the system's temporary directory, removed with it.
 class TempDir {
  public:
