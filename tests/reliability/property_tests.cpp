@@ -100,7 +100,7 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   if (fault.empty()) return "";
   return "seed " + std::to_string(seed) + ": " + fault +
          "\n  replay: FK3_PROPERTY_SEED=" + std::to_string(seed) +
-         " FK3_PROPERTY_RUNS=1 ctest -R RandomKeyScripts\n  " + shellLine(run.arguments);
+         " FK3_PROPERTY_RUNS=1 ctest --test-dir build-test --no-tests=error -R RandomKeyScripts\n  " + shellLine(run.arguments);
 }
 
 class RandomKeyScripts : public ::testing::TestWithParam<std::uint64_t> {};
