@@ -74,6 +74,13 @@ TEST(Options, DosVersions) {
   }
 }
 
+TEST(Options, DashNamesStandardStreamsAndDoubleDashEndsTheOptions) {
+  const Options o = parseOptions({"--keys-file", "-", "--screen", "-", "--trace=-", "--"});
+  EXPECT_EQ(o.keysFile, "-");
+  EXPECT_EQ(o.screenFile, "-");
+  EXPECT_EQ(o.traceFile, "-");
+}
+
 TEST(Options, BadUsageNamesTheOption) {
   using Args = std::vector<std::string>;
   const std::pair<Args, const char*> cases[] = {
@@ -95,6 +102,8 @@ TEST(Options, BadUsageNamesTheOption) {
       {{"--sound", "wav:"}, "--sound wav:"},
       {{"--screen="}, "--screen"},
       {{"--trace="}, "--trace"},
+      {{"--keys", "a", "--", "--trace", "t"}, "unexpected argument '--trace'"},
+      {{"--", "-"}, "unexpected argument '-'"},
   };
   for (const auto& [args, expected] : cases) {
     try {
