@@ -188,7 +188,8 @@ directories or FAT disk images. Without --drive, A: is the sample product disk
 
 Keys in a script: characters type themselves; {Enter} {Esc} {Tab} {Backspace}
 {Space} {Left} {Right} {Up} {Down} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
-{F1}..{F12} {Alt+A}..{Alt+Z} {Ctrl+A}..{Ctrl+Z} {Char N} (N 0 to 255); {{ types {.
+{F1}..{F12} {Alt+A}..{Alt+Z} {Ctrl+A}..{Ctrl+Z} {Char N} (N 0 to 255);
+{{ types {. A script is at most 1 MiB.
 
 Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
 65 the key script ran out while the program waited for a key, 66 a drive's
