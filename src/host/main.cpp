@@ -36,7 +36,7 @@ void holdStandardDescriptors() {
 }
 
 // --help and --version: text on standard output, which may be a full disk
-// or a closed pipe like any other output.
+// like any other output.
 int print(const std::string& text) {
   const auto out = host::OutputFile::standardOutput();
   out->stream() << text;

@@ -9,7 +9,7 @@ namespace host {
 // A file the program writes its results to (a screen dump, a trace), or
 // standard output when the name is "-". The stream never throws; the first
 // failure of the host is kept with the system's reason, so that a full disk
-// or a closed pipe is told to the user instead of being lost in a buffer.
+// or a failing device is told to the user instead of being lost in a buffer.
 class OutputFile {
  public:
   // Creates or truncates `path`, or takes standard output for "-". `label`
