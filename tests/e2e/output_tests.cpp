@@ -51,6 +51,17 @@ TEST(Outputs, AnOutputThatCannotBeWrittenIsToldWithTheReasonAndSeventyFour) {
   }
 }
 
+TEST(Outputs, ARecordingThatCouldBeWrittenHoldsTheTune) {
+  TempDir temp;
+  const fs::path wav = temp.path() / "tune.wav";
+  const Outcome o = runProgramAsGiven({"--drive", "C=" + temp.path().string(), "--keys",
+                                       kToneThenEsc, "--sound", "wav:" + wav.string()},
+                                      temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_TRUE(o.err.empty()) << o.err;
+  EXPECT_GT(fs::file_size(wav), 44u);  // more than the header
+}
+
 TEST(Outputs, OutputFileThatCannotBeOpenedGivesTheSystemsReason) {
   TempDir temp;
   const std::string c = "C=" + temp.path().string();
