@@ -164,7 +164,7 @@ int runInstaller(const Options& options) {
 
   if (trace) trace->finish();
   if (options.screenFile) {
-    const auto screen = bios.view().active();
+    const auto screen = bios.screen().active();
     screenOut << (options.screenFormat == ScreenFormat::Json ? formatScreenJson(screen)
                                                              : formatScreenText(screen));
     screenOut.flush();
