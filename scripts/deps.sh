@@ -7,6 +7,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev
+  libpng-dev zlib1g-dev console-setup-linux
   tmux dosfstools mtools
   clang libclang-rt-14-dev valgrind
 )

@@ -10,6 +10,7 @@
 #include "host/drive_setup.h"
 #include "host/key_script.h"
 #include "host/null_sound.h"
+#include "host/picture/screen_picture.h"
 #include "host/screen_dump.h"
 #include "host/signal_gate.h"
 #include "host/terminal/interrupted.h"
@@ -49,6 +50,19 @@ void openOutput(std::ofstream& stream, const std::optional<std::string>& path, c
   if (!path) return;
   stream.open(*path, std::ios::binary | std::ios::trunc);
   if (!stream) throw UsageError(std::string(option) + " " + *path + ": cannot be written");
+}
+
+std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options) {
+  switch (options.screenFormat) {
+    case ScreenFormat::Json:
+      return formatScreenJson(screen);
+    case ScreenFormat::Png:
+      return picture::screenPng(screen, picture::adapterLook(options.display).value(),
+                                options.picture);
+    case ScreenFormat::Text:
+      break;
+  }
+  return formatScreenText(screen);
 }
 
 terminal::TerminalOptions terminalOptions(const Options& options) {
@@ -164,9 +178,7 @@ int runInstaller(const Options& options) {
 
   if (trace) trace->finish();
   if (options.screenFile) {
-    const auto screen = bios.screen().active();
-    screenOut << (options.screenFormat == ScreenFormat::Json ? formatScreenJson(screen)
-                                                             : formatScreenText(screen));
+    screenOut << formatScreen(bios.screen().active(), options);
     screenOut.flush();
   }
   if (session) session->finish();
