@@ -31,7 +31,7 @@ TEST(CommandLine, BadUsageIsOneLineAndSixtyFour) {
       {{"--drive", "C=" + temp.path().string() + ",size=big", "--keys", "x"}, "size="},
       {{"--drive", c, "--keys-file", (temp.path() / "none").string()}, "--keys-file"},
       {{"--drive", c, "--dos-version", "x", "--keys", "x"}, "--dos-version x"},
-      {{"--drive", c, "--screen-format", "png", "--keys", "x"}, "--screen-format png"},
+      {{"--drive", c, "--screen-format", "gif", "--keys", "x"}, "--screen-format gif"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.named);
