@@ -6,7 +6,8 @@
 
 namespace host::picture {
 
-// The picture as a PNG file's bytes: 8-bit indexed colour with kPalette.
+// The picture as a PNG file's bytes: indexed colour with kPalette, two
+// pixels to a byte (which deflate needs half the time for).
 // Throws std::runtime_error when libpng fails.
 std::string encodePng(const Picture& picture);
 
