@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -91,8 +92,12 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
 
   std::vector<std::string> argv = {programPath().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  argv.insert(argv.end(), {"--screen", screenFile.string(), "--screen-format", "json", "--trace",
-                           traceFile.string()});
+  const bool ownScreen =
+      std::find(arguments.begin(), arguments.end(), "--screen") != arguments.end();
+  if (!ownScreen) {
+    argv.insert(argv.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
+  }
+  argv.insert(argv.end(), {"--trace", traceFile.string()});
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
