@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev
   libpng-dev zlib1g-dev console-setup-linux
-  tmux dosfstools mtools
+  tmux dosfstools mtools asciinema
   clang libclang-rt-14-dev valgrind
 )
 

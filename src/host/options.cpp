@@ -138,6 +138,11 @@ const std::map<std::string, Setter>& valuedOptions() {
          o.traceFile = v;
        }},
       {"--sound", setSound},
+      {"--record",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--record needs a file name");
+         o.recordFile = v;
+       }},
   };
   return table;
 }
@@ -223,6 +228,7 @@ directories or FAT disk images. Without --drive, A: is the sample product disk
   --screen-blink PHASE     blinking characters in a png: visible (default)
                            or hidden
   --trace FILE             log every BIOS and DOS request and every tone
+  --record FILE            record the run as an asciicast (version 2) file
   --sound MODE             bell, off or wav:FILE (default bell on a terminal,
                            off when scripted)
   --help                   show this text

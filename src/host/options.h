@@ -33,6 +33,7 @@ struct Options {
   ScreenFormat screenFormat = ScreenFormat::Text;
   picture::PictureStyle picture;  // for ScreenFormat::Png
   std::optional<std::string> traceFile;
+  std::optional<std::string> recordFile;  // --record FILE.cast
   SoundChoice sound = SoundChoice::Default;
   std::string wavFile;  // for SoundChoice::Wav
   bool help = false;

@@ -1,5 +1,6 @@
 #include "host/run.h"
 
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -11,6 +12,8 @@
 #include "host/key_script.h"
 #include "host/null_sound.h"
 #include "host/picture/screen_picture.h"
+#include "host/recording/cast_writer.h"
+#include "host/recording/scripted_frames.h"
 #include "host/screen_dump.h"
 #include "host/signal_gate.h"
 #include "host/terminal/interrupted.h"
@@ -129,6 +132,8 @@ int runInstaller(const Options& options) {
   std::ofstream traceOut;
   openOutput(screenOut, options.screenFile, "--screen");
   openOutput(traceOut, options.traceFile, "--trace");
+  std::ofstream recordOut;
+  openOutput(recordOut, options.recordFile, "--record");
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -138,6 +143,9 @@ int runInstaller(const Options& options) {
     clock = std::make_unique<pc::HostClock>();
   }
   pc::Machine machine(*clock);
+  std::optional<recording::CastWriter> cast;
+  if (options.recordFile) cast.emplace(recordOut, "fk3-install", std::time(nullptr));
+  std::optional<recording::ScriptedFrames> frames;
 
   pc::bios::ScriptedKeys scriptedKeys;
   std::unique_ptr<pc::SoundSink> scriptSound;
@@ -151,6 +159,10 @@ int runInstaller(const Options& options) {
     sound = scriptSound.get();
     signalGate.emplace();
     machine.addObserver(*signalGate);
+    if (cast) {
+      frames.emplace(machine, *clock, *cast);
+      machine.addObserver(*frames);
+    }
   } else {
     // The session opens the WAV file itself; a file that cannot be written
     // is the user's mistake, told before the terminal is taken over.
@@ -158,7 +170,13 @@ int runInstaller(const Options& options) {
         !std::ofstream(options.wavFile, std::ios::binary | std::ios::app)) {
       throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
     }
-    session = std::make_unique<terminal::TerminalSession>(machine, terminalOptions(options));
+    terminal::TerminalOptions terminal = terminalOptions(options);
+    if (cast) {
+      terminal.recordOutput = [&cast, &clock](std::string_view bytes) {
+        cast->output(clock->now(), bytes);
+      };
+    }
+    session = std::make_unique<terminal::TerminalSession>(machine, std::move(terminal));
     keys = &session->keys();
     sound = &session->sound();
   }
@@ -177,6 +195,7 @@ int runInstaller(const Options& options) {
   const Ending ending = runProgram(machine, kernel);
 
   if (trace) trace->finish();
+  if (frames) frames->finish();
   if (options.screenFile) {
     screenOut << formatScreen(bios.screen().active(), options);
     screenOut.flush();
@@ -185,6 +204,10 @@ int runInstaller(const Options& options) {
   if (!ending.complaint.empty()) std::cerr << "fk3-install: " << ending.complaint << "\n";
   if (options.screenFile && !screenOut) {
     std::cerr << "fk3-install: --screen " << *options.screenFile << ": could not be written\n";
+    return ending.status == 0 ? 70 : ending.status;
+  }
+  if (options.recordFile && !recordOut) {
+    std::cerr << "fk3-install: --record " << *options.recordFile << ": could not be written\n";
     return ending.status == 0 ? 70 : ending.status;
   }
   return ending.status;
