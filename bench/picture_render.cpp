@@ -71,8 +71,7 @@ int main() try {
   std::printf("fastest %.2f ms, slowest %.2f ms, %zu bytes of PNG\n",
               *std::min_element(times.begin(), times.end()),
               *std::max_element(times.begin(), times.end()), bytes);
-  return bench::reportFigure("picture_render_and_png", bench::median(times), "ms", "<=", 5) ? 0
-                                                                                            : 1;
+  return bench::reportFigure("picture_render_and_png", bench::median(times), "ms", "<=", 5) ? 0 : 1;
 } catch (const std::exception& e) {
   std::fprintf(stderr, "picture: %s\n", e.what());
   return 2;

@@ -113,8 +113,8 @@ TEST(Recording, AsciinemaReadsIt) {
       temp.path());
   ASSERT_EQ(o.status, 3) << o.err;
   // It opens /dev/tty, so it runs on a pseudo-terminal of script(1)'s.
-  const std::string command = "script -qec \"asciinema cat '" + cast.string() +
-                              "'\" /dev/null >/dev/null 2>&1 </dev/null";
+  const std::string command =
+      "script -qec \"asciinema cat '" + cast.string() + "'\" /dev/null >/dev/null 2>&1 </dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 

@@ -74,8 +74,8 @@ TEST(Options, PictureChoices) {
   for (const Case& c : formats) {
     EXPECT_EQ(parseOptions(c.args).screenFormat, c.format) << c.args[1];
   }
-  const Options o = parseOptions(
-      {"--screen-scale", "8", "--screen-aspect=4:3", "--screen-blink", "hidden"});
+  const Options o =
+      parseOptions({"--screen-scale", "8", "--screen-aspect=4:3", "--screen-blink", "hidden"});
   EXPECT_EQ(o.picture.scale, 8);
   EXPECT_EQ(o.picture.aspect, picture::Aspect::FourByThree);
   EXPECT_EQ(o.picture.blink, picture::BlinkPhase::Hidden);
