@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,6 +14,9 @@
 #include "host/key_script_file.h"
 #include "host/null_sound.h"
 #include "host/output_file.h"
+#include "host/picture/screen_picture.h"
+#include "host/recording/cast_writer.h"
+#include "host/recording/scripted_frames.h"
 #include "host/screen_dump.h"
 #include "host/signal_gate.h"
 #include "host/sound_tee.h"
@@ -59,6 +63,19 @@ std::unique_ptr<terminal::WavSoundSink> openRecording(const Options& options) {
   } catch (const std::runtime_error&) {
     throw UsageError("--sound wav:" + options.wavFile + ": " + std::strerror(errno));
   }
+}
+
+std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options) {
+  switch (options.screenFormat) {
+    case ScreenFormat::Json:
+      return formatScreenJson(screen);
+    case ScreenFormat::Png:
+      return picture::screenPng(screen, picture::adapterLook(options.display).value(),
+                                options.picture);
+    case ScreenFormat::Text:
+      break;
+  }
+  return formatScreenText(screen);
 }
 
 terminal::TerminalOptions terminalOptions(const Options& options) {
@@ -120,7 +137,8 @@ int runInstaller(const Options& options) {
   const DriveLocks locks = lockDrives(plan);
   const std::unique_ptr<OutputFile> screenOut = openOutput(options.screenFile, "--screen");
   const std::unique_ptr<OutputFile> traceOut = openOutput(options.traceFile, "--trace");
-  const std::unique_ptr<terminal::WavSoundSink> recording = openRecording(options);
+  const std::unique_ptr<OutputFile> recordOut = openOutput(options.recordFile, "--record");
+  const std::unique_ptr<terminal::WavSoundSink> wavRecording = openRecording(options);
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -130,6 +148,9 @@ int runInstaller(const Options& options) {
     clock = std::make_unique<pc::HostClock>();
   }
   pc::Machine machine(*clock);
+  std::optional<recording::CastWriter> cast;
+  if (recordOut) cast.emplace(recordOut->stream(), "fk3-install", std::time(nullptr));
+  std::optional<recording::ScriptedFrames> frames;
 
   pc::bios::ScriptedKeys scriptedKeys;
   NullSound silence;
@@ -140,14 +161,24 @@ int runInstaller(const Options& options) {
   pc::SoundSink* sound = nullptr;
   if (script) {
     for (const pc::KeyStroke& key : *script) scriptedKeys.push(key);
-    sound = recording ? static_cast<pc::SoundSink*>(recording.get()) : &silence;
+    sound = wavRecording ? static_cast<pc::SoundSink*>(wavRecording.get()) : &silence;
     signalGate.emplace();
     machine.addObserver(*signalGate);
+    if (cast) {
+      frames.emplace(machine, *clock, *cast);
+      machine.addObserver(*frames);
+    }
   } else {
-    session = std::make_unique<terminal::TerminalSession>(machine, terminalOptions(options));
+    terminal::TerminalOptions terminal = terminalOptions(options);
+    if (cast) {
+      terminal.recordOutput = [&cast, &clock](std::string_view bytes) {
+        cast->output(clock->now(), bytes);
+      };
+    }
+    session = std::make_unique<terminal::TerminalSession>(machine, std::move(terminal));
     keys = &session->keys();
     sound = &session->sound();
-    if (recording) sound = &recordedSession.emplace(*sound, *recording);
+    if (wavRecording) sound = &recordedSession.emplace(*sound, *wavRecording);
   }
   std::unique_ptr<Trace> trace;
   if (traceOut) {
@@ -168,18 +199,20 @@ int runInstaller(const Options& options) {
     trace->finish();
     lost.push_back(traceOut->failure());
   }
+  if (frames) frames->finish();
   if (screenOut) {
-    const auto screen = bios.view().active();
-    screenOut->stream() << (options.screenFormat == ScreenFormat::Json ? formatScreenJson(screen)
-                                                                       : formatScreenText(screen));
+    screenOut->stream() << formatScreen(bios.screen().active(), options);
     lost.push_back(screenOut->failure());
   }
-  if (recording) {
-    if (const int error = recording->finish(); error != 0) {
+  if (wavRecording) {
+    if (const int error = wavRecording->finish(); error != 0) {
       lost.push_back("--sound wav:" + options.wavFile + ": " + std::strerror(error));
     }
   }
   if (session) session->finish();
+  // The terminal's own bytes end with the session's restore, so the
+  // recording is complete only once the session has finished.
+  if (recordOut) lost.push_back(recordOut->failure());
   if (!ending.complaint.empty()) std::cerr << "fk3-install: " << ending.complaint << "\n";
   return withOutputs(ending.status, lost);
 }

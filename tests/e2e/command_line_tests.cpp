@@ -34,7 +34,7 @@ TEST(CommandLine, BadUsageIsOneLineAndSixtyFour) {
       {{"--drive", "C=" + temp.path().string() + ",size=big", "--keys", "x"}, "size="},
       {{"--drive", c, "--keys-file", (temp.path() / "none").string()}, "--keys-file"},
       {{"--drive", c, "--dos-version", "x", "--keys", "x"}, "--dos-version x"},
-      {{"--drive", c, "--screen-format", "png", "--keys", "x"}, "--screen-format png"},
+      {{"--drive", c, "--screen-format", "gif", "--keys", "x"}, "--screen-format gif"},
       {{"--drive", c, "--keys", "x", "--", "--help"}, "unexpected argument '--help'"},
       {{"--drive", c, "--keys", "{Char 300}"}, "{Char 300}: the character code is out of range"},
       {{"--drive", c, "--keys-file", temp.path().string()}, "Is a directory"},

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -87,8 +88,11 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
   const fs::path traceFile = scratch / "trace.log";
   fs::remove(screenFile);
   std::vector<std::string> all = arguments;
-  all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json", "--trace",
-                         traceFile.string()});
+  // A test that names its own screen file reads that one itself.
+  const bool ownScreen =
+      std::find(arguments.begin(), arguments.end(), "--screen") != arguments.end();
+  if (!ownScreen) all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
+  all.insert(all.end(), {"--trace", traceFile.string()});
   Outcome outcome = runProgramAsGiven(all, scratch, env);
   outcome.screen = readScreen(screenFile);
   outcome.trace = readFile(traceFile);

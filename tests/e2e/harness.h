@@ -38,7 +38,7 @@ struct Outcome {
 
 // Runs the program with these arguments, standard input from /dev/null and
 // the environment changed by `env`; adds --screen and --trace files in
-// `scratch`.
+// `scratch` (--screen only when the arguments do not name a screen file).
 Outcome runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
                    const std::map<std::string, std::string>& env = {});
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ class InTerminal : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  void start(int columns = 80, int rows = 25) {
+  void start(int columns = 80, int rows = 25, const std::string& options = "") {
     const fs::path script = dir_ / "run.sh";
     std::ofstream out(script);
     // Should this test die midway, the server goes with it instead of
@@ -55,7 +56,7 @@ class InTerminal : public ::testing::Test {
         << "export LC_ALL=C.UTF-8\n"
         << "stty -a > stty-before\n"
         << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << FK3_INSTALL_BINARY
-        << "' --drive A=a,floppy --drive C=c\n"
+        << "' --drive A=a,floppy --drive C=c " << options << "\n"
         << "echo \"EXIT=$?\"\n"
         << "stty -a > stty-after\n"
         << "echo DONE\n"
@@ -131,6 +132,32 @@ TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
   EXPECT_LT(screen.find("ESC EXIT"), screen.find("EXIT=3"));
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
   EXPECT_FALSE(fs::exists(dir_ / "c" / "FK3"));
+}
+
+TEST_F(InTerminal, RecordsWhatTheTerminalWasSentWithRealTimes) {
+  start(80, 25, "--record run.cast");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  std::istringstream cast(readFile(dir_ / "run.cast"));
+  std::string line;
+  std::getline(cast, line);
+  EXPECT_TRUE(line.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25,")) << line;
+  std::vector<double> times;
+  std::string all;
+  while (std::getline(cast, line)) {
+    times.push_back(std::stod(line.substr(1)));
+    all += line;
+  }
+  ASSERT_GE(times.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  // The keys came from a person, well after the first screen.
+  EXPECT_GT(times.back() - times.front(), 0.01);
+  EXPECT_NE(all.find("This program will copy"), std::string::npos);
+  EXPECT_NE(all.find("floppy drive"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
 
 TEST_F(InTerminal, EditingKeysAsTheTerminalSendsThem) {

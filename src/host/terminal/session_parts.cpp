@@ -38,6 +38,7 @@ SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
                 : std::function<void()>(),
             innerSink(options.sound)),
       observer(*this) {
+  tty.copyTo(std::move(options.recordOutput));
   signals::watch();
   enter();
   machine.addObserver(observer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ std::optional<SoundOptions> parseSoundOption(std::string_view text);
 
 struct TerminalOptions {
   SoundOptions sound;
+  // Given every byte sent to the terminal, as it is sent (a recording).
+  std::function<void(std::string_view)> recordOutput;
 };
 
 class SessionParts;

@@ -54,6 +54,7 @@ void Tty::restoreModes() {
 }
 
 void Tty::send(std::string_view bytes) {
+  if (tap_) tap_(bytes);
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ class Tty {
   // takes it only in parts.
   void send(std::string_view bytes);
 
+  // Every byte sent from now on is also handed to `tap` (a recording).
+  void copyTo(std::function<void(std::string_view)> tap) { tap_ = std::move(tap); }
+
   // Waits until input is there, the time is up (nothing: no limit) or one of
   // the watched signals arrives. The signals are blocked outside the wait
   // itself, so none slips in between a look at the flags and the sleep.
@@ -50,6 +54,7 @@ class Tty {
 
  private:
   int fd_ = -1;
+  std::function<void(std::string_view)> tap_;
   termios saved_{};
   bool raw_ = false;
 };
