@@ -8,6 +8,7 @@
 
 #include "flow/flow.h"
 #include "host/drive_setup.h"
+#include "host/installed_directory.h"
 #include "host/key_script.h"
 #include "host/null_sound.h"
 #include "host/screen_dump.h"
@@ -77,6 +78,23 @@ std::unique_ptr<pc::SoundSink> scriptedSound(const Options& options) {
     throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
   }
 }
+
+// An observer registered on the machine for as long as this lives, so that
+// the machine never holds one that is gone.
+class Observing {
+ public:
+  Observing(pc::Machine& machine, pc::InterruptObserver& observer)
+      : machine_(machine), observer_(observer) {
+    machine_.addObserver(observer_);
+  }
+  Observing(const Observing&) = delete;
+  Observing& operator=(const Observing&) = delete;
+  ~Observing() { machine_.removeObserver(observer_); }
+
+ private:
+  pc::Machine& machine_;
+  pc::InterruptObserver& observer_;
+};
 
 struct Ending {
   int status = 70;
@@ -149,9 +167,10 @@ int runInstaller(const Options& options) {
     sound = &session->sound();
   }
   std::unique_ptr<Trace> trace;
+  std::optional<Observing> tracing;
   if (options.traceFile) {
     trace = std::make_unique<Trace>(traceOut, *clock, *sound);
-    machine.addObserver(*trace);
+    tracing.emplace(machine, *trace);
     sound = trace.get();
   }
 
@@ -159,6 +178,10 @@ int runInstaller(const Options& options) {
   pc::kernel::Kernel kernel(machine);
   kernel.setVersion(options.dosVersion.major, options.dosVersion.minor);
   mountDrives(plan, kernel);
+  // A person at the terminal is told where the files went on the host.
+  std::optional<InstalledDirectory> installed;
+  std::optional<Observing> watchingInstall;
+  if (session) watchingInstall.emplace(machine, installed.emplace(kernel));
 
   const Ending ending = runProgram(machine, kernel);
 
@@ -169,7 +192,11 @@ int runInstaller(const Options& options) {
                                                              : formatScreenText(screen));
     screenOut.flush();
   }
-  if (session) session->finish();
+  if (session) {
+    std::string note;
+    if (ending.status == 0) note = installed->describe(plan).value_or("");
+    session->finish(note);
+  }
   if (!ending.complaint.empty()) std::cerr << "fk3-install: " << ending.complaint << "\n";
   if (options.screenFile && !screenOut) {
     std::cerr << "fk3-install: --screen " << *options.screenFile << ": could not be written\n";
