@@ -78,10 +78,21 @@ void install(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
+// A signal that was ignored when the process started stays ignored: that is
+// what nohup and a shell's background jobs ask for.
+void installUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction found {};
+  if (::sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN &&
+      (found.sa_flags & SA_SIGINFO) == 0) {
+    return;
+  }
+  install(signal, handler);
+}
+
 }  // namespace
 
 void watch() {
-  forEachEnding([](int signal) { install(signal, recordEnding); });
+  forEachEnding([](int signal) { installUnlessIgnored(signal, recordEnding); });
   install(SIGXFSZ, SIG_IGN);
   install(SIGWINCH, recordResize);
   install(SIGCONT, recordContinue);
@@ -89,7 +100,7 @@ void watch() {
 }
 
 void watchStops() {
-  install(SIGTSTP, recordStop);
+  installUnlessIgnored(SIGTSTP, recordStop);
 }
 
 int termination() {

@@ -13,9 +13,10 @@ namespace host::terminal::signals {
 // Records every signal whose default action ends the process (SIGTERM,
 // SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, the real-time
 // signals and the rest of them, except the faults below) as a request to end,
-// SIGWINCH as a resize and SIGCONT as a return from being stopped. Ignores
-// SIGXFSZ, so that a file-size limit shows as a failing write the program
-// can report. Safe to call again.
+// SIGWINCH as a resize and SIGCONT as a return from being stopped. A signal
+// ignored when the process started (nohup, a background job) stays ignored.
+// Ignores SIGXFSZ, so that a file-size limit shows as a failing write the
+// program can report. Safe to call again.
 void watch();
 
 // Records SIGTSTP as a request to stop, for a front end that must put the
