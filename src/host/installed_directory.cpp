@@ -54,10 +54,9 @@ void InstalledDirectory::answered(std::uint8_t number, const pc::Registers& in,
   for (std::size_t drive = 0; drive < current.size(); ++drive) {
     current[drive] = kernel_.currentDirectory(static_cast<std::uint8_t>(drive));
   }
-  pc::kernel::ResolvedPath resolved =
-      pc::kernel::ResolvePath(memory.first(static_cast<std::size_t>(end - memory.begin())),
-                              kernel_.currentDrive(), current,
-                              pc::kernel::Wildcards::refusedAsFileNotFound);
+  pc::kernel::ResolvedPath resolved = pc::kernel::ResolvePath(
+      memory.first(static_cast<std::size_t>(end - memory.begin())), kernel_.currentDrive(), current,
+      pc::kernel::Wildcards::refusedAsFileNotFound);
   if (resolved.error != 0 || resolved.path.empty()) return;
   resolved.path.pop_back();
   drive_ = resolved.drive;

@@ -95,7 +95,8 @@ class InTerminal : public ::testing::Test {
     EXPECT_EQ(readFile(dir_ / "stty-after"), readFile(dir_ / "stty-before"));
     EXPECT_EQ(tmux().paneFormat("#{alternate_on}#{keypad_cursor_flag}#{keypad_flag}"), "000");
     const std::string trace = readFile(dir_ / "trace.log");
-    EXPECT_TRUE(trace.ends_with("| did not return\n")) << trace.substr(trace.rfind('\n', trace.size() - 2));
+    EXPECT_TRUE(trace.ends_with("| did not return\n"))
+        << "the trace ends with: " << trace.substr(trace.size() > 300 ? trace.size() - 300 : 0);
   }
 
   pid_t programPid() {

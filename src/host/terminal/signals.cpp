@@ -31,9 +31,8 @@ CrashRestore crash;
 
 // Every signal whose default action ends the process and that may come from
 // outside at any moment. The real-time signals are added to these.
-constexpr std::array kEnding = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1,
-                                SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGVTALRM,
-                                SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr std::array kEnding = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                                SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
 // The faults: the instruction that raised one cannot simply go on, so these
 // put the terminal back and let the process die of them.
 constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};

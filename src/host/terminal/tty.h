@@ -41,8 +41,7 @@ class Tty {
   // stopped, nobody reading) it waits, but gives up and drops the rest as
   // soon as a signal asks for attention, or once the terminal has taken
   // nothing for `stall`. Returns whether everything went out.
-  bool send(std::string_view bytes,
-            std::optional<std::chrono::milliseconds> stall = std::nullopt);
+  bool send(std::string_view bytes, std::optional<std::chrono::milliseconds> stall = std::nullopt);
 
   // Waits until input is there, the time is up (nothing: no limit) or one of
   // the watched signals arrives. The signals are blocked outside the wait
