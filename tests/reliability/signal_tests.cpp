@@ -233,7 +233,9 @@ TEST(SignalDuringCopy, EndsTheRunWhileTheTerminalTakesNoOutput) {
   const int pane = ::open(paneTty.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(pane, 0) << paneTty;
   ASSERT_EQ(::tcflow(pane, TCOOFF), 0);
-  // Long enough for the progress display to fill what the terminal buffers.
+  // A resize makes the program draw the whole screen again, a frame that the
+  // stopped terminal does not take: the program is now waiting to write.
+  run.tmux().resize(100, 30);
   std::this_thread::sleep_for(300ms);
   ASSERT_EQ(::kill(run.program(), SIGTERM), 0);
   const int status = run.status(10s);

@@ -71,6 +71,11 @@ void SessionParts::suspend() {
   tty.restoreModes();
   signals::disarmCrashRestore();
   signals::stopNow();
+  // Set up again here, not only on SIGCONT: in a process group that has no
+  // shell left to continue it, the kernel drops the stop and no SIGCONT
+  // comes.
+  signals::takeContinued();
+  enter();
 }
 
 void SessionParts::showTooSmall(WindowSize size) {
@@ -85,11 +90,13 @@ void SessionParts::showTooSmall(WindowSize size) {
 void SessionParts::refresh() {
   if (finished_) return;
   lastFrame_ = Clock::now();
-  if (signals::takeStop()) suspend();
-  // Back from being stopped: the shell may have changed the modes and the
-  // screen, so set both up again.
+  // Back from being stopped, by us or from outside: the shell may have
+  // changed the modes, the screen and the window's size, so set all up and
+  // draw again.
+  const bool suspended = signals::takeStop();
+  if (suspended) suspend();
   if (signals::takeContinued()) enter();
-  const bool resized = signals::takeResize();
+  const bool resized = signals::takeResize() || suspended;
   const WindowSize size = tty.size();
   const bool fits = (size.columns == 0 && size.rows == 0) ||
                     (size.columns >= ScreenImage::kColumns && size.rows >= ScreenImage::kRows);

@@ -56,8 +56,8 @@ class SessionParts {
 
  private:
   void enter();
-  // SIGTSTP: the terminal as the user had it, the process stopped, and on
-  // SIGCONT (see refresh) set up and drawn again.
+  // SIGTSTP: the terminal as the user had it, the process stopped, and once
+  // it runs again the terminal set up and the screen drawn anew.
   void suspend();
   void showTooSmall(WindowSize size);
   std::string restoreBytes() const;

@@ -49,6 +49,9 @@ TEST(Signals, StopIsRecordedAndTakenWhenTheFrontEndIsReady) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // A process group of its own, with its parent outside it: the kernel
+    // drops a stop signal for a group that has nobody to continue it.
+    ::setpgid(0, 0);
     signals::watch();
     signals::watchStops();
     ::raise(SIGTSTP);  // recorded; the process runs on
