@@ -243,15 +243,23 @@ TEST_P(SuspendInTerminal, GivesTheTerminalBackAndFgRedraws) {
 INSTANTIATE_TEST_SUITE_P(CtrlZOrSignal, SuspendInTerminal, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Sigtstp" : "CtrlZ"; });
 
-TEST_F(InTerminal, SigtermRestoresTheTerminalAndExitsWith143) {
+// A signal that would end the process, while the program waits for a key.
+class SignalAtThePrompt : public InTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalAtThePrompt, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
   start();
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   const pid_t program = programPid();
   ASSERT_GT(program, 0);
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
-  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
+  ASSERT_EQ(::kill(program, GetParam()), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=" + std::to_string(128 + GetParam())));
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, SignalAtThePrompt,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM,
+                                           SIGRTMIN + 2),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tty_tests
