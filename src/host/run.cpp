@@ -10,6 +10,7 @@
 #include "flow/flow.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
+#include "host/installed_directory.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
 #include "host/null_sound.h"
@@ -86,6 +87,23 @@ terminal::TerminalOptions terminalOptions(const Options& options) {
                           : terminal::SoundMode::Off;
   return result;
 }
+
+// An observer registered on the machine for as long as this lives, so that
+// the machine never holds one that is gone.
+class Observing {
+ public:
+  Observing(pc::Machine& machine, pc::InterruptObserver& observer)
+      : machine_(machine), observer_(observer) {
+    machine_.addObserver(observer_);
+  }
+  Observing(const Observing&) = delete;
+  Observing& operator=(const Observing&) = delete;
+  ~Observing() { machine_.removeObserver(observer_); }
+
+ private:
+  pc::Machine& machine_;
+  pc::InterruptObserver& observer_;
+};
 
 struct Ending {
   int status = 70;
@@ -181,9 +199,10 @@ int runInstaller(const Options& options) {
     if (wavRecording) sound = &recordedSession.emplace(*sound, *wavRecording);
   }
   std::unique_ptr<Trace> trace;
+  std::optional<Observing> tracing;
   if (traceOut) {
     trace = std::make_unique<Trace>(traceOut->stream(), *clock, *sound);
-    machine.addObserver(*trace);
+    tracing.emplace(machine, *trace);
     sound = trace.get();
   }
 
@@ -191,6 +210,10 @@ int runInstaller(const Options& options) {
   pc::kernel::Kernel kernel(machine);
   kernel.setVersion(options.dosVersion.major, options.dosVersion.minor);
   mountDrives(plan, kernel);
+  // A person at the terminal is told where the files went on the host.
+  std::optional<InstalledDirectory> installed;
+  std::optional<Observing> watchingInstall;
+  if (session) watchingInstall.emplace(machine, installed.emplace(kernel));
 
   const Ending ending = runProgram(machine, kernel);
 
@@ -209,7 +232,11 @@ int runInstaller(const Options& options) {
       lost.push_back("--sound wav:" + options.wavFile + ": " + std::strerror(error));
     }
   }
-  if (session) session->finish();
+  if (session) {
+    std::string note;
+    if (ending.status == 0) note = installed->describe(plan).value_or("");
+    session->finish(note);
+  }
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
   if (recordOut) lost.push_back(recordOut->failure());
