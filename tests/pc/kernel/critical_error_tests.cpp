@@ -37,6 +37,25 @@ class CriticalTest : public KernelTest {
   std::function<void()> onCall;
 };
 
+// The writes were answered, and only the close learns that the host will
+// not keep them (here: the file-size limit lowered meanwhile). A program
+// sees nothing of a refused close, so it must be the disk failing.
+TEST_F(CriticalTest, DataTheHostRefusesAfterItsWritesFailsTheCloseAsAWriteFault) {
+  const std::uint16_t out = create("C:\\LATE.BIN");
+  const pc::Registers wrote = write(out, std::string(4096, 'x'));
+  ASSERT_FALSE(wrote.carry);
+  ASSERT_EQ(wrote.ax, 4096);
+  answer(3);
+  {
+    const FileSizeLimit limit(1024);
+    EXPECT_NE(failure(close(out)), 0);
+  }
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+  EXPECT_EQ(seen[0].ah & 1, 1);  // a write
+  EXPECT_TRUE(kernel.openFiles().empty());
+}
+
 TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {
   TempDir disk;
   const fs::path missing = disk.path() / "A";
