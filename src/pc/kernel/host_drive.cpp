@@ -149,6 +149,7 @@ Status HostDrive::makeDirectory(const Path& path) {
     ledger_->resized(ledger_->clusterBytes(), 0);
     return hostFailure(err, HostOp::makeDir);
   }
+  tree_.changedByRun(location.parent.get());
   return Status::success();
 }
 
@@ -185,6 +186,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   const int flags = location.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_EXCL;
   HostFd fd(::openat(location.parent.get(), location.hostName.c_str(), flags | kFileFlags, mode));
   if (!fd.valid()) return hostFailure(errno, HostOp::create);
+  if (!location.exists) tree_.changedByRun(location.parent.get());
   struct stat info {};
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
@@ -206,6 +208,7 @@ Status HostDrive::remove(const Path& path) {
   if (::unlinkat(location.parent.get(), location.hostName.c_str(), 0) != 0) {
     return hostFailure(errno, HostOp::write);
   }
+  tree_.changedByRun(location.parent.get(), location.hostName);
   ledger_->resized(location.info.st_size, 0);
   return Status::success();
 }
