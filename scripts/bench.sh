@@ -43,6 +43,7 @@ run() {
 
 run bench_install_throughput
 run bench_peak_memory
+run bench_large_directory
 run bench_terminal_bytes
 run bench_idle_cpu
 run bench_startup

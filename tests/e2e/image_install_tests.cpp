@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include "harness.h"
 
@@ -90,6 +93,69 @@ TEST_F(ImageInstall, AnImageThatCannotBeWrittenIsAWriteProtectedDisk) {
   EXPECT_EQ(o.status, 3) << o.err;
   EXPECT_TRUE(clean(target));
   EXPECT_NE(shell("mdir -i " + quoted(target) + " ::/FK3"), 0);
+}
+
+// The FAT12 entry of `cluster`, set in every copy of the FAT, as damage
+// made elsewhere would have left it.
+void setFat12(const fs::path& image, std::uint32_t cluster, std::uint16_t value) {
+  std::fstream f(image, std::ios::binary | std::ios::in | std::ios::out);
+  auto at16 = [&](std::uint64_t offset) {
+    unsigned char b[2] = {};
+    f.seekg(static_cast<std::streamoff>(offset));
+    f.read(reinterpret_cast<char*>(b), 2);
+    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+  };
+  const std::uint64_t bytesPerSector = at16(11), reserved = at16(14), perFat = at16(22);
+  f.seekg(16);
+  const int copies = f.get();
+  for (int copy = 0; copy < copies; ++copy) {
+    const std::uint64_t at = (reserved + copy * perFat) * bytesPerSector + cluster + cluster / 2;
+    const std::uint16_t pair = at16(at);
+    const auto next = cluster % 2 ? static_cast<std::uint16_t>((pair & 0x000F) | value << 4)
+                                  : static_cast<std::uint16_t>((pair & 0xF000) | (value & 0xFFF));
+    const char bytes[2] = {static_cast<char>(next), static_cast<char>(next >> 8)};
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(bytes, 2);
+  }
+}
+
+// The first cluster of a file, as mtools shows its chain ("::/F <6-7>").
+std::uint32_t firstCluster(const fs::path& image, const std::string& dosPath) {
+  const std::string command =
+      "TZ=UTC MTOOLS_SKIP_CHECK=1 mshowfat -i " + quoted(image) + " ::" + dosPath;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char line[256] = {};
+  const bool read = pipe && std::fgets(line, sizeof line, pipe);
+  if (pipe) ::pclose(pipe);
+  const char* chain = read ? std::strchr(line, '<') : nullptr;
+  return chain ? static_cast<std::uint32_t>(std::strtoul(chain + 1, nullptr, 10)) : 0;
+}
+
+// A target whose earlier installation is cross-linked with a file outside
+// it: reinstalling must not free or overwrite the clusters that file still
+// uses, and must say that it could not install.
+TEST_F(ImageInstall, ATargetWithCrossLinkedChainsIsAFailingDevice) {
+  const fs::path target = makeTarget("-F 12", 2048);
+  const fs::path keep = temp.path() / "keep.bin";
+  const fs::path old = temp.path() / "old.bin";
+  std::ofstream(keep, std::ios::binary) << std::string(6000, 'k');
+  std::ofstream(old, std::ios::binary) << std::string(3000, 'o');
+  ASSERT_EQ(shell("mcopy -i " + quoted(target) + " " + quoted(keep) + " ::KEEP.BIN"), 0);
+  ASSERT_EQ(shell("mmd -i " + quoted(target) + " ::FK3"), 0);
+  ASSERT_EQ(shell("mcopy -i " + quoted(target) + " " + quoted(old) + " ::FK3/FK.COM"), 0);
+  const std::uint32_t keepFirst = firstCluster(target, "KEEP.BIN");
+  const std::uint32_t oldFirst = firstCluster(target, "FK3/FK.COM");
+  ASSERT_NE(keepFirst, 0u);
+  ASSERT_NE(oldFirst, 0u);
+  setFat12(target, oldFirst, static_cast<std::uint16_t>(keepFirst + 1));
+  const std::string before = readFile(target);
+
+  const Outcome o = install(target, "{Enter}Y{Enter}{Enter}{Enter}");
+  EXPECT_EQ(o.status, 2) << o.err;
+  std::string screen;
+  for (const std::string& row : o.screen.rows) screen += row + "\n";
+  EXPECT_NE(screen.find("Device I/O error"), std::string::npos) << screen;
+  EXPECT_EQ(readFile(target), before);
 }
 
 }  // namespace

@@ -126,6 +126,23 @@ TEST_F(Target, TheQuestionAndItsWarning) {
   EXPECT_EQ(countOf(o.trace, " TONE "), 2);
 }
 
+// A device name is a device in every directory: DOS cannot make a
+// directory of it, and no host entry of the name appears.
+TEST_F(Target, ADeviceNameCannotBecomeTheTargetDirectory) {
+  fs::create_directories(c / "FK3");
+  for (const char* typed : {"C:\\NUL", "C:\\CON.TXT", "C:\\FK3\\LPT1", "C:\\NUL\\FK3"}) {
+    SCOPED_TRACE(typed);
+    const Outcome o = run(std::string("{Alt+C}") + typed + "{Enter}");
+    EXPECT_EQ(o.status, 65) << o.err;
+    EXPECT_EQ(o.screen.row(22),
+              "     Unable to create directory.  Please re-enter the target pathname.");
+  }
+  std::vector<std::string> made;
+  for (const auto& entry : fs::recursive_directory_iterator(c))
+    made.push_back(entry.path().string());
+  EXPECT_EQ(made, std::vector<std::string>{(c / "FK3").string()});
+}
+
 TEST_F(Target, FailedCreationWaitsForAnyKeyThenStartsAgain) {
   // C:\A is missing, so C:\A\B cannot be made.
   const Outcome waiting = run("{Alt+C}C:\\A\\B{Enter}");

@@ -19,6 +19,8 @@ class FatTable {
   Status load(const FatImage& image, const FatGeometry& geometry);
 
   std::uint32_t get(std::uint32_t cluster) const;
+  // Whether a FAT value ends a chain.
+  bool isEnd(std::uint32_t value) const { return value >= endMin_; }
   std::uint32_t freeCount() const { return free_; }
 
   // The clusters of the chain that starts at `first`, in order. A chain
@@ -40,7 +42,6 @@ class FatTable {
   Status flush(FatImage& image);
 
  private:
-  bool isEnd(std::uint32_t value) const { return value >= endMin_; }
   void set(std::uint32_t cluster, std::uint32_t value);
   void markDirty(std::size_t byte);
 

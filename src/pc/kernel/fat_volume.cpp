@@ -8,9 +8,6 @@ namespace pc::kernel {
 
 namespace {
 
-// DOS directories end at 65,536 entries; a chain that claims more is a
-// damaged one, and is not read into memory.
-constexpr std::uint64_t kMaxDirectoryBytes = 65536ull * 32;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 constexpr std::uint8_t kChangeableAttributes =
     attr::readOnly | attr::hidden | attr::system | attr::archive;
@@ -59,7 +56,9 @@ FatVolume::FatVolume(std::shared_ptr<FatImage> image, const VolumeLocation& loca
 }
 
 Status FatVolume::load() {
-  return table_.load(*image_, geometry_);
+  if (Status s = table_.load(*image_, geometry_); !s.ok()) return s;
+  sound_ = !image_->writable() || chainsAreSound();
+  return Status::success();
 }
 
 DiskFigures FatVolume::figures() const {
@@ -82,8 +81,10 @@ DiskFigures FatVolume::figures() const {
 }
 
 Status FatVolume::protectedDisk(Area area) const {
-  if (image_->writable()) return Status::success();
-  return Status::deviceError(device::writeProtect, area, true);
+  if (!image_->writable()) return Status::deviceError(device::writeProtect, area, true);
+  // DOS itself meets a FAT it cannot trust with a general failure.
+  if (!sound_) return Status::deviceError(device::generalFailure, Area::fat, true);
+  return Status::success();
 }
 
 Status FatVolume::readDirectory(const Directory& directory, std::vector<Slot>& slots) const {

@@ -72,6 +72,11 @@ class FatVolume {
     std::optional<std::size_t> found;
   };
 
+  // DOS directories end at 65,536 entries; a chain that claims more is a
+  // damaged one, and is not read into memory.
+  static constexpr std::uint64_t kMaxDirectoryBytes = 65536ull * 32;
+
+  bool chainsAreSound() const;
   Status readDirectory(const Directory& directory, std::vector<Slot>& slots) const;
   Status openDirectory(const FatDirEntry& entry, Directory& directory) const;
   Status walk(const Path& path, std::size_t depth, Directory& directory) const;
@@ -94,6 +99,11 @@ class FatVolume {
   FatGeometry geometry_;
   FatTable table_;
   std::uint64_t volumeId_ = 0;
+  // Whether every chain of the volume was found whole and owned by one entry
+  // when it was mounted for writing. A volume whose chains are not takes no
+  // write at all: freeing or overwriting a cluster that another entry still
+  // uses would damage that entry, and no write could be told safe.
+  bool sound_ = true;
   std::map<std::uint64_t, std::weak_ptr<FatNode>> nodes_;
 };
 

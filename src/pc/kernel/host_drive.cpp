@@ -172,6 +172,7 @@ Status HostDrive::makeDirectory(const Path& path) {
     ledger_->resized(ledger_->clusterBytes(), 0);
     return hostFailure(err, HostOp::makeDir);
   }
+  tree_.changedByRun(location.parent.get());
   return Status::success();
 }
 
@@ -214,6 +215,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
         !status.ok()) {
       return status;
     }
+    tree_.changedByRun(location.linkParent.get());
     location.parent = std::move(location.linkParent);
     location.hostName = location.linkName;
   } else if (location.exists) {
@@ -227,6 +229,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
           !status.ok()) {
         return status;
       }
+      tree_.changedByRun(location.parent.get());
     } else if (::ftruncate(fd.get(), 0) != 0) {
       return hostFailure(errno, HostOp::create);
     } else if (attributes & attr::readOnly) {
@@ -236,6 +239,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
     fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(),
                          O_RDWR | O_CREAT | O_EXCL | kFileFlags, mode));
     if (!fd.valid()) return hostFailure(errno, HostOp::create);
+    tree_.changedByRun(location.parent.get());
   }
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
@@ -258,6 +262,7 @@ Status HostDrive::remove(const Path& path) {
       location.linkParent.valid() ? location.linkParent.get() : location.parent.get();
   const std::string& name = location.linkParent.valid() ? location.linkName : location.hostName;
   if (::unlinkat(directory, name.c_str(), 0) != 0) return hostFailure(errno, HostOp::write);
+  tree_.changedByRun(directory, name);
   ledger_->resized(location.info.st_size, 0);
   return Status::success();
 }

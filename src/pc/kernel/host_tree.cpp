@@ -186,18 +186,21 @@ std::vector<Name> visibleNames(int directory) {
   return names;
 }
 
-// The host name that DOS name `dos` stands for in a directory, if any.
-std::optional<std::string> findHostName(int directory, const std::string& dos) {
+}  // namespace
+
+// The host name that DOS name `dos` stands for in a directory, if any: the
+// upper-case one, which wins over names of other case as in a listing, or
+// else the folded name the directory's listing holds.
+std::optional<std::string> HostTree::findHostName(int directory, const std::string& dos) const {
   const std::string exact = hostNameOfDos(dos);
   struct stat info {};
   if (::fstatat(directory, exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return exact;
-  for (Name& name : visibleNames(directory)) {
-    if (name.dos == dos) return std::move(name.host);
-  }
-  return std::nullopt;
+  return listings_.foldedName(directory, dos);
 }
 
-}  // namespace
+void HostTree::changedByRun(int parent, const std::string& removedHostName) const {
+  listings_.changedByRun(parent, removedHostName);
+}
 
 Status HostTree::walkTo(const Path& directory, HostWalker& walker, HostOp op) const {
   if (!walker.ok()) return hostFailure(EIO, HostOp::read);

@@ -10,6 +10,7 @@
 #include "pc/kernel/drive.h"
 #include "pc/kernel/host_errors.h"
 #include "pc/kernel/host_fd.h"
+#include "pc/kernel/host_listing_cache.h"
 
 // A host directory as the tree of a drive. DOS paths are resolved one
 // component at a time through directory descriptors opened without
@@ -54,6 +55,11 @@ class HostTree {
                                      const std::string& hostName, const struct stat& info)>;
   Status forEachEntry(const Path& path, const Visitor& visit) const;
 
+  // Tells the lookups that the run has just added an entry to the directory
+  // `parent` or, given its host name, removed one, so that what they keep of
+  // the directory's listing stays current.
+  void changedByRun(int parent, const std::string& removedHostName = {}) const;
+
   // The path by which the xattr calls reach an entry through its directory
   // descriptor, without following a link at the end.
   static std::string procPath(int parent, const std::string& name);
@@ -65,7 +71,11 @@ class HostTree {
   dev_t rootDev_ = 0;
   ino_t rootIno_ = 0;
 
+  // Lookups keep listings; they do not change the tree.
+  mutable HostListingCache listings_;
+
   Status walkTo(const Path& directory, class HostWalker& walker, HostOp op) const;
+  std::optional<std::string> findHostName(int directory, const std::string& dos) const;
 
   friend class HostWalker;
 };

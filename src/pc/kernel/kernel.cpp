@@ -234,7 +234,7 @@ std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards,
     return std::nullopt;
   }
   return Target{resolved.drive, std::move(resolved.path), resolved.trailingSeparator,
-                drives_[resolved.drive].get()};
+                drives_[resolved.drive].get(), resolved.device};
 }
 
 std::optional<Kernel::CriticalCause> Kernel::takeInjected(Status& refusal) {

@@ -123,6 +123,9 @@ class Kernel {
   bool readConsole(Registers& r, std::span<std::uint8_t> buffer);
   void writeConsole(std::span<const std::uint8_t> data);
   void installHandle(Registers& r, int handle, std::unique_ptr<OpenFile> file);
+  Result deviceDirectory(const Target& target);
+  void openDevice(Registers& r, int handle, const Target& target, Access access);
+  static DirEntry deviceEntry(const Target& target);
   bool fillDta(const Search& search, std::uint16_t index);
 
   Machine& machine_;

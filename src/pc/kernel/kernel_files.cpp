@@ -55,6 +55,7 @@ void Kernel::createFile(Registers& r) {
   if ((r.cx & ~kCreatableAttributes) != 0) return refuse(r, error::accessDenied, 1);
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
+  if (target->device) return openDevice(r, handle, *target, Access::readWrite);
   Drive& drive = *target->backend;
   DirEntry existing;
   const Result found =
@@ -97,6 +98,7 @@ void Kernel::openFile(Registers& r) {
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
+  if (target->device) return openDevice(r, handle, *target, static_cast<Access>(access));
   auto open = std::make_unique<OpenFile>();
   open->access = static_cast<Access>(access);
   DirEntry entry;

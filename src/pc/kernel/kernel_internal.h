@@ -11,7 +11,7 @@
 namespace pc::kernel {
 
 struct Kernel::OpenFile {
-  enum class Kind : std::uint8_t { file, console, auxiliary, printer };
+  enum class Kind : std::uint8_t { file, console, auxiliary, printer, null };
   Kind kind = Kind::file;
   std::uint8_t drive = 0;
   Path path;
@@ -44,6 +44,7 @@ struct Kernel::Target {
   Path path;
   bool trailingSeparator = false;
   Drive* backend = nullptr;
+  std::optional<CharacterDevice> device;
 };
 
 struct Kernel::CriticalCause {

@@ -18,6 +18,11 @@ void Kernel::makeDirectory(Registers& r) {
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
   if (canonicalLength(target->path) > kMaxDirectoryBytes) return refuse(r, error::accessDenied);
+  if (target->device) {
+    // A device cannot become a directory; its name stays the device's.
+    if (settle(r, deviceDirectory(*target))) refuse(r, error::accessDenied);
+    return;
+  }
   Drive& drive = *target->backend;
   if (settle(r, guarded(target->drive, true, [&] { return drive.makeDirectory(target->path); }))) {
     r.carry = false;
@@ -30,6 +35,7 @@ void Kernel::changeDirectory(Registers& r) {
   if (target->trailingSeparator || canonicalLength(target->path) > kMaxDirectoryBytes) {
     return refuse(r, error::pathNotFound);
   }
+  if (target->device) return refuse(r, error::pathNotFound);
   Drive& drive = *target->backend;
   DirEntry entry;
   const Result result =
@@ -46,6 +52,10 @@ void Kernel::deleteFile(Registers& r) {
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
+  if (target->device) {
+    if (settle(r, deviceDirectory(*target))) refuse(r, error::accessDenied);
+    return;
+  }
   Drive& drive = *target->backend;
   DirEntry entry;
   if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
@@ -65,6 +75,11 @@ void Kernel::attributes(Registers& r) {
   std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
+  // A device has no directory entry whose attributes could be read or set.
+  if (target->device) {
+    if (settle(r, deviceDirectory(*target))) refuse(r, error::fileNotFound);
+    return;
+  }
   Drive& drive = *target->backend;
   DirEntry entry;
   if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {

@@ -88,10 +88,16 @@ void Kernel::findFirst(Registers& r) {
   if (labelOnly) directory.clear();
   std::vector<DirEntry> entries;
   Drive& drive = *target->backend;
-  const Result listed =
-      guarded(target->drive, true, [&] { return drive.list(directory, entries); });
-  if (listed.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
-  if (!settle(r, listed)) return;
+  if (target->device) {
+    // The device is found whatever the mask asks for, as DOS finds it.
+    if (!settle(r, deviceDirectory(*target))) return;
+    search.matches.push_back(deviceEntry(*target));
+  } else {
+    const Result listed =
+        guarded(target->drive, true, [&] { return drive.list(directory, entries); });
+    if (listed.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
+    if (!settle(r, listed)) return;
+  }
   for (DirEntry& entry : entries) {
     if (fcbMatches(search.pattern, toFcb(entry.name)) &&
         attributesMatch(search.mask, entry.attributes)) {

@@ -130,6 +130,12 @@ ResolvedPath ResolvePath(std::span<const std::uint8_t> name, std::uint8_t curren
       }
       result.path.pop_back();
     } else {
+      // A device is only ever the last name; DOS has no directory of its name.
+      result.device = wild ? std::nullopt : deviceNamed(component);
+      if (result.device && (separated || !last)) {
+        result.error = 3;
+        return result;
+      }
       result.path.push_back(std::move(component));
       result.wildcard = wild;
     }

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "pc/kernel/dos_devices.h"
 #include "pc/kernel/drive.h"
 
 // Turns a name as a program hands it to DOS into a drive and a canonical
@@ -25,6 +27,10 @@ struct ResolvedPath {
   // The name ended with a separator after a directory name ("C:\FK3\"):
   // there is no last name. Never set for the root itself.
   bool trailingSeparator = false;
+  // The last component names a character device ("C:\\FK3\\NUL.TXT"); the
+  // path still says in which directory, which must exist. A device name
+  // as a directory ("C:\\NUL\\X") is path not found.
+  std::optional<CharacterDevice> device;
 };
 
 // The longest name read, without its zero byte.

@@ -59,6 +59,9 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
     std::function<void(FatCorruptTest&)> damage;
     const char* victim;  // a file to open, or a directory to search and create in
     bool directory;
+    // Damage to a chain makes the whole volume refuse writes; other damage
+    // leaves the rest of it writable.
+    bool chainsSound = false;
   };
   const Case cases[] = {
       {"file chain loops",
@@ -78,7 +81,7 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
        false},
       {"size beyond the chain",
        [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 28, 9000); }, "A:\\FILE.BIN",
-       false},
+       false, true},
       {"directory outside the volume",
        [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 4000); }, "A:\\SUB",
        true},
@@ -89,7 +92,8 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
        },
        "A:\\SUB", true},
       {"directory without a cluster",
-       [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 0); }, "A:\\SUB", true},
+       [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 0); }, "A:\\SUB", true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,9 +113,16 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
       EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
     }
     EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
-    const std::uint16_t h = create("A:\\NEW.TXT");
-    EXPECT_EQ(write(h, std::string(5000, 'n')).ax, 5000);
-    close(h);
+    if (c.chainsSound) {
+      const std::uint16_t h = create("A:\\NEW.TXT");
+      EXPECT_EQ(write(h, std::string(5000, 'n')).ax, 5000);
+      close(h);
+    } else {
+      const std::string before = readHost(path("a.img"));
+      EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
+      EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+      EXPECT_EQ(readHost(path("a.img")), before);
+    }
     EXPECT_EQ(fs::file_size(path("a.img")), size);
   }
 }
