@@ -9,6 +9,7 @@
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
 #include "host/usage_error.h"
+#include "host/version.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (options.version) {
-      std::cout << "fk3-install " << FK3_VERSION << "\n";
+      std::cout << host::versionText();
       return 0;
     }
     return host::runInstaller(options);
