@@ -9,6 +9,8 @@ packages=(
   libncurses-dev libvterm-dev
   tmux dosfstools mtools
   clang libclang-rt-14-dev valgrind
+  scdoc mandoc groff-base man-db bash-completion zsh
+  dpkg-dev debhelper fakeroot lintian
 )
 
 missing=()
