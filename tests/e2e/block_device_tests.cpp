@@ -120,7 +120,7 @@ TEST_F(BlockDeviceInstall, From720KFloppyOntoAHardDiskBothOnLoopDevices) {
     EXPECT_EQ(o.screen.row(15).find("Unable"), std::string::npos) << o.screen.row(15);
     EXPECT_TRUE(shell("fsck.fat -n " + quoted(hardDisk)) == 0);
     for (const char* name : {"FK.COM", "FK3FULL.RPT", "README.DOC", "WAIT.COM"}) {
-      EXPECT_EQ(copiedFile(hardDisk, name), readFile(sampleDiskPath() / name)) << name;
+      EXPECT_TRUE(copiedFile(hardDisk, name) == readFile(sampleDiskPath() / name)) << name;
     }
   }
 }
@@ -138,7 +138,7 @@ TEST_F(BlockDeviceInstall, AReadOnlyDeviceIsReadAndIsAWriteProtectedDisk) {
   const Outcome fromDevice = install(a->path().string() + ",floppy", directory.string(),
                                      "{Enter}{Enter}{Enter}x");
   EXPECT_EQ(fromDevice.status, 0) << fromDevice.err;
-  EXPECT_EQ(readFile(directory / "FK3" / "FK.COM"), readFile(sampleDiskPath() / "FK.COM"));
+  EXPECT_TRUE(readFile(directory / "FK3" / "FK.COM") == readFile(sampleDiskPath() / "FK.COM"));
 
   const Outcome ontoDevice =
       install(sampleDiskPath().string() + ",floppy,readonly", c->path().string(), "{Enter}x{Esc}");
