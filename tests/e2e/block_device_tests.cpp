@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -144,6 +147,20 @@ TEST_F(BlockDeviceInstall, AReadOnlyDeviceIsReadAndIsAWriteProtectedDisk) {
       install(sampleDiskPath().string() + ",floppy,readonly", c->path().string(), "{Enter}x{Esc}");
   EXPECT_EQ(ontoDevice.status, 3) << ontoDevice.err;
   EXPECT_TRUE(readFile(hardDisk) == before) << "the read-only device was written";
+}
+
+TEST_F(BlockDeviceInstall, ADeviceClaimedByAnotherProgramIsOnlyRead) {
+  const auto c = attach(hardDisk, "");
+  if (!c->attached()) return;
+  const std::string before = readFile(hardDisk);
+  // As the host does for a mounted file system.
+  const int claim = ::open(c->path().c_str(), O_RDWR | O_EXCL | O_CLOEXEC);
+  ASSERT_GE(claim, 0) << std::strerror(errno);
+  const Outcome o =
+      install(sampleDiskPath().string() + ",floppy,readonly", c->path().string(), "{Enter}x{Esc}");
+  ::close(claim);
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_TRUE(readFile(hardDisk) == before) << "a claimed device was written";
 }
 
 TEST_F(BlockDeviceInstall, ADeviceWithNoMediumIsADriveWithoutADisk) {

@@ -110,14 +110,17 @@ std::shared_ptr<FatImage> FatDrive::openDevice() const {
   // card with its lock set does not). O_DIRECT makes every request reach the
   // disk when it is made: a write error is reported by the write that meets
   // it rather than lost in a later flush, and nothing is read from a cache
-  // of a disk that has been taken out.
+  // of a disk that has been taken out. A device opened for writing is
+  // claimed with O_EXCL, which fails while the host has it mounted or
+  // another program has claimed it: such a disk is only read, so that two
+  // writers never meet on one file system.
   const char* path = options_.directory.c_str();
   const int common = O_CLOEXEC | O_NOCTTY;
   bool writable = false;
   int fd = -1;
   for (const int direct : {O_DIRECT, 0}) {
     writable = !options_.readOnly;
-    fd = writable ? ::open(path, O_RDWR | direct | common) : -1;
+    fd = writable ? ::open(path, O_RDWR | O_EXCL | direct | common) : -1;
     if (fd < 0) {
       writable = false;
       fd = ::open(path, O_RDONLY | direct | common);
