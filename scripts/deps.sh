@@ -10,7 +10,7 @@ packages=(
   tmux dosfstools mtools
   clang libclang-rt-14-dev valgrind
   scdoc mandoc groff-base man-db bash-completion zsh
-  dpkg-dev debhelper fakeroot lintian
+  build-essential dpkg-dev debhelper fakeroot lintian
 )
 
 missing=()

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -25,7 +25,9 @@ int shell(const std::string& command) {
   return std::system(("{ TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + "; } >/dev/null 2>&1").c_str());
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
 
 // The first line a command prints, if it succeeds.
 std::optional<std::string> output(const std::string& command) {
@@ -67,14 +69,16 @@ class BlockDeviceInstall : public ::testing::Test {
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "loop devices can only be set up as root";
     if (!fs::exists("/dev/loop-control") || shell("command -v losetup") != 0) {
-      GTEST_SKIP() << "this kernel has no loop devices (no /dev/loop-control) or losetup is missing";
+      GTEST_SKIP()
+          << "this kernel has no loop devices (no /dev/loop-control) or losetup is missing";
     }
     if (shell("command -v mkfs.fat && command -v mcopy && command -v fsck.fat") != 0) {
       GTEST_SKIP() << "dosfstools and mtools are not installed";
     }
     floppy = temp.path() / "A.IMG";
     ASSERT_EQ(shell("mkfs.fat -C " + quoted(floppy) + " 720"), 0);
-    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"), 0);
+    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"),
+              0);
     hardDisk = temp.path() / "C.IMG";
     ASSERT_EQ(shell("mkfs.fat -F 16 -C " + quoted(hardDisk) + " 16384"), 0);
   }
@@ -117,8 +121,8 @@ TEST_F(BlockDeviceInstall, From720KFloppyOntoAHardDiskBothOnLoopDevices) {
     const auto a = attach(floppy, options);
     const auto c = attach(hardDisk, options);
     if (!a->attached() || !c->attached()) return;
-    const Outcome o =
-        install(a->path().string() + ",floppy,readonly", c->path().string(), "{Enter}{Enter}{Enter}x");
+    const Outcome o = install(a->path().string() + ",floppy,readonly", c->path().string(),
+                              "{Enter}{Enter}{Enter}x");
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.screen.row(15).find("Unable"), std::string::npos) << o.screen.row(15);
     EXPECT_TRUE(shell("fsck.fat -n " + quoted(hardDisk)) == 0);
@@ -138,8 +142,8 @@ TEST_F(BlockDeviceInstall, AReadOnlyDeviceIsReadAndIsAWriteProtectedDisk) {
   // it is still read, and the target's directory cannot be made on it.
   const fs::path directory = temp.path() / "hd";
   fs::create_directory(directory);
-  const Outcome fromDevice = install(a->path().string() + ",floppy", directory.string(),
-                                     "{Enter}{Enter}{Enter}x");
+  const Outcome fromDevice =
+      install(a->path().string() + ",floppy", directory.string(), "{Enter}{Enter}{Enter}x");
   EXPECT_EQ(fromDevice.status, 0) << fromDevice.err;
   EXPECT_TRUE(readFile(directory / "FK3" / "FK.COM") == readFile(sampleDiskPath() / "FK.COM"));
 
@@ -175,7 +179,8 @@ TEST_F(BlockDeviceInstall, ADeviceWithNoMediumIsADriveWithoutADisk) {
   // Every key at the prompt finds the drive still empty and asks again.
   const Outcome o = install(a->path().string() + ",floppy", directory.string(), "{Enter}{Enter}xx");
   EXPECT_EQ(o.status, 65) << o.err;
-  EXPECT_EQ(o.screen.row(6), "     Insert the FolioKeeperSuite 3 disk in Drive A: and Press a key...");
+  EXPECT_EQ(o.screen.row(6),
+            "     Insert the FolioKeeperSuite 3 disk in Drive A: and Press a key...");
   EXPECT_FALSE(fs::exists(directory / "FK3" / "FK.COM"));
 }
 

@@ -21,11 +21,11 @@ TEST(FatImageFailure, DeviceErrorsBecomeTheDosDeviceErrors) {
     std::uint8_t code;
   };
   const Case cases[] = {
-      {ENOMEDIUM, false, device::notReady},      {ENXIO, false, device::notReady},
-      {ENODEV, true, device::notReady},          {EMEDIUMTYPE, false, device::unknownMedia},
-      {EROFS, true, device::writeProtect},       {EIO, false, device::readFault},
-      {EIO, true, device::writeFault},           {-1, false, device::sectorNotFound},
-      {-1, true, device::writeFault},            {EINVAL, false, device::readFault},
+      {ENOMEDIUM, false, device::notReady}, {ENXIO, false, device::notReady},
+      {ENODEV, true, device::notReady},     {EMEDIUMTYPE, false, device::unknownMedia},
+      {EROFS, true, device::writeProtect},  {EIO, false, device::readFault},
+      {EIO, true, device::writeFault},      {-1, false, device::sectorNotFound},
+      {-1, true, device::writeFault},       {EINVAL, false, device::readFault},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("errno " + std::to_string(c.err) + (c.writing ? " writing" : " reading"));
