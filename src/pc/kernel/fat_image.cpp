@@ -119,6 +119,7 @@ Status FatImage::failure(int err, Area area, bool writing) const {
 }
 
 bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
+  if (mediumLost_) return false;
   const int err = readAt(offset, buffer);
   if (err != 0 && err != -1) failure(err, Area::system, false);
   return err == 0;
@@ -127,6 +128,7 @@ bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) con
 Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
   if (!inside(offset, buffer.size()))
     return Status::deviceError(device::sectorNotFound, area, false);
+  if (mediumLost_) return Status::deviceError(device::notReady, area, false);
   if (const int err = readAt(base_ + offset, buffer); err != 0) return failure(err, area, false);
   return Status::success();
 }
@@ -134,6 +136,7 @@ Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::deviceError(device::writeProtect, area, true);
   if (!inside(offset, data.size())) return Status::deviceError(device::sectorNotFound, area, true);
+  if (mediumLost_) return Status::deviceError(device::notReady, area, true);
   // A failed read of the blocks around a write is a failure of the write.
   if (const int err = writeAt(base_ + offset, data); err != 0) return failure(err, area, true);
   return Status::success();

@@ -28,8 +28,10 @@ class FatImage {
   bool writable() const { return writable_; }
 
   // Whether a transfer found the medium gone (no disk in the drive, or the
-  // device removed): what was read from it before may not be the disk in
-  // the drive now.
+  // device removed). What was read before may not be the disk in the drive
+  // now, so from then on every transfer is refused as not ready: a file
+  // still open on the old disk can never read or write the next one through
+  // the old FAT. The drive reads the disk anew, through a new image.
   bool mediumLost() const { return mediumLost_; }
 
   // Restricts every later transfer to `length` bytes from `offset`.
