@@ -8,7 +8,7 @@ set -euo pipefail
 
 deb=$(realpath "$1")
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'tmux -L "fk3-package-zsh-$$" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/fk3-install
@@ -87,8 +87,34 @@ check_completion "ega ega-mono ega-std" --display ega
 check_completion "/tmp/a.img,floppy" --drive A=/tmp/a.img,fl
 check_completion json --screen-format j
 
-zsh -n "$root/usr/share/zsh/vendor-completions/_fk3-install" && pass "zsh completion parses" ||
-  fail "zsh completion does not parse"
+# zsh completes only in an interactive shell: one runs in a private tmux
+# server, with the packaged completion on its fpath.
+if command -v zsh >/dev/null && command -v tmux >/dev/null; then
+  zdot=$scratch/zdot
+  mkdir "$zdot"
+  printf '%s\n' "fpath=($root/usr/share/zsh/vendor-completions \$fpath)" \
+    "autoload -U compinit && compinit -u -D" "PS1='> '" >"$zdot/.zshrc"
+  socket=fk3-package-zsh-$$
+  tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 20 \
+    "env -i HOME=$zdot ZDOTDIR=$zdot TERM=xterm PATH=/usr/bin:/bin zsh -i"
+  zsh_completes() {
+    local typed=$1 expected=$2 screen=
+    tmux -L "$socket" send-keys C-u "$typed" Tab
+    for _ in $(seq 50); do
+      screen=$(tmux -L "$socket" capture-pane -p)
+      [[ $screen == *"$expected"* ]] && break
+      sleep 0.1
+    done
+    [[ $screen == *"$expected"* ]] && pass "zsh completes '$typed' to '$expected'" ||
+      fail "zsh: '$typed' did not complete to '$expected'; the screen: $screen"
+  }
+  zsh_completes "fk3-install --dri" "fk3-install --drive="
+  zsh_completes "fk3-install --drive=A=/tmp/a.img,fl" "A=/tmp/a.img,floppy"
+  zsh_completes "fk3-install --sound=" "wav:"
+  tmux -L "$socket" kill-server
+else
+  fail "zsh or tmux is missing: the zsh completion cannot be tried"
+fi
 
 for f in copyright changelog.gz; do
   [ -s "$root/usr/share/doc/fk3-install/$f" ] && pass "doc/$f" || fail "no doc/$f"
