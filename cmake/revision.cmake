@@ -15,10 +15,11 @@ if(revision STREQUAL "")
       set(revision "")
     else()
       # Uncommitted changes to tracked files make it a different program.
+      # (git status compares contents, so a file only touched is not a change.)
       execute_process(
-        COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" diff-index --quiet HEAD --
-        RESULT_VARIABLE dirty ERROR_QUIET)
-      if(dirty)
+        COMMAND "${GIT_EXECUTABLE}" -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
+        OUTPUT_VARIABLE changes ERROR_QUIET)
+      if(NOT changes STREQUAL "")
         string(APPEND revision "-dirty")
       endif()
     endif()

@@ -28,7 +28,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
     tar --null -T - -cf - | tar -xf - -C "$tree"
   revision=$(git rev-parse --short=12 HEAD)
-  git diff-index --quiet HEAD -- || revision+=-dirty
+  [ -z "$(git status --porcelain)" ] || revision+=-dirty
 else
   tar --exclude='./build*' --exclude=./dist -cf - . | tar -xf - -C "$tree"
 fi
