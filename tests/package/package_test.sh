@@ -8,7 +8,7 @@ set -euo pipefail
 
 deb=$(realpath "$1")
 scratch=$(mktemp -d)
-trap 'tmux -L "fk3-package-zsh-$$" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'tmux -L "fk3-package-zsh-$$" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 program=$root/usr/bin/fk3-install
