@@ -10,6 +10,8 @@ packages=(
   libpng-dev zlib1g-dev console-setup-linux
   tmux dosfstools mtools asciinema
   clang libclang-rt-14-dev valgrind
+  scdoc mandoc groff-base man-db bash-completion zsh
+  build-essential dpkg-dev debhelper fakeroot lintian
 )
 
 missing=()

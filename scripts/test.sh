@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds fk3-install with warnings as errors and runs every test; then the
 # same suite under AddressSanitizer and UndefinedBehaviorSanitizer, each
-# fuzz target for a bounded time, and a few whole runs under valgrind.
+# fuzz target for a bounded time, a few whole runs under valgrind, and the
+# Debian package: built, checked by lintian, unpacked and tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,7 @@ jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"
+tests/package/install_prefix_test.sh build-test
 
 echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_WERROR=ON \
@@ -22,3 +24,9 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 
 scripts/fuzz.sh "${FK3_FUZZ_SECONDS:-20}"
 scripts/valgrind.sh build-test/fk3-install
+
+echo "== the Debian package"
+deb=$(FK3_JOBS=$jobs scripts/package.sh build-package)
+# Errors fail the run; warnings and notes are shown (none are expected).
+lintian --fail-on error --info --pedantic "$deb"
+tests/package/package_test.sh "$deb"

@@ -26,6 +26,10 @@ std::optional<fs::path> findSampleDisk() {
   const fs::path source = FK3_SOURCE_SAMPLE_DISK;
   if (fs::is_directory(source, error)) return source;
 #endif
+#ifdef FK3_INSTALLED_SAMPLE_DISK
+  const fs::path configured = FK3_INSTALLED_SAMPLE_DISK;
+  if (fs::is_directory(configured, error)) return configured;
+#endif
   return std::nullopt;
 }
 

@@ -6,7 +6,8 @@
 namespace host {
 
 // The demo product disk: beside an installed program in
-// share/fk3-install/sample-disk, or in the source tree of a build.
+// ../share/fk3-install/sample-disk, else in the source tree of a build, else
+// in the data directory of the install prefix the build was made for.
 std::optional<std::filesystem::path> findSampleDisk();
 
 // $XDG_DATA_HOME/fk3-install/drive-c, or ~/.local/share/fk3-install/drive-c;

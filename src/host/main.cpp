@@ -14,6 +14,7 @@
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
 #include "host/usage_error.h"
+#include "host/version.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     const host::Options options =
         host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) return print(host::usageText());
-    if (options.version) return print(std::string("fk3-install ") + FK3_VERSION + "\n");
+    if (options.version) return print(host::versionText());
     return host::runInstaller(options);
   } catch (const host::UsageError& error) {
     return complain(std::string(error.what()) + " (see fk3-install --help)", 64);

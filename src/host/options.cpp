@@ -208,19 +208,15 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
+  // One screen: the details (key names, dump formats, exit statuses, files)
+  // are in the manual page.
   return R"(Usage: fk3-install [OPTION]...
-Runs the FolioKeeperSuite 3 installer on an emulated PC whose drives are host
-directories or FAT disk images. Without --drive, A: is the sample product disk
-(a write-protected floppy) and C: is $XDG_DATA_HOME/fk3-install/drive-c.
+Runs the FolioKeeperSuite 3 installer on an emulated PC. Without --drive, A: is
+the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
 
-  --drive L=DIR[,OPT...]   map drive L to host directory DIR, or to a disk image
-                           when DIR is a file (repeatable); OPT:
-        floppy             a removable-disk drive: no disk while DIR is missing
-        readonly           the disk is write-protected
-        size=BYTES         the total size the drive reports
-        free=BYTES         the free space; writes beyond it come back short
-        bad=NAME[@OFFSET]  reading the file NAME (8.3) fails like a bad sector,
-                           from byte OFFSET on when one is given
+  --drive L=PATH[,OPT...]  drive L is a host directory, a FAT disk image or a
+                           block device (repeatable); OPT: floppy, readonly,
+                           size=BYTES, free=BYTES, bad=NAME[@OFFSET]
   --no-disk L              a floppy drive L with no disk in it
   --current L              the drive current at start (default A if mapped)
   --display ADAPTER        mda, hercules, cga, ega, ega-mono, ega-std, vga,
@@ -228,32 +224,16 @@ directories or FAT disk images. Without --drive, A: is the sample product disk
   --dos-version N[.M]      the DOS version the kernel reports (default 5.0)
   --keys TEXT              scripted run without a terminal: type these keys
   --keys-file FILE         the same, from a file (- for standard input)
-  --screen FILE            when the program ends, write its last screen to FILE
-                           (- for standard output)
-  --screen-format FORMAT   text (default), json or png (the default for a
-                           FILE ending in .png)
-  --screen-scale N         a png's pixels per dot, 1 (default) to 8
-  --screen-aspect ASPECT   native (default: the adapter's resolution) or 4:3
-  --screen-blink PHASE     blinking characters in a png: visible (default)
-                           or hidden
-  --trace FILE             log every BIOS and DOS request and every tone
-                           (- for standard output)
-  --record FILE            record the run as an asciicast (version 2) file
-  --sound MODE             bell, off or wav:FILE (default bell on a terminal,
-                           off when scripted)
-  --help                   show this text
-  --version                show the version
-  --                       end of the options
-
-Keys in a script: characters type themselves; {Enter} {Esc} {Tab} {Backspace}
-{Space} {Left} {Right} {Up} {Down} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
-{F1}..{F12} {Alt+A}..{Alt+Z} {Ctrl+A}..{Ctrl+Z} {Char N} (N 0 to 255);
-{{ types {. A script is at most 1 MiB.
-
-Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
-65 the key script ran out while the program waited for a key, 66 a drive's
-directory or image cannot be used or another run is writing it, 70 internal
-error, 74 an output could not be written, 128+N ended by signal N.
+  --screen FILE            write the last screen to FILE (- standard output)
+  --screen-format FORMAT   text (default), json or png (default for FILE.png)
+  --screen-scale N  --screen-aspect native|4:3  --screen-blink visible|hidden
+  --trace FILE             log every BIOS and DOS request (- standard output)
+  --record FILE            record the run as an asciicast v2 file
+  --sound MODE             bell, off or wav:FILE
+  --help, --version, --    this text, the version, the end of the options
+Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage, 65
+keys ran out, 66 a drive unusable or in use, 74 an output lost, 128+N signal N.
+The manual page has the rest: man fk3-install
 )";
 }
 

@@ -115,6 +115,9 @@ TEST(CommandLine, HelpAndVersion) {
         "--screen", "--screen-format", "--trace", "--sound", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // One screen of a terminal, and the way to the rest.
+  EXPECT_LE(countOf(help.out, "\n"), 24) << help.out;
+  EXPECT_NE(help.out.find("man fk3-install"), std::string::npos) << help.out;
   const Outcome version = runProgram({"--version"}, temp.path());
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("fk3-install ", 0), 0u);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,8 +50,10 @@ class InTerminal : public ::testing::Test {
   // The shell has job control, as a login shell does: the program runs in
   // the foreground as a process group of its own, and a stopped program
   // (exit status 148 for the shell) is brought back with fg once a line is
-  // typed.
-  void start(int columns = 80, int rows = 25, const std::string& options = "") {
+  // typed. `options` go after the drives; `driveA` is what --drive A= names,
+  // by default the copy of the sample disk.
+  void start(int columns = 80, int rows = 25, const std::string& options = "",
+             const std::string& driveA = "a,floppy") {
     const fs::path script = dir_ / "run.sh";
     std::ofstream out(script);
     // Should this test die midway, the server goes with it instead of
@@ -62,7 +65,7 @@ class InTerminal : public ::testing::Test {
         << "export LC_ALL=C.UTF-8\n"
         << "stty -a > stty-before\n"
         << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << FK3_INSTALL_BINARY
-        << "' --drive A=a,floppy --drive C=c --trace trace.log " << options << "\n"
+        << "' --drive 'A=" << driveA << "' --drive C=c --trace trace.log " << options << "\n"
         << "status=$?\n"
         << "while [ $status = 148 ]; do\n"
         << "  stty -a > stty-stopped\n"
@@ -142,6 +145,51 @@ TEST_F(InTerminal, CompleteInstallationByKeyboard) {
     ++copied;
   }
   EXPECT_EQ(copied, 36u);
+}
+
+// A real drive: a loop device whose image is empty until the disk is "put
+// in" (the image written and the device told its new size) while the
+// installer waits at its disk prompt.
+TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "loop devices can only be set up as root";
+  if (!fs::exists("/dev/loop-control")) GTEST_SKIP() << "this kernel has no loop devices";
+  if (std::system("command -v losetup mkfs.fat mcopy >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "losetup, dosfstools or mtools is missing";
+  }
+  const fs::path disk = dir_ / "disk.img";
+  const fs::path drive = dir_ / "drive.img";
+  ASSERT_EQ(std::system(("{ mkfs.fat -C '" + disk.string() +
+                         "' 720 && MTOOLS_SKIP_CHECK=1 mcopy -m -i '" + disk.string() + "' '" +
+                         (dir_ / "a").string() + "'/* ::/; } >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  { std::ofstream{drive}; }
+  std::string device = runProgram({"losetup", "-f", "--show", drive.string()});
+  while (!device.empty() && device.back() == '\n') device.pop_back();
+  ASSERT_FALSE(device.empty()) << "losetup gave no loop device";
+  struct Detach {
+    std::string device;
+    ~Detach() { runProgram({"losetup", "-d", device}); }
+  } detach{device};
+
+  start(80, 25, "", device + ",floppy,readonly");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  // The drive is still empty: the prompt comes again.
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  EXPECT_EQ(tmux().capture().find("Copying"), std::string::npos) << tmux().capture();
+
+  fs::copy_file(disk, drive, fs::copy_options::overwrite_existing);
+  runProgram({"losetup", "-c", device});
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
+  EXPECT_EQ(readFile(dir_ / "c" / "FK3" / "FK.COM"), readFile(dir_ / "a" / "FK.COM"));
 }
 
 TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {

@@ -1,6 +1,8 @@
 #include "pc/kernel/fat_drive.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,16 +45,52 @@ FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now)
 
 Status FatDrive::mount() {
   struct stat info {};
-  if (::stat(options_.directory.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool found = ::stat(options_.directory.c_str(), &info) == 0;
+  if (!found || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))) {
     // A fixed disk keeps the file it opened; a floppy drive has lost its disk.
     if (options_.floppy) volume_.reset();
     return volume_ ? Status::success() : notReady();
   }
-  if (volume_ && (!options_.floppy || (info.st_dev == device_ && info.st_ino == inode_))) {
+  // A device that found its medium gone has lost the disk it was read from;
+  // the next request reads whatever disk is in the drive then.
+  if (volume_ && image_->mediumLost()) volume_.reset();
+  const std::uint64_t identity = S_ISBLK(info.st_mode) ? info.st_rdev : info.st_ino;
+  if (volume_ && (!options_.floppy || (info.st_dev == device_ && identity == inode_))) {
     return Status::success();
   }
   volume_.reset();
+  image_.reset();
 
+  std::shared_ptr<FatImage> image = S_ISBLK(info.st_mode) ? openDevice() : openImageFile(info);
+  if (!image) return notReady();
+  std::uint64_t bytes = 0;
+  if (S_ISBLK(info.st_mode)) {
+    if (::ioctl(image->fd(), BLKGETSIZE64, &bytes) != 0 || bytes == 0) return notReady();
+  } else {
+    if (::fstat(image->fd(), &info) != 0 || !S_ISREG(info.st_mode)) return notReady();
+    bytes = static_cast<std::uint64_t>(info.st_size);
+  }
+
+  const auto location =
+      locateVolume([&](std::uint64_t offset,
+                       std::span<std::uint8_t> buffer) { return image->readRaw(offset, buffer); },
+                   bytes);
+  if (!location) {
+    // A device with no medium fails its first read: not a disk of unknown
+    // format but no disk at all.
+    if (image->mediumLost()) return notReady();
+    return Status::deviceError(device::unknownMedia, Area::system, false);
+  }
+  auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
+  if (Status s = volume->load(); !s.ok()) return s;
+  volume_ = std::move(volume);
+  image_ = std::move(image);
+  device_ = info.st_dev;
+  inode_ = identity;
+  return Status::success();
+}
+
+std::shared_ptr<FatImage> FatDrive::openImageFile(const struct stat& info) const {
   // The owner-write bit decides, as it does for files of a directory drive,
   // so an image made read-only is write-protected even for root.
   // Another file may have been put at the path since the stat: opening
@@ -65,21 +103,43 @@ Status FatDrive::mount() {
     writable = false;
     fd = ::open(options_.directory.c_str(), O_RDONLY | kFlags);
   }
-  if (fd < 0) return notReady();
-  auto image = std::make_shared<FatImage>(fd, writable);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return notReady();
+  if (fd < 0) return nullptr;
+  return std::make_shared<FatImage>(fd, writable);
+}
 
-  const auto location =
-      locateVolume([&](std::uint64_t offset,
-                       std::span<std::uint8_t> buffer) { return image->readRaw(offset, buffer); },
-                   static_cast<std::uint64_t>(info.st_size));
-  if (!location) return Status::deviceError(device::unknownMedia, Area::system, false);
-  auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
-  if (Status s = volume->load(); !s.ok()) return s;
-  volume_ = std::move(volume);
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
-  return Status::success();
+std::shared_ptr<FatImage> FatDrive::openDevice() const {
+  // A device is written only when the drive may be written and the device
+  // takes writes (a write-protected floppy, a read-only loop device or an SD
+  // card with its lock set does not). O_DIRECT makes every request reach the
+  // disk when it is made: a write error is reported by the write that meets
+  // it rather than lost in a later flush, and nothing is read from a cache
+  // of a disk that has been taken out. A device opened for writing is
+  // claimed with O_EXCL, which fails while the host has it mounted or
+  // another program has claimed it: such a disk is only read, so that two
+  // writers never meet on one file system.
+  const char* path = options_.directory.c_str();
+  const int common = O_CLOEXEC | O_NOCTTY;
+  bool writable = false;
+  int fd = -1;
+  for (const int direct : {O_DIRECT, 0}) {
+    writable = !options_.readOnly;
+    fd = writable ? ::open(path, O_RDWR | O_EXCL | direct | common) : -1;
+    if (fd < 0) {
+      writable = false;
+      fd = ::open(path, O_RDONLY | direct | common);
+    }
+    // Some devices do not take O_DIRECT at all; they are read through the
+    // page cache.
+    if (fd >= 0 || errno != EINVAL) break;
+  }
+  if (fd < 0) return nullptr;
+  int readOnly = 0;
+  if (writable && ::ioctl(fd, BLKROGET, &readOnly) == 0 && readOnly != 0) writable = false;
+  int blockBytes = 512;
+  if (::ioctl(fd, BLKSSZGET, &blockBytes) != 0 || blockBytes < 1) blockBytes = 512;
+  const bool direct = (::fcntl(fd, F_GETFL) & O_DIRECT) != 0;
+  return std::make_shared<FatImage>(fd, writable,
+                                    direct ? static_cast<std::uint32_t>(blockBytes) : 1);
 }
 
 Status FatDrive::ready() {
@@ -147,7 +207,9 @@ Status FatDrive::setAttributes(const Path& path, std::uint8_t attributes) {
 bool isDiskImagePath(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
-  if (std::filesystem::exists(status)) return std::filesystem::is_regular_file(status);
+  if (std::filesystem::exists(status)) {
+    return std::filesystem::is_regular_file(status) || std::filesystem::is_block_file(status);
+  }
   const std::string extension = upper(path.extension().string());
   for (const char* known : {".IMG", ".IMA", ".DSK", ".VFD", ".FLP"}) {
     if (extension == known) return true;

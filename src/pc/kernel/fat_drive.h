@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <filesystem>
@@ -13,7 +14,8 @@
 
 // A FAT disk image as a DOS disk: a floppy image (160K to 2.88M), a larger
 // FAT16 volume on its own, or a hard-disk image whose first partition is
-// FAT12 or FAT16.
+// FAT12 or FAT16; in a file, or on a block device (a floppy drive, a loop
+// device, an SD card).
 namespace pc::kernel {
 
 class FatDrive final : public Drive {
@@ -43,16 +45,19 @@ class FatDrive final : public Drive {
  private:
   Status mount();
   Status writable(Area area) const;
+  std::shared_ptr<FatImage> openImageFile(const struct stat& info) const;
+  std::shared_ptr<FatImage> openDevice() const;
 
   HostDriveOptions options_;
   std::function<Stamp()> now_;
+  std::shared_ptr<FatImage> image_;
   std::shared_ptr<FatVolume> volume_;
   dev_t device_ = 0;
-  ino_t inode_ = 0;
+  std::uint64_t inode_ = 0;  // the image file's inode, or the device's number
 };
 
 // Whether a drive path names a disk image rather than a directory: a
-// regular file, or, for a path that does not exist (a floppy drive without
+// regular file or a block device, or, for a path that does not exist (a floppy drive without
 // its disk), a name ending in .IMG, .IMA, .DSK, .VFD or .FLP in any case.
 bool isDiskImagePath(const std::filesystem::path& path);
 

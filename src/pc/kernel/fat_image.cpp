@@ -5,52 +5,140 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace pc::kernel {
+
+namespace {
+
+// Loops over partial transfers and EINTR: 0, an errno, or -1 at the end of
+// the file (a read of nothing) or for a write that wrote nothing.
+int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd, data + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int pwriteAll(int fd, const std::uint8_t* data, std::size_t length, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pwrite(fd, data + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The whole blocks around a byte range, in a buffer that O_DIRECT accepts.
+struct BlockSpan {
+  std::uint64_t start = 0;
+  std::size_t length = 0;
+  std::unique_ptr<std::uint8_t, decltype(&std::free)> buffer{nullptr, &std::free};
+
+  BlockSpan(std::uint64_t offset, std::size_t bytes, std::uint32_t block) {
+    start = offset / block * block;
+    const std::uint64_t end = (offset + bytes + block - 1) / block * block;
+    length = static_cast<std::size_t>(end - start);
+    void* memory = nullptr;
+    // Page alignment satisfies every device's memory alignment as well.
+    if (::posix_memalign(&memory, std::max<std::size_t>(block, 4096), length) == 0) {
+      buffer.reset(static_cast<std::uint8_t*>(memory));
+    }
+  }
+  std::size_t lead(std::uint64_t offset) const { return static_cast<std::size_t>(offset - start); }
+};
+
+}  // namespace
+
+Status transferFailure(int err, Area area, bool writing) {
+  switch (err) {
+    case ENOMEDIUM:
+    case ENXIO:
+    case ENODEV:
+      return Status::deviceError(device::notReady, area, writing);
+    case EMEDIUMTYPE:
+      return Status::deviceError(device::unknownMedia, area, writing);
+    case EROFS:
+      if (writing) return Status::deviceError(device::writeProtect, area, true);
+      break;
+    case -1:
+      // A read past the end of the file: the file was cut short behind our
+      // back, and the sectors are gone.
+      if (!writing) return Status::deviceError(device::sectorNotFound, area, false);
+      break;
+    default:
+      break;
+  }
+  return Status::deviceError(writing ? device::writeFault : device::readFault, area, writing);
+}
 
 FatImage::~FatImage() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n =
-        ::pread(fd_, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
+int FatImage::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
+  if (blockBytes_ == 1) return preadAll(fd_, buffer.data(), buffer.size(), offset);
+  BlockSpan span(offset, buffer.size(), blockBytes_);
+  if (!span.buffer) return ENOMEM;
+  if (const int err = preadAll(fd_, span.buffer.get(), span.length, span.start); err != 0) {
+    return err;
   }
-  return true;
+  std::memcpy(buffer.data(), span.buffer.get() + span.lead(offset), buffer.size());
+  return 0;
+}
+
+int FatImage::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) {
+  if (blockBytes_ == 1) return pwriteAll(fd_, data.data(), data.size(), offset);
+  BlockSpan span(offset, data.size(), blockBytes_);
+  if (!span.buffer) return ENOMEM;
+  // The bytes of the first and last block that the write does not cover
+  // must go back as they were.
+  if (span.lead(offset) != 0 || span.length != data.size()) {
+    if (const int err = preadAll(fd_, span.buffer.get(), span.length, span.start); err != 0) {
+      return err;
+    }
+  }
+  std::memcpy(span.buffer.get() + span.lead(offset), data.data(), data.size());
+  return pwriteAll(fd_, span.buffer.get(), span.length, span.start);
+}
+
+Status FatImage::failure(int err, Area area, bool writing) const {
+  const Status status = transferFailure(err, area, writing);
+  if (status.code == device::notReady) mediumLost_ = true;
+  return status;
+}
+
+bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
+  if (mediumLost_) return false;
+  const int err = readAt(offset, buffer);
+  if (err != 0 && err != -1) failure(err, Area::system, false);
+  return err == 0;
 }
 
 Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
   if (!inside(offset, buffer.size()))
     return Status::deviceError(device::sectorNotFound, area, false);
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t n = ::pread(fd_, buffer.data() + done, buffer.size() - done,
-                              static_cast<off_t>(base_ + offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    // The file was cut short behind our back: the sectors are gone.
-    if (n == 0) return Status::deviceError(device::sectorNotFound, area, false);
-    if (n < 0) return Status::deviceError(device::readFault, area, false);
-    done += static_cast<std::size_t>(n);
-  }
+  if (mediumLost_) return Status::deviceError(device::notReady, area, false);
+  if (const int err = readAt(base_ + offset, buffer); err != 0) return failure(err, area, false);
   return Status::success();
 }
 
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::deviceError(device::writeProtect, area, true);
   if (!inside(offset, data.size())) return Status::deviceError(device::sectorNotFound, area, true);
-  std::size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::pwrite(fd_, data.data() + done, data.size() - done,
-                               static_cast<off_t>(base_ + offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Status::deviceError(device::writeFault, area, true);
-    done += static_cast<std::size_t>(n);
-  }
+  if (mediumLost_) return Status::deviceError(device::notReady, area, true);
+  // A failed read of the blocks around a write is a failure of the write.
+  if (const int err = writeAt(base_ + offset, data); err != 0) return failure(err, area, true);
   return Status::success();
 }
 

@@ -6,21 +6,33 @@
 
 #include "pc/kernel/drive.h"
 
-// The image file behind a FAT drive, seen as the byte range of its volume.
-// Every transfer is checked against that range before it reaches the file,
-// so no request can touch the file outside the volume or make it grow.
+// The image file or block device behind a FAT drive, seen as the byte range
+// of its volume. Every transfer is checked against that range before it
+// reaches the file, so no request can touch the file outside the volume or
+// make it grow.
 namespace pc::kernel {
 
 class FatImage {
  public:
-  // Takes ownership of an open descriptor.
-  FatImage(int fd, bool writable) : fd_(fd), writable_(writable) {}
+  // Takes ownership of an open descriptor. `blockBytes` is the unit a device
+  // opened with O_DIRECT must be addressed in (its logical block size):
+  // every transfer then becomes one pread or pwrite of the whole blocks that
+  // cover it, through a buffer aligned to that unit. 1 for an image file.
+  FatImage(int fd, bool writable, std::uint32_t blockBytes = 1)
+      : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {}
   ~FatImage();
   FatImage(const FatImage&) = delete;
   FatImage& operator=(const FatImage&) = delete;
 
   int fd() const { return fd_; }
   bool writable() const { return writable_; }
+
+  // Whether a transfer found the medium gone (no disk in the drive, or the
+  // device removed). What was read before may not be the disk in the drive
+  // now, so from then on every transfer is refused as not ready: a file
+  // still open on the old disk can never read or write the next one through
+  // the old FAT. The drive reads the disk anew, through a new image.
+  bool mediumLost() const { return mediumLost_; }
 
   // Restricts every later transfer to `length` bytes from `offset`.
   void setVolume(std::uint64_t offset, std::uint64_t length) {
@@ -42,11 +54,26 @@ class FatImage {
   bool inside(std::uint64_t offset, std::uint64_t length) const {
     return offset <= length_ && length <= length_ - offset;
   }
+  // Transfers at a byte offset of the file: 0, or the errno of the failure
+  // (-1 for a read that met the end of the file, or a write that wrote
+  // nothing).
+  int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
+  int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  Status failure(int err, Area area, bool writing) const;
 
   int fd_ = -1;
   bool writable_ = false;
+  std::uint32_t blockBytes_ = 1;
+  mutable bool mediumLost_ = false;
   std::uint64_t base_ = 0;
   std::uint64_t length_ = 0;
 };
+
+// What a failed transfer of an image file or a disk device is to DOS (`err`
+// an errno): no medium, or a device that went away, is a drive that is not
+// ready; a medium the device cannot read is unknown media; a device that
+// refuses writes is a write-protected disk; any other failure is a read or
+// write fault.
+Status transferFailure(int err, Area area, bool writing);
 
 }  // namespace pc::kernel

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "harness.h"
+
+// Installing from and onto block devices: loop devices over FAT images made
+// with dosfstools and mtools. Needs root and a kernel with loop devices.
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+int shell(const std::string& command) {
+  return std::system(("{ TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + "; } >/dev/null 2>&1").c_str());
+}
+
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+// The first line a command prints, if it succeeds.
+std::optional<std::string> output(const std::string& command) {
+  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen((command + " 2>/dev/null").c_str(), "r"),
+                                                &pclose);
+  if (!pipe) return std::nullopt;
+  std::array<char, 256> line{};
+  if (std::fgets(line.data(), line.size(), pipe.get()) == nullptr) return std::nullopt;
+  std::string text(line.data());
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (pclose(pipe.release()) != 0 || text.empty()) return std::nullopt;
+  return text;
+}
+
+// A loop device over an image file for the length of a test.
+class LoopDevice {
+ public:
+  // `options` as for losetup: "-r" read-only, "-b 4096" its logical block size.
+  LoopDevice(const fs::path& image, const std::string& options) {
+    if (auto device = output("losetup -f --show " + options + " " + quoted(image))) {
+      path_ = *device;
+    }
+  }
+  ~LoopDevice() {
+    if (!path_.empty()) shell("losetup -d " + quoted(path_));
+  }
+  LoopDevice(const LoopDevice&) = delete;
+  LoopDevice& operator=(const LoopDevice&) = delete;
+
+  bool attached() const { return !path_.empty(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class BlockDeviceInstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "loop devices can only be set up as root";
+    if (!fs::exists("/dev/loop-control") || shell("command -v losetup") != 0) {
+      GTEST_SKIP()
+          << "this kernel has no loop devices (no /dev/loop-control) or losetup is missing";
+    }
+    if (shell("command -v mkfs.fat && command -v mcopy && command -v fsck.fat") != 0) {
+      GTEST_SKIP() << "dosfstools and mtools are not installed";
+    }
+    floppy = temp.path() / "A.IMG";
+    ASSERT_EQ(shell("mkfs.fat -C " + quoted(floppy) + " 720"), 0);
+    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"),
+              0);
+    hardDisk = temp.path() / "C.IMG";
+    ASSERT_EQ(shell("mkfs.fat -F 16 -C " + quoted(hardDisk) + " 16384"), 0);
+  }
+
+  // Skips the test when the kernel will not give a device.
+  std::unique_ptr<LoopDevice> attach(const fs::path& image, const std::string& options) {
+    auto device = std::make_unique<LoopDevice>(image, options);
+    if (!device->attached()) {
+      ADD_FAILURE() << "losetup " << options << " " << image << " gave no loop device";
+    }
+    return device;
+  }
+
+  Outcome install(const std::string& a, const std::string& c, const std::string& keys) {
+    return runProgram({"--drive", "A=" + a, "--drive", "C=" + c, "--keys", keys}, temp.path());
+  }
+
+  std::string copiedFile(const fs::path& image, const std::string& name) {
+    const fs::path out = temp.path() / ("out-" + name);
+    fs::remove(out);
+    EXPECT_EQ(shell("mcopy -n -i " + quoted(image) + " ::/FK3/" + name + " " + quoted(out)), 0);
+    return readFile(out);
+  }
+
+  TempDir temp;
+  fs::path floppy;
+  fs::path hardDisk;
+};
+
+// A device with 4096-byte blocks opened with O_DIRECT takes only whole,
+// aligned blocks, while the FAT driver asks for 512-byte sectors and parts
+// of them.
+TEST_F(BlockDeviceInstall, From720KFloppyOntoAHardDiskBothOnLoopDevices) {
+  for (const char* blockSize : {"512", "4096"}) {
+    SCOPED_TRACE(std::string("logical block size ") + blockSize);
+    ASSERT_EQ(shell("mkfs.fat -F 16 -C " + quoted(hardDisk) + ".new 16384 && mv " +
+                    quoted(hardDisk) + ".new " + quoted(hardDisk)),
+              0);
+    const std::string options = std::string("-b ") + blockSize;
+    const auto a = attach(floppy, options);
+    const auto c = attach(hardDisk, options);
+    if (!a->attached() || !c->attached()) return;
+    const Outcome o = install(a->path().string() + ",floppy,readonly", c->path().string(),
+                              "{Enter}{Enter}{Enter}x");
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.screen.row(15).find("Unable"), std::string::npos) << o.screen.row(15);
+    EXPECT_TRUE(shell("fsck.fat -n " + quoted(hardDisk)) == 0);
+    for (const char* name : {"FK.COM", "FK3FULL.RPT", "README.DOC", "WAIT.COM"}) {
+      EXPECT_TRUE(copiedFile(hardDisk, name) == readFile(sampleDiskPath() / name)) << name;
+    }
+  }
+}
+
+TEST_F(BlockDeviceInstall, AReadOnlyDeviceIsReadAndIsAWriteProtectedDisk) {
+  const auto a = attach(floppy, "-r");
+  const auto c = attach(hardDisk, "-r");
+  if (!a->attached() || !c->attached()) return;
+  const std::string before = readFile(hardDisk);
+
+  // Without "readonly" the drive may be written, but the device cannot be:
+  // it is still read, and the target's directory cannot be made on it.
+  const fs::path directory = temp.path() / "hd";
+  fs::create_directory(directory);
+  const Outcome fromDevice =
+      install(a->path().string() + ",floppy", directory.string(), "{Enter}{Enter}{Enter}x");
+  EXPECT_EQ(fromDevice.status, 0) << fromDevice.err;
+  EXPECT_TRUE(readFile(directory / "FK3" / "FK.COM") == readFile(sampleDiskPath() / "FK.COM"));
+
+  const Outcome ontoDevice =
+      install(sampleDiskPath().string() + ",floppy,readonly", c->path().string(), "{Enter}x{Esc}");
+  EXPECT_EQ(ontoDevice.status, 3) << ontoDevice.err;
+  EXPECT_TRUE(readFile(hardDisk) == before) << "the read-only device was written";
+}
+
+TEST_F(BlockDeviceInstall, ADeviceClaimedByAnotherProgramIsOnlyRead) {
+  const auto c = attach(hardDisk, "");
+  if (!c->attached()) return;
+  const std::string before = readFile(hardDisk);
+  // As the host does for a mounted file system.
+  const int claim = ::open(c->path().c_str(), O_RDWR | O_EXCL | O_CLOEXEC);
+  ASSERT_GE(claim, 0) << std::strerror(errno);
+  const Outcome o =
+      install(sampleDiskPath().string() + ",floppy,readonly", c->path().string(), "{Enter}x{Esc}");
+  ::close(claim);
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_TRUE(readFile(hardDisk) == before) << "a claimed device was written";
+}
+
+TEST_F(BlockDeviceInstall, ADeviceWithNoMediumIsADriveWithoutADisk) {
+  // A loop device over an empty file has no sectors at all, as a drive with
+  // no disk in it reports no medium: the installer asks for its disk.
+  const fs::path empty = temp.path() / "EMPTY.IMG";
+  { std::ofstream{empty}; }
+  const auto a = attach(empty, "");
+  if (!a->attached()) return;
+  const fs::path directory = temp.path() / "hd";
+  fs::create_directory(directory);
+  // Every key at the prompt finds the drive still empty and asks again.
+  const Outcome o = install(a->path().string() + ",floppy", directory.string(), "{Enter}{Enter}xx");
+  EXPECT_EQ(o.status, 65) << o.err;
+  EXPECT_EQ(o.screen.row(6),
+            "     Insert the FolioKeeperSuite 3 disk in Drive A: and Press a key...");
+  EXPECT_FALSE(fs::exists(directory / "FK3" / "FK.COM"));
+}
+
+}  // namespace
+}  // namespace e2e
