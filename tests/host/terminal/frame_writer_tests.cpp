@@ -79,8 +79,11 @@ TEST_F(Screen, EveryGlyphAndColourReachesTheTerminal) {
     const auto attribute = static_cast<std::uint8_t>(i * 7 + i / 80);
     const int foreground = kAnsiOf[attribute & 7] + (attribute & 8);
     SCOPED_TRACE(i);
-    expectCell(i / 80, i % 80, static_cast<std::uint8_t>(i), foreground,
-               kAnsiOf[(attribute >> 4) & 7]);
+    const auto character = static_cast<std::uint8_t>(i);
+    // The full block is a blank in swapped colours.
+    const bool block = character == 0xDB;
+    expectCell(i / 80, i % 80, block ? ' ' : character, foreground, kAnsiOf[(attribute >> 4) & 7]);
+    EXPECT_EQ(terminal_.cell(i / 80, i % 80).reverse, block);
   }
   // Nothing outside the 80x25 screen.
   EXPECT_EQ(terminal_.rowText(25), "");
@@ -204,7 +207,73 @@ TEST_F(Screen, PlainAsciiWhereTheLocaleHasNoUtf8) {
   const std::string bytes = frame();
   for (unsigned char c : bytes) EXPECT_LT(c, 0x80);
   terminal_.feed(bytes);
-  EXPECT_EQ(terminal_.rowText(0), "+-+||-#e?");
+  EXPECT_EQ(terminal_.rowText(0), "+-+||- e?");
+  EXPECT_TRUE(terminal_.cell(0, 6).reverse);
+}
+
+TEST_F(Screen, LinesThroughTheAlternateCharacterSetWithoutUtf8) {
+  // A VT100's line drawing: SO and SI switch to the set that G1 holds.
+  traits_.utf8 = false;
+  traits_.lineDrawing = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  traits_.enterLineDrawing = "\x0e";
+  traits_.leaveLineDrawing = "\x0f";
+  traits_.enableLineDrawing = "\x1b(B\x1b)0";
+  writer_ = FrameWriter(traits_);
+  const std::uint8_t row[] = {0xC9, 0xCD, 0xBB, 'q', 0xB3, 0xC4, 0xC5, 0xB1, 0xF8, 0x82, 0xDB};
+  int column = 0;
+  for (std::uint8_t byte : row) put(3, column++, byte, 0x70);
+  put(4, 0, 0xC4, 0x07);
+  const std::string bytes = frame();
+  for (unsigned char c : bytes) EXPECT_LT(c, 0x80);
+  terminal_.feed(bytes);
+  // Double lines become single ones; a letter between lines stays a letter.
+  EXPECT_EQ(terminal_.rowText(3), "\u250C\u2500\u2510q\u2502\u2500\u253C\u2592\u00B0e");
+  EXPECT_EQ(terminal_.rowText(4), "\u2500");
+  EXPECT_TRUE(terminal_.cell(3, 10).reverse);
+  // The set is left between frames, so text written later is text again.
+  terminal_.feed("xq");
+  EXPECT_EQ(terminal_.cell(4, 0).glyph, U'\u2500');
+  EXPECT_EQ(terminal_.rowText(24), "");
+  put(4, 1, 'q', 0x07);
+  terminal_.feed(frame());
+  EXPECT_EQ(terminal_.rowText(4), "\u2500q");
+}
+
+TEST_F(Screen, WithoutColoursAttributesShowAsOnTheMonochromeAdapter) {
+  traits_.colors = 0;
+  writer_ = FrameWriter(traits_);
+  struct Case {
+    std::uint8_t attribute;
+    std::uint8_t character;
+    char32_t shown;
+    bool bold, underline, reverse;
+  };
+  const Case cases[] = {
+      {0x07, 'n', U'n', false, false, false}, {0x0F, 'b', U'b', true, false, false},
+      {0x70, 'r', U'r', false, false, true},  {0x01, 'u', U'u', false, true, false},
+      {0x1F, 'w', U'w', true, false, false},  {0x00, 'x', U' ', false, false, false},
+      {0x07, 0xDB, U' ', false, false, true}, {0x70, 0xDB, U' ', false, false, false},
+      {0x0F, 0xDB, U' ', true, false, true},  {0x78, 'R', U'R', false, false, true},
+  };
+  int column = 0;
+  for (const Case& c : cases) put(1, column++, c.character, c.attribute);
+  const std::string bytes = frame();
+  terminal_.feed(bytes);
+  column = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.attribute));
+    const auto got = terminal_.cell(1, column++);
+    if (c.shown == U' ') {
+      EXPECT_TRUE(got.glyph == U' ' || got.glyph == 0);
+    } else {
+      EXPECT_EQ(got.glyph, c.shown);
+    }
+    EXPECT_EQ(got.bold, c.bold);
+    EXPECT_EQ(got.underline, c.underline);
+    EXPECT_EQ(got.reverse, c.reverse);
+    EXPECT_EQ(got.foreground, -1);
+    EXPECT_EQ(got.background, -1);
+  }
 }
 
 TEST_F(Screen, ShowsTheActivePage) {
