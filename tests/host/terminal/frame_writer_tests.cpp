@@ -324,5 +324,27 @@ TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
   EXPECT_EQ(shell.cell(6, 0).foreground, -1);
 }
 
+TEST_F(Screen, LastScreenIsCutToTheWindowsWidthNeverWrapped) {
+  for (int column = 0; column < 80; ++column) put(0, column, 'a' + column % 26, 0x07);
+  put(1, 0, 'N', 0x07);
+  put(1, 79, 0xC4, 0x70);
+  cursor(2, 0, 0x0607);
+  const ScreenImage image = captureScreen(machine_.memory());
+  for (int width : {60, 80}) {
+    SCOPED_TRACE(width);
+    VirtualTerminal shell(10, width);
+    shell.feed(lastScreenLines(image, traits_, width));
+    std::string first;
+    for (int column = 0; column < width; ++column) first += char('a' + column % 26);
+    EXPECT_EQ(shell.rowText(0), first);
+    EXPECT_EQ(shell.rowText(1).substr(0, 1), "N");
+    if (width == 80) {
+      EXPECT_EQ(shell.cell(1, 79).background, 7);
+    }
+    EXPECT_EQ(shell.rowText(2), "");
+    EXPECT_EQ(shell.cursorRow(), 3);
+  }
+}
+
 }  // namespace
 }  // namespace host::terminal
