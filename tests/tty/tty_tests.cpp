@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tmux.h"
@@ -44,7 +46,8 @@ class InTerminal : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  void start(int columns = 80, int rows = 25) {
+  // `environment`: shell lines run before the program, such as exports.
+  void start(int columns = 80, int rows = 25, const std::string& environment = "") {
     const fs::path script = dir_ / "run.sh";
     std::ofstream out(script);
     // Should this test die midway, the server goes with it instead of
@@ -53,6 +56,7 @@ class InTerminal : public ::testing::Test {
         << " kill-server) >/dev/null 2>&1 &\n"
         << "cd '" << dir_.string() << "'\n"
         << "export LC_ALL=C.UTF-8\n"
+        << environment << "\n"
         << "stty -a > stty-before\n"
         << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << FK3_INSTALL_BINARY
         << "' --drive A=a,floppy --drive C=c\n"
@@ -220,6 +224,126 @@ TEST_F(InTerminal, SigtermRestoresTheTerminalAndExitsWith143) {
   ASSERT_EQ(::kill(program, SIGTERM), 0);
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+// The pane's rows, one string each.
+std::vector<std::string> rowsOf(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+TEST_F(InTerminal, EightyByTwentyFourShowsEveryScreenWhole) {
+  start(80, 24);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("press the ESCAPE key"));
+  std::vector<std::string> rows = rowsOf(tmux().capture());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NE(rows[0].find("Installation Program"), std::string::npos);
+  EXPECT_NE(rows[2].find("This program will copy"), std::string::npos);
+  // A refusal on the screen's rows 23 and 24 is in view, and so is the field.
+  tmux().sendKeys({"M-c", "A:\\X", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("cannot be installed on drive A"));
+  EXPECT_NE(tmux().capture().find("A:\\X"), std::string::npos);
+  tmux().sendKeys({"M-c", "C:\\FK3", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  // The screen's row 25.
+  ASSERT_NO_FATAL_FAILURE(expectScreen("To abort INSTALL"));
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  rows = rowsOf(tmux().capture());
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_NE(rows[23].find("To abort INSTALL"), std::string::npos);
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+  EXPECT_TRUE(fs::exists(dir_ / "c" / "FK3"));
+}
+
+TEST_F(InTerminal, KeysAreHeldWhileTheWindowIsTooSmall) {
+  start(80, 25);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().resize(60, 20);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("enlarge"));
+  tmux().sendKeys({"Escape"});
+  // The program has seen the Esc and another resize since, and is still
+  // waiting.
+  tmux().resize(60, 19);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("now 60 x 19"));
+  EXPECT_EQ(tmux().capture().find("EXIT="), std::string::npos);
+  tmux().resize(80, 25);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+TEST_F(InTerminal, LastScreenIsCutToTheWindowsWidth) {
+  start(100, 30);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().resize(60, 30);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("enlarge"));
+  const pid_t program = programPid();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
+  const std::string screen = tmux().capture(false, true);
+  EXPECT_NE(screen.find("This program will copy"), std::string::npos) << screen;
+  // The end of that row would be a line of its own if the row wrapped.
+  EXPECT_EQ(screen.find("hard disk"), std::string::npos) << screen;
+}
+
+TEST_F(InTerminal, Vt100WithoutUtf8ShowsNoPaddingAndDrawsLinesAndBlocks) {
+  start(80, 25, "export TERM=vt100 LC_ALL=C");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  std::vector<std::string> rows = rowsOf(tmux().capture());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], std::string(20, ' ') + "FolioKeeperSuite 3 Installation Program") << rows[0];
+  EXPECT_EQ(tmux().capture().find("$<"), std::string::npos);
+  // The title's line in the alternate character set (SO, then q for a line).
+  const std::vector<std::string> coloured = rowsOf(tmux().capture(true));
+  EXPECT_NE(coloured[1].find("\x0eqqqqqqqqqq"), std::string::npos) << coloured[1];
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  // The drive field's blocks are blanks; its letter in reverse video.
+  rows = rowsOf(tmux().capture());
+  ASSERT_GE(rows.size(), 15u);
+  EXPECT_EQ(rows[14], std::string(37, ' ') + "A:") << rows[14];
+  EXPECT_NE(rowsOf(tmux().capture(true))[14].find("\x1b[7m A:"), std::string::npos);
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+TEST_F(InTerminal, NoColorShowsTheMonochromeRendition) {
+  start(80, 25, "export NO_COLOR=1");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const std::string coloured = tmux().capture(true);
+  // Every SGR parameter of the pane (tmux adds 39 and 49, its defaults).
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto match = std::sregex_iterator(coloured.begin(), coloured.end(), sgr);
+       match != std::sregex_iterator(); ++match) {
+    std::stringstream parameters((*match)[1].str());
+    for (std::string field; std::getline(parameters, field, ';');) {
+      const int value = field.empty() ? 0 : std::stoi(field);
+      const bool colour = (value >= 30 && value <= 47) || (value >= 90 && value <= 107);
+      EXPECT_FALSE(colour && value != 39) << "colour " << value;
+    }
+  }
+  // The edit field in reverse video, as on the monochrome adapter.
+  bool sawField = false;
+  for (const std::string& line : rowsOf(coloured)) {
+    if (line.find("C:\\FK3") == std::string::npos || line.find("accept") != std::string::npos ||
+        line.find("example") != std::string::npos) {
+      continue;
+    }
+    const std::vector<int> sgr = sgrBefore(line, "C:\\FK3");
+    EXPECT_NE(std::find(sgr.begin(), sgr.end(), 7), sgr.end()) << line;
+    sawField = true;
+  }
+  EXPECT_TRUE(sawField) << coloured;
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
 }
 
 }  // namespace
