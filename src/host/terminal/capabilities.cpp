@@ -134,9 +134,12 @@ Capabilities loadCapabilities(int fd) {
   const int colors = tigetnum("colors");
   out.colors = noColorRequested() || colors < 8 ? 0 : colors >= 16 ? 16 : 8;
   out.utf8 = localeIsUtf8();
-  out.enterLineDrawing = stringCapability("smacs");
-  out.leaveLineDrawing = stringCapability("rmacs");
-  if (!out.enterLineDrawing.empty() && !out.leaveLineDrawing.empty()) {
+  // UTF-8 has every glyph; the alternate set is for a locale without it.
+  const std::string smacs = stringCapability("smacs");
+  const std::string rmacs = stringCapability("rmacs");
+  if (!out.utf8 && !smacs.empty() && !rmacs.empty()) {
+    out.enterLineDrawing = smacs;
+    out.leaveLineDrawing = rmacs;
     out.lineDrawing = stringCapability("acsc");
     out.enableLineDrawing = stringCapability("enacs");
   }

@@ -56,9 +56,11 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-Capabilities capabilitiesOf(const char* term, const char* noColor = nullptr) {
+Capabilities capabilitiesOf(const char* term, const char* noColor = nullptr,
+                            const char* locale = "C") {
   const ScopedEnv termSet("TERM", term);
   const ScopedEnv noColorSet("NO_COLOR", noColor);
+  const ScopedEnv localeSet("LC_ALL", locale);
   const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   Capabilities caps = loadCapabilities(fd);
   ::close(fd);
@@ -79,6 +81,11 @@ TEST(TerminfoEntry, Vt100SendsNoPaddingNoColoursAndDrawsLines) {
   EXPECT_NE(caps.output.lineDrawing.find("qq"), std::string::npos);
   // No way to set the cursor's shape, so none to put back.
   EXPECT_EQ(caps.resetCursorShape, "");
+  // With UTF-8 every glyph is there without the alternate set.
+  const Capabilities utf8 = capabilitiesOf("vt100", nullptr, "C.UTF-8");
+  EXPECT_TRUE(utf8.output.utf8);
+  EXPECT_EQ(utf8.output.enterLineDrawing, "");
+  EXPECT_EQ(utf8.output.lineDrawing, "");
 }
 
 TEST(TerminfoEntry, ColoursUnlessNoColorIsSet) {
