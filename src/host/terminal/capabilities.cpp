@@ -134,6 +134,7 @@ Capabilities loadCapabilities(int fd) {
   const int colors = tigetnum("colors");
   out.colors = noColorRequested() || colors < 8 ? 0 : colors >= 16 ? 16 : 8;
   out.utf8 = localeIsUtf8();
+  out.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   // UTF-8 has every glyph; the alternate set is for a locale without it.
   const std::string smacs = stringCapability("smacs");
   const std::string rmacs = stringCapability("rmacs");

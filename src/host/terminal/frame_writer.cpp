@@ -47,7 +47,10 @@ std::string FrameWriter::frame(const ScreenImage& image, int rows) {
   }
   for (int row = 0; row < rows; ++row) {
     if (!redraw && rowEqual(image, shown_, row)) continue;
-    for (int column = 0; column < ScreenImage::kColumns; ++column) {
+    // Where the corner would scroll the screen, it is left as it is.
+    const int columns =
+        traits_.wrapsAtOnce && row == rows - 1 ? ScreenImage::kColumns - 1 : ScreenImage::kColumns;
+    for (int column = 0; column < columns; ++column) {
       if (!redraw && image.at(row, column) == shown_.at(row, column)) continue;
       moveTo(out, image, row, column);
       putCell(out, image, row, column);

@@ -18,7 +18,9 @@ int usedLength(const ScreenImage& image, int row) {
 }  // namespace
 
 std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits, int width) {
-  const int columns = width > 0 ? std::min(width, ScreenImage::kColumns) : ScreenImage::kColumns;
+  int columns = width > 0 ? std::min(width, ScreenImage::kColumns) : ScreenImage::kColumns;
+  // A full line would already be on the next one before its line break.
+  if (traits.wrapsAtOnce && width > 0 && columns == width) --columns;
   int rows = image.cursorVisible ? image.cursorRow + 1 : 0;
   for (int row = ScreenImage::kRows - 1; row >= rows; --row) {
     if (usedLength(image, row) > 0) {

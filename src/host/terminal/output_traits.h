@@ -13,6 +13,10 @@ struct OutputTraits {
   // show the attributes as the monochrome adapter does.
   int colors = 16;
   bool utf8 = true;  // false: line drawing through the alternate set, or ASCII
+  // Auto margins without the VT100's delay (terminfo am without xenl): a
+  // glyph in the last column moves the cursor to the next row at once, and
+  // in the bottom right corner scrolls the whole screen up.
+  bool wrapsAtOnce = false;
   std::string clear = "\x1b[H\x1b[2J";
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";

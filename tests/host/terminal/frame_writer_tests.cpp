@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/terminal/last_screen.h"
 #include "pc/clock.h"
 #include "pc/cp437.h"
@@ -47,6 +49,7 @@ class Screen : public ::testing::Test {
   }
 
   std::string frame() { return writer_.frame(captureScreen(machine_.memory())); }
+  std::string frame(int rows) { return writer_.frame(captureScreen(machine_.memory()), rows); }
 
   void expectCell(int row, int column, std::uint8_t character, int foreground, int background,
                   bool underline = false) {
@@ -344,6 +347,30 @@ TEST_F(Screen, LastScreenIsCutToTheWindowsWidthNeverWrapped) {
     EXPECT_EQ(shell.rowText(2), "");
     EXPECT_EQ(shell.cursorRow(), 3);
   }
+}
+
+TEST_F(Screen, WhereTheLastColumnWrapsAtOnceTheCornerIsNotWritten) {
+  traits_.wrapsAtOnce = true;
+  writer_ = FrameWriter(traits_);
+  for (int column = 0; column < 80; ++column) {
+    put(0, column, 'a', 0x07);
+    put(23, column, 'y', 0x07);
+    put(24, column, 'z', 0x07);
+  }
+  // The bottom right corner would scroll the screen; the rest of that row,
+  // and the last column of the others, are drawn.
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    writer_.invalidate();
+    const std::string bytes = frame(rows);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'a'), 80);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'y'), rows == 25 ? 80 : 79);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'z'), rows == 25 ? 79 : 0);
+  }
+  // A full line of the last screen stops a column short of the window's edge.
+  const std::string lines = lastScreenLines(captureScreen(machine_.memory()), traits_, 80);
+  EXPECT_EQ(lines.find(std::string(80, 'a')), std::string::npos);
+  EXPECT_NE(lines.find(std::string(79, 'a') + "\x1b[0m\r\n"), std::string::npos);
 }
 
 }  // namespace
