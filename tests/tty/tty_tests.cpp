@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "tmux.h"
 
@@ -344,6 +345,24 @@ TEST_F(InTerminal, NoColorShowsTheMonochromeRendition) {
   EXPECT_TRUE(sawField) << coloured;
   tmux().sendKeys({"Escape"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
+TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const fs::path output = dir_ / "output";
+  tmux().command({"pipe-pane", "-t", "0", "-o", "cat > '" + output.string() + "'"});
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  std::string bytes;
+  for (int tries = 0; tries < 100 && bytes.find("EXIT=3") == std::string::npos; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{50});
+    bytes = readFile(output);
+  }
+  const std::size_t reset = bytes.find("\x1b[0 q");
+  ASSERT_NE(reset, std::string::npos) << bytes;
+  // Nothing forces a steady block after it.
+  EXPECT_EQ(bytes.find("\x1b[2 q", reset), std::string::npos);
 }
 
 }  // namespace
