@@ -5,7 +5,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -321,10 +320,11 @@ TEST_F(InTerminal, NoColorShowsTheMonochromeRendition) {
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   const std::string coloured = tmux().capture(true);
   // Every SGR parameter of the pane (tmux adds 39 and 49, its defaults).
-  const std::regex sgr("\x1b\\[([0-9;]*)m");
-  for (auto match = std::sregex_iterator(coloured.begin(), coloured.end(), sgr);
-       match != std::sregex_iterator(); ++match) {
-    std::stringstream parameters((*match)[1].str());
+  for (std::size_t at = coloured.find("\x1b["); at != std::string::npos;
+       at = coloured.find("\x1b[", at + 1)) {
+    const std::size_t final = coloured.find_first_not_of("0123456789;", at + 2);
+    if (final == std::string::npos || coloured[final] != 'm') continue;
+    std::stringstream parameters(coloured.substr(at + 2, final - at - 2));
     for (std::string field; std::getline(parameters, field, ';');) {
       const int value = field.empty() ? 0 : std::stoi(field);
       const bool colour = (value >= 30 && value <= 47) || (value >= 90 && value <= 107);
