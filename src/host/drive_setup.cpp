@@ -30,13 +30,17 @@ std::string driveName(char letter) {
 }
 
 // Whether the file holds a FAT12 or FAT16 volume where a drive looks for
-// one. Opened without waiting, so a FIFO swapped in cannot hang the start.
+// one; a block device is taken as it is. Opened without waiting, so a FIFO swapped in cannot hang the start.
 bool holdsFatVolume(const fs::path& image) {
   const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
   bool found = false;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) == 0 && S_ISBLK(info.st_mode)) {
+    // A device's medium may change or be missing at any time; what it holds
+    // is judged by the drive at each request, as a real drive's disk is.
+    found = true;
+  } else if (S_ISREG(info.st_mode)) {
     const auto read = [fd](std::uint64_t offset, std::span<std::uint8_t> buffer) {
       const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
       return got == static_cast<ssize_t>(buffer.size());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tmux.h"
 
@@ -26,6 +27,15 @@ std::string readFile(const fs::path& path) {
 // script that records the terminal's modes, runs fk3-install on temporary
 // drives (A: a copy of the sample disk, C: empty), prints its exit status and
 // records the modes again.
+// How a test starts the program in its pane.
+struct Launch {
+  int columns = 80;
+  int rows = 25;
+  std::string options{};              // after the drives
+  std::string driveA = "a,floppy";    // what --drive A= names: the sample disk's copy
+  std::string environment{};          // shell lines run before the program, such as exports
+};
+
 class InTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,10 +60,8 @@ class InTerminal : public ::testing::Test {
   // The shell has job control, as a login shell does: the program runs in
   // the foreground as a process group of its own, and a stopped program
   // (exit status 148 for the shell) is brought back with fg once a line is
-  // typed. `options` go after the drives; `driveA` is what --drive A= names,
-  // by default the copy of the sample disk.
-  void start(int columns = 80, int rows = 25, const std::string& options = "",
-             const std::string& driveA = "a,floppy") {
+  // typed.
+  void start(const Launch& launch = {}) {
     const fs::path script = dir_ / "run.sh";
     std::ofstream out(script);
     // Should this test die midway, the server goes with it instead of
@@ -63,9 +71,11 @@ class InTerminal : public ::testing::Test {
         << "set -m\n"
         << "cd '" << dir_.string() << "'\n"
         << "export LC_ALL=C.UTF-8\n"
+        << launch.environment << "\n"
         << "stty -a > stty-before\n"
         << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << FK3_INSTALL_BINARY
-        << "' --drive 'A=" << driveA << "' --drive C=c --trace trace.log " << options << "\n"
+        << "' --drive 'A=" << launch.driveA << "' --drive C=c --trace trace.log " << launch.options
+        << "\n"
         << "status=$?\n"
         << "while [ $status = 148 ]; do\n"
         << "  stty -a > stty-stopped\n"
@@ -79,7 +89,7 @@ class InTerminal : public ::testing::Test {
         << "echo DONE\n"
         << "exec sleep 600\n";
     out.close();
-    tmux_ = std::make_unique<Tmux>(socket_, columns, rows, script, "bash");
+    tmux_ = std::make_unique<Tmux>(socket_, launch.columns, launch.rows, script, "bash");
   }
 
   Tmux& tmux() { return *tmux_; }
@@ -113,7 +123,7 @@ class InTerminal : public ::testing::Test {
 };
 
 TEST_F(InTerminal, CompleteInstallationByKeyboard) {
-  start(100, 30);
+  start({.columns = 100, .rows = 30});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
@@ -172,7 +182,7 @@ TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
     ~Detach() { runProgram({"losetup", "-d", device}); }
   } detach{device};
 
-  start(80, 25, "", device + ",floppy,readonly");
+  start({.driveA = device + ",floppy,readonly"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
@@ -210,7 +220,7 @@ TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
 }
 
 TEST_F(InTerminal, RecordsWhatTheTerminalWasSentWithRealTimes) {
-  start(80, 25, "--record run.cast");
+  start({.options = "--record run.cast"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
@@ -298,7 +308,7 @@ TEST_F(InTerminal, EditFieldInBlackOnLightGrey) {
 }
 
 TEST_F(InTerminal, SmallWindowAsksToEnlargeAndRedrawsWhenLargeEnough) {
-  start(100, 30);
+  start({.columns = 100, .rows = 30});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().resize(70, 20);
   ASSERT_NO_FATAL_FAILURE(expectScreen("enlarge"));
@@ -413,6 +423,145 @@ INSTANTIATE_TEST_SUITE_P(Endings, SignalAtThePrompt,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM,
                                            SIGRTMIN + 2),
                          [](const auto& info) { return std::to_string(info.param); });
+
+// The pane's rows, one string each.
+std::vector<std::string> rowsOf(const std::string& screen) {
+  std::vector<std::string> rows;
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  return rows;
+}
+
+TEST_F(InTerminal, EightyByTwentyFourShowsEveryScreenWhole) {
+  start({.rows = 24});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("press the ESCAPE key"));
+  std::vector<std::string> rows = rowsOf(tmux().capture());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NE(rows[0].find("Installation Program"), std::string::npos);
+  EXPECT_NE(rows[2].find("This program will copy"), std::string::npos);
+  // A refusal on the screen's rows 23 and 24 is in view, and so is the field.
+  tmux().sendKeys({"M-c", "A:\\X", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("cannot be installed on drive A"));
+  EXPECT_NE(tmux().capture().find("A:\\X"), std::string::npos);
+  tmux().sendKeys({"M-c", "C:\\FK3", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  // The screen's row 25.
+  ASSERT_NO_FATAL_FAILURE(expectScreen("To abort INSTALL"));
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  rows = rowsOf(tmux().capture());
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_NE(rows[23].find("To abort INSTALL"), std::string::npos);
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+  EXPECT_TRUE(fs::exists(dir_ / "c" / "FK3"));
+}
+
+TEST_F(InTerminal, KeysAreHeldWhileTheWindowIsTooSmall) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().resize(60, 20);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("enlarge"));
+  tmux().sendKeys({"Escape"});
+  // The program has seen the Esc and another resize since, and is still
+  // waiting.
+  tmux().resize(60, 19);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("now 60 x 19"));
+  EXPECT_EQ(tmux().capture().find("EXIT="), std::string::npos);
+  tmux().resize(80, 25);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+TEST_F(InTerminal, LastScreenIsCutToTheWindowsWidth) {
+  start({.columns = 100, .rows = 30});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().resize(60, 30);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("enlarge"));
+  const pid_t program = programPid();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
+  const std::string screen = tmux().capture(false, true);
+  EXPECT_NE(screen.find("This program will copy"), std::string::npos) << screen;
+  // The end of that row would be a line of its own if the row wrapped.
+  EXPECT_EQ(screen.find("hard disk"), std::string::npos) << screen;
+}
+
+TEST_F(InTerminal, Vt100WithoutUtf8ShowsNoPaddingAndDrawsLinesAndBlocks) {
+  start({.environment = "export TERM=vt100 LC_ALL=C"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  std::vector<std::string> rows = rowsOf(tmux().capture());
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[0], std::string(20, ' ') + "FolioKeeperSuite 3 Installation Program") << rows[0];
+  EXPECT_EQ(tmux().capture().find("$<"), std::string::npos);
+  // The title's line in the alternate character set (SO, then q for a line).
+  const std::vector<std::string> coloured = rowsOf(tmux().capture(true));
+  EXPECT_NE(coloured[1].find("\x0eqqqqqqqqqq"), std::string::npos) << coloured[1];
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  // The drive field's blocks are blanks; its letter in reverse video.
+  rows = rowsOf(tmux().capture());
+  ASSERT_GE(rows.size(), 15u);
+  EXPECT_EQ(rows[14], std::string(37, ' ') + "A:") << rows[14];
+  EXPECT_NE(rowsOf(tmux().capture(true))[14].find("\x1b[7m A:"), std::string::npos);
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+TEST_F(InTerminal, NoColorShowsTheMonochromeRendition) {
+  start({.environment = "export NO_COLOR=1"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const std::string coloured = tmux().capture(true);
+  // Every SGR parameter of the pane (tmux adds 39 and 49, its defaults).
+  for (std::size_t at = coloured.find("\x1b["); at != std::string::npos;
+       at = coloured.find("\x1b[", at + 1)) {
+    const std::size_t final = coloured.find_first_not_of("0123456789;", at + 2);
+    if (final == std::string::npos || coloured[final] != 'm') continue;
+    std::stringstream parameters(coloured.substr(at + 2, final - at - 2));
+    for (std::string field; std::getline(parameters, field, ';');) {
+      const int value = field.empty() ? 0 : std::stoi(field);
+      const bool colour = (value >= 30 && value <= 47) || (value >= 90 && value <= 107);
+      EXPECT_FALSE(colour && value != 39) << "colour " << value;
+    }
+  }
+  // The edit field in reverse video, as on the monochrome adapter.
+  bool sawField = false;
+  for (const std::string& line : rowsOf(coloured)) {
+    if (line.find("C:\\FK3") == std::string::npos || line.find("accept") != std::string::npos ||
+        line.find("example") != std::string::npos) {
+      continue;
+    }
+    const std::vector<int> sgr = sgrBefore(line, "C:\\FK3");
+    EXPECT_NE(std::find(sgr.begin(), sgr.end(), 7), sgr.end()) << line;
+    sawField = true;
+  }
+  EXPECT_TRUE(sawField) << coloured;
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
+TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const fs::path output = dir_ / "output";
+  tmux().command({"pipe-pane", "-t", "0", "-o", "cat > '" + output.string() + "'"});
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  std::string bytes;
+  for (int tries = 0; tries < 100 && bytes.find("EXIT=3") == std::string::npos; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{50});
+    bytes = readFile(output);
+  }
+  const std::size_t reset = bytes.find("\x1b[0 q");
+  ASSERT_NE(reset, std::string::npos) << bytes;
+  // Nothing forces a steady block after it.
+  EXPECT_EQ(bytes.find("\x1b[2 q", reset), std::string::npos);
+}
 
 }  // namespace
 }  // namespace tty_tests

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <term.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,13 +22,27 @@ using bios_keys::Named;
 std::string stringCapability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
+  return withoutPadding(value);
 }
 
 std::string cursorStyle(const std::string& ss, int style) {
   if (ss.empty()) return {};
   const char* value = tiparm(ss.c_str(), style);
-  return value ? value : "";
+  return value ? withoutPadding(value) : "";
+}
+
+// The xterm family's Se sets style 2, a steady block, whatever the user had
+// chosen; style 0 asks for the terminal's own default, which is the user's.
+std::string userCursorShape(const std::string& ss) {
+  if (ss.empty()) return {};
+  const std::string se = stringCapability("Se");
+  if (!se.empty() && se != cursorStyle(ss, 2)) return se;
+  return cursorStyle(ss, 0);
+}
+
+bool noColorRequested() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
 struct KeyCapability {
@@ -64,6 +79,30 @@ const KeyCapability kKeyCapabilities[] = {
 
 }  // namespace
 
+std::string withoutPadding(std::string_view capability) {
+  std::string out;
+  while (!capability.empty()) {
+    const std::size_t start = capability.find("$<");
+    out += capability.substr(0, start);
+    if (start == std::string_view::npos) break;
+    capability.remove_prefix(start);
+    // A delay in milliseconds, perhaps with tenths, then * and / in any order.
+    std::size_t end = 2;
+    while (end < capability.size() &&
+           (std::isdigit(static_cast<unsigned char>(capability[end])) || capability[end] == '.' ||
+            capability[end] == '*' || capability[end] == '/')) {
+      ++end;
+    }
+    if (end > 2 && end < capability.size() && capability[end] == '>') {
+      capability.remove_prefix(end + 1);
+    } else {
+      out += "$<";
+      capability.remove_prefix(2);
+    }
+  }
+  return out;
+}
+
 bool localeIsUtf8() {
   const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (user == static_cast<locale_t>(0)) return false;
@@ -85,6 +124,11 @@ Capabilities loadCapabilities(int fd) {
     throw TerminalUnavailable(std::string("the terminal type '") + term +
                               "' is not known to terminfo; set TERM, or use --keys");
   }
+  // Everything is copied out, so the entry goes when this returns; a second
+  // call (a test, a session after another) does not leak the first one.
+  struct EntryRelease {
+    ~EntryRelease() { del_curterm(cur_term); }
+  } release;
   if (stringCapability("cup").empty()) {
     throw TerminalUnavailable(std::string("the terminal type '") + term +
                               "' cannot place the cursor; use --keys for a scripted run");
@@ -92,8 +136,19 @@ Capabilities loadCapabilities(int fd) {
 
   Capabilities caps;
   OutputTraits& out = caps.output;
-  out.colors = tigetnum("colors") >= 16 ? 16 : 8;
+  const int colors = tigetnum("colors");
+  out.colors = noColorRequested() || colors < 8 ? 0 : colors >= 16 ? 16 : 8;
   out.utf8 = localeIsUtf8();
+  out.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  // UTF-8 has every glyph; the alternate set is for a locale without it.
+  const std::string smacs = stringCapability("smacs");
+  const std::string rmacs = stringCapability("rmacs");
+  if (!out.utf8 && !smacs.empty() && !rmacs.empty()) {
+    out.enterLineDrawing = smacs;
+    out.leaveLineDrawing = rmacs;
+    out.lineDrawing = stringCapability("acsc");
+    out.enableLineDrawing = stringCapability("enacs");
+  }
   if (const std::string clear = stringCapability("clear"); !clear.empty()) out.clear = clear;
   out.hideCursor = stringCapability("civis");
   out.showCursor = stringCapability("cnorm");
@@ -101,7 +156,7 @@ Capabilities loadCapabilities(int fd) {
   const std::string ss = stringCapability("Ss");
   out.blockCursor = cursorStyle(ss, 1);
   out.underlineCursor = cursorStyle(ss, 3);
-  caps.resetCursorShape = ss.empty() ? std::string{} : stringCapability("Se");
+  caps.resetCursorShape = userCursorShape(ss);
 
   caps.enterScreen = stringCapability("smcup");
   caps.leaveScreen = stringCapability("rmcup");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/output_traits.h"
@@ -14,14 +15,19 @@ struct Capabilities {
   std::string leaveScreen;       // rmcup
   std::string keypadOn;          // smkx: the keys send what terminfo lists
   std::string keypadOff;         // rmkx
-  std::string resetCursorShape;  // Se: the user's cursor shape
+  std::string resetCursorShape;  // the user's own cursor shape
   std::string bellSequence;
   KeyDecoder::Sequences keys;  // the terminal's key sequences
 };
 
 // Reads the terminfo entry of $TERM (ncurses). Throws TerminalUnavailable
-// when there is none, or when it cannot move the cursor.
+// when there is none, or when it cannot move the cursor. NO_COLOR set and
+// not empty, or an entry without colours, leaves the colours out.
 Capabilities loadCapabilities(int fd);
+
+// A capability without its padding ($<5>, $<50/>, $<2*>): delays that only
+// real serial terminals needed, which an emulator would print as text.
+std::string withoutPadding(std::string_view capability);
 
 // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
 bool localeIsUtf8();

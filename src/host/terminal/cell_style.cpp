@@ -38,22 +38,30 @@ void appendStyleChange(std::string& out, const std::optional<Style>& from, const
                        int colors) {
   if (from && *from == to) return;
   const bool sixteen = colors >= 16;
+  const bool coloured = colors > 0;
+  // What an SGR 0 leaves: no bold, no underline, no reverse.
+  const Style reset{};
+  const Style& before = from ? *from : reset;
+  const std::size_t start = out.size();
   out += "\x1b[";
   bool first = true;
   if (!from) appendNumber(out, first, 0);
   const int foreground = ansiColour(to.foreground & 7);
   const bool bright = (to.foreground & 8) != 0;
-  const bool fromBright = from && (from->foreground & 8) != 0;
-  if (!sixteen && bright != fromBright && (from || bright))
-    appendNumber(out, first, bright ? 1 : 22);
-  if (!from || from->foreground != to.foreground) {
+  const bool wasBright = (before.foreground & 8) != 0;
+  if (!sixteen && bright != wasBright) appendNumber(out, first, bright ? 1 : 22);
+  if (coloured && (!from || from->foreground != to.foreground)) {
     appendNumber(out, first, (sixteen && bright ? 90 : 30) + foreground);
   }
-  if (!from || from->background != to.background) {
+  if (coloured && (!from || from->background != to.background)) {
     appendNumber(out, first, 40 + ansiColour(to.background));
   }
-  if ((!from && to.underline) || (from && from->underline != to.underline)) {
-    appendNumber(out, first, to.underline ? 4 : 24);
+  if (before.underline != to.underline) appendNumber(out, first, to.underline ? 4 : 24);
+  if (before.reverse != to.reverse) appendNumber(out, first, to.reverse ? 7 : 27);
+  // Without colours two styles can differ only in what is not sent.
+  if (first) {
+    out.resize(start);
+    return;
   }
   out += 'm';
 }

@@ -11,6 +11,7 @@ struct Style {
   std::uint8_t foreground = 7;  // 0 to 15
   std::uint8_t background = 0;  // 0 to 7
   bool underline = false;
+  bool reverse = false;  // the terminal swaps the two colours
 
   friend bool operator==(const Style&, const Style&) = default;
 };
@@ -22,7 +23,7 @@ Style styleOf(std::uint8_t attribute, bool monochrome);
 
 // Appends the SGR sequence that turns `from` (nothing: unknown) into `to`,
 // with only what differs. With fewer than 16 colours bright foregrounds are
-// bold.
+// bold; with none, only bold, underline and reverse are sent.
 void appendStyleChange(std::string& out, const std::optional<Style>& from, const Style& to,
                        int colors);
 

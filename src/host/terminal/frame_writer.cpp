@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/terminal/glyphs.h"
+#include "host/terminal/cell_look.h"
 
 namespace host::terminal {
 
@@ -29,27 +29,37 @@ void appendCursorMove(std::string& out, int row, int column) {
 
 }  // namespace
 
-std::string FrameWriter::frame(const ScreenImage& image) {
+std::string FrameWriter::frame(const ScreenImage& image, int rows) {
   std::string out;
-  const bool redraw = !known_;
+  rows = std::clamp(rows, 1, ScreenImage::kRows);
+  const bool redraw = !known_ || rows != rows_;
   if (redraw) {
     out += "\x1b[0m";
+    // Whatever the terminal was left in, the alternate set is off after this.
+    out += traits_.enableLineDrawing;
+    out += traits_.leaveLineDrawing;
     out += traits_.clear;
     style_.reset();
     cursorShown_.reset();
     shapeSent_.reset();
+    lineDrawing_ = false;
     row_ = column_ = 0;  // a clear leaves the cursor at the top left
   }
-  for (int row = 0; row < ScreenImage::kRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     if (!redraw && rowEqual(image, shown_, row)) continue;
-    for (int column = 0; column < ScreenImage::kColumns; ++column) {
+    // Where the corner would scroll the screen, it is left as it is.
+    const int columns =
+        traits_.wrapsAtOnce && row == rows - 1 ? ScreenImage::kColumns - 1 : ScreenImage::kColumns;
+    for (int column = 0; column < columns; ++column) {
       if (!redraw && image.at(row, column) == shown_.at(row, column)) continue;
       moveTo(out, image, row, column);
       putCell(out, image, row, column);
     }
   }
+  switchLineDrawing(out, false);
   placeCursor(out, image);
   shown_ = image;
+  rows_ = rows;
   known_ = true;
   return out;
 }
@@ -66,14 +76,20 @@ void FrameWriter::moveTo(std::string& out, const ScreenImage& image, int row, in
 }
 
 void FrameWriter::putCell(std::string& out, const ScreenImage& image, int row, int column) {
-  const Cell& cell = image.at(row, column);
-  const Style style = styleOf(cell.attribute, image.monochrome);
-  appendStyleChange(out, style_, style, traits_.colors);
-  style_ = style;
-  out += glyph(cell.character, traits_.utf8);
+  const CellLook look = lookOf(image.at(row, column), image.monochrome, traits_);
+  appendStyleChange(out, style_, look.style, traits_.colors);
+  style_ = look.style;
+  switchLineDrawing(out, look.glyph.lineDrawing);
+  out += look.glyph.bytes;
   // After the last column the terminal waits to wrap; where the cursor goes
   // next differs between terminals, so the next cell moves explicitly.
   column_ = column + 1 < ScreenImage::kColumns ? column + 1 : -1;
+}
+
+void FrameWriter::switchLineDrawing(std::string& out, bool on) {
+  if (on == lineDrawing_) return;
+  out += on ? traits_.enterLineDrawing : traits_.leaveLineDrawing;
+  lineDrawing_ = on;
 }
 
 void FrameWriter::placeCursor(std::string& out, const ScreenImage& image) {

@@ -3,11 +3,20 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/terminal/output_traits.h"
+
 namespace host::terminal {
 
+struct Glyph {
+  std::string_view bytes;
+  bool lineDrawing = false;  // to be sent in the alternate character set
+};
+
 // The bytes that show a code page 437 character on the terminal: its glyph
-// in UTF-8, or, where the locale cannot show it, a plain ASCII stand-in
-// (lines as - | +, shades as #, accented letters without their accents).
-std::string_view glyph(std::uint8_t character, bool utf8);
+// in UTF-8; where the locale has no UTF-8, lines, corners, shades and the
+// few symbols of the VT100 set through the terminal's alternate character
+// set, and a plain ASCII stand-in for everything else (lines as - | +,
+// shades as #, accented letters without their accents).
+Glyph glyphOf(std::uint8_t character, const OutputTraits& traits);
 
 }  // namespace host::terminal

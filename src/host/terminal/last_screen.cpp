@@ -1,31 +1,26 @@
 #include "host/terminal/last_screen.h"
 
+#include <algorithm>
 #include <optional>
 
-#include "host/terminal/cell_style.h"
-#include "host/terminal/glyphs.h"
+#include "host/terminal/cell_look.h"
 
 namespace host::terminal {
 
 namespace {
 
-// A cell that looks like nothing on a terminal's usual dark background.
-bool blank(const Cell& cell, bool monochrome) {
-  const bool emptyGlyph =
-      cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
-  const Style style = styleOf(cell.attribute, monochrome);
-  return emptyGlyph && style.background == 0 && !style.underline;
-}
-
 int usedLength(const ScreenImage& image, int row) {
   int length = ScreenImage::kColumns;
-  while (length > 0 && blank(image.at(row, length - 1), image.monochrome)) --length;
+  while (length > 0 && looksBlank(image.at(row, length - 1), image.monochrome)) --length;
   return length;
 }
 
 }  // namespace
 
-std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits) {
+std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits, int width) {
+  int columns = width > 0 ? std::min(width, ScreenImage::kColumns) : ScreenImage::kColumns;
+  // A full line would already be on the next one before its line break.
+  if (traits.wrapsAtOnce && width > 0 && columns == width) --columns;
   int rows = image.cursorVisible ? image.cursorRow + 1 : 0;
   for (int row = ScreenImage::kRows - 1; row >= rows; --row) {
     if (usedLength(image, row) > 0) {
@@ -34,16 +29,24 @@ std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits
     }
   }
   std::string out;
+  // Alternate screens keep their own character sets; the normal one may
+  // not have the line-drawing set in place.
+  if (!traits.utf8) out += traits.enableLineDrawing;
   for (int row = 0; row < rows; ++row) {
     std::optional<Style> style;
-    const int length = usedLength(image, row);
+    bool lineDrawing = false;
+    const int length = std::min(usedLength(image, row), columns);
     for (int column = 0; column < length; ++column) {
-      const Cell& cell = image.at(row, column);
-      const Style next = styleOf(cell.attribute, image.monochrome);
-      appendStyleChange(out, style, next, traits.colors);
-      style = next;
-      out += glyph(cell.character, traits.utf8);
+      const CellLook look = lookOf(image.at(row, column), image.monochrome, traits);
+      appendStyleChange(out, style, look.style, traits.colors);
+      style = look.style;
+      if (look.glyph.lineDrawing != lineDrawing) {
+        out += lineDrawing ? traits.leaveLineDrawing : traits.enterLineDrawing;
+        lineDrawing = look.glyph.lineDrawing;
+      }
+      out += look.glyph.bytes;
     }
+    if (lineDrawing) out += traits.leaveLineDrawing;
     // Reset before the line break, so a scroll does not fill the new line
     // with this row's background.
     if (style) out += "\x1b[0m";

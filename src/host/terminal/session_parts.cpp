@@ -15,11 +15,6 @@ std::unique_ptr<pc::SoundSink> innerSink(const SoundOptions& options) {
   return std::make_unique<WavSoundSink>(options.wavPath);
 }
 
-std::string fitted(std::string text, int width) {
-  if (width > 0 && static_cast<int>(text.size()) > width) text.resize(width);
-  return text;
-}
-
 }  // namespace
 
 void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
@@ -31,8 +26,9 @@ void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
 SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
     : machine(pc),
       caps(loadCapabilities(tty.fd())),
-      writer(caps.output),
-      keys(tty, caps.keys, [this] { refresh(); }),
+      view(caps.output),
+      keys(
+          tty, caps.keys, [this] { refresh(); }, [this] { return screenShown(); }),
       sound([this] { refresh(); },
             options.sound.mode == SoundMode::Bell
                 ? std::function<void()>([this] { tty.send(caps.bellSequence); })
@@ -56,15 +52,15 @@ SessionParts::~SessionParts() {
 }
 
 std::string SessionParts::restoreBytes() const {
-  return "\x1b[0m" + caps.leaveScreen + caps.output.showCursor + caps.resetCursorShape +
-         caps.keypadOff;
+  return "\x1b[0m" + caps.output.leaveLineDrawing + caps.leaveScreen + caps.output.showCursor +
+         caps.resetCursorShape + caps.keypadOff;
 }
 
 void SessionParts::enter() {
   signals::armCrashRestore(tty.fd(), restoreBytes(), tty.savedModes());
   tty.enterRaw();
   tty.send(caps.enterScreen + caps.keypadOn);
-  writer.invalidate();
+  view.invalidate();
 }
 
 void SessionParts::suspend() {
@@ -79,13 +75,11 @@ void SessionParts::suspend() {
   enter();
 }
 
-void SessionParts::showTooSmall(WindowSize size) {
-  std::string out = "\x1b[0m" + caps.output.clear + caps.output.hideCursor;
-  out += fitted("Please enlarge the window", size.columns) + "\r\n";
-  out += fitted(
-      "to 80 x 25 (now " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ").",
-      size.columns);
-  tty.send(out);
+bool SessionParts::screenShown() {
+  const WindowSize size = tty.size();
+  // A resize not drawn yet: the person has not seen what a key would answer.
+  if (!view.showsScreenIn(size)) refresh();
+  return view.showsScreenIn(size);
 }
 
 void SessionParts::refresh() {
@@ -97,18 +91,8 @@ void SessionParts::refresh() {
   const bool suspended = signals::takeStop();
   if (suspended) suspend();
   if (signals::takeContinued()) enter();
-  const bool resized = signals::takeResize() || suspended;
-  const WindowSize size = tty.size();
-  const bool fits = (size.columns == 0 && size.rows == 0) ||
-                    (size.columns >= ScreenImage::kColumns && size.rows >= ScreenImage::kRows);
-  if (!fits) {
-    if (!tooSmall_ || resized) showTooSmall(size);
-    tooSmall_ = true;
-    return;
-  }
-  if (tooSmall_ || resized) writer.invalidate();
-  tooSmall_ = false;
-  const std::string frame = writer.frame(captureScreen(machine.memory()));
+  if (signals::takeResize()) view.invalidate();
+  const std::string frame = view.frame(captureScreen(machine.memory()), tty.size());
   if (!frame.empty()) tty.send(frame);
 }
 
@@ -120,7 +104,7 @@ void SessionParts::finish(std::string_view note) {
   std::string out = "\x1b[0m" + caps.leaveScreen;
   // Without an alternate screen the program drew on the normal one.
   if (caps.leaveScreen.empty()) out += caps.output.clear;
-  out += lastScreenLines(image, caps.output);
+  out += lastScreenLines(image, caps.output, tty.size().columns);
   if (!note.empty()) out += std::string(note) + "\r\n";
   out += caps.output.showCursor + caps.resetCursorShape + caps.keypadOff;
   tty.send(out, kPatienceToRestore);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "host/terminal/capabilities.h"
-#include "host/terminal/frame_writer.h"
 #include "host/terminal/terminal_keys.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/terminal_sound.h"
 #include "host/terminal/tty.h"
+#include "host/terminal/window_view.h"
 #include "pc/machine.h"
 
 namespace host::terminal {
@@ -28,7 +28,7 @@ class SessionObserver final : public pc::InterruptObserver {
 };
 
 // Everything a TerminalSession holds, in the order it is set up and torn
-// down: the terminal, what it can do, the writer, the keys and the speaker.
+// down: the terminal, what it can do, the view, the keys and the speaker.
 class SessionParts {
  public:
   using Clock = std::chrono::steady_clock;
@@ -44,12 +44,14 @@ class SessionParts {
   void refresh();
   // `note` is one line shown below the last screen; none when empty.
   void finish(std::string_view note = {});
+  // Whether the window shows the screen now, drawn for its present size.
+  bool screenShown();
   bool frameDue() const { return Clock::now() - lastFrame_ >= kLongestWithoutFrame; }
 
   pc::Machine& machine;
   Tty tty;
   Capabilities caps;
-  FrameWriter writer;
+  WindowView view;
   TerminalKeys keys;
   TerminalSound sound;
   SessionObserver observer;
@@ -59,11 +61,9 @@ class SessionParts {
   // SIGTSTP: the terminal as the user had it, the process stopped, and once
   // it runs again the terminal set up and the screen drawn anew.
   void suspend();
-  void showTooSmall(WindowSize size);
   std::string restoreBytes() const;
 
   bool finished_ = false;
-  bool tooSmall_ = false;
   Clock::time_point lastFrame_ = Clock::now();
 };
 

@@ -9,8 +9,18 @@
 namespace host::terminal {
 
 TerminalKeys::TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences,
-                           std::function<void()> refresh)
-    : tty_(tty), decoder_(sequences), refresh_(std::move(refresh)) {}
+                           std::function<void()> refresh, std::function<bool()> screenShown)
+    : tty_(tty),
+      decoder_(sequences),
+      refresh_(std::move(refresh)),
+      screenShown_(std::move(screenShown)) {}
+
+std::optional<pc::KeyStroke> TerminalKeys::take() {
+  // With no bytes waiting there is no key, and no need to look at the window.
+  held_ = decoder_.holding() && !screenShown_();
+  if (held_ || !decoder_.holding()) return std::nullopt;
+  return decoder_.next();
+}
 
 void TerminalKeys::checkSignals() const {
   if (const int signal = signals::takeTermination()) throw Interrupted{signal};
@@ -45,10 +55,11 @@ pc::KeyStroke TerminalKeys::waitForKey() {
   while (true) {
     checkSignals();
     account();
-    if (const auto key = decoder_.next()) return *key;
+    if (const auto key = take()) return *key;
     refresh_();
     std::optional<std::chrono::milliseconds> limit;
-    if (decoder_.holding()) limit = decoder_.timeLeft();
+    // Held keys wait for a resize, which ends the sleep as a signal.
+    if (decoder_.holding() && !held_) limit = decoder_.timeLeft();
     sleep(limit);
   }
 }
@@ -56,7 +67,7 @@ pc::KeyStroke TerminalKeys::waitForKey() {
 std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   checkSignals();
   account();
-  if (const auto typed = decoder_.next()) return typed;
+  if (const auto typed = take()) return typed;
   refresh_();
   // A single poll, such as the drain before a key wait, only looks: a key
   // typed while it slept would be drained away. A poll that follows the last
@@ -67,7 +78,7 @@ std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   sleep(limit);
   checkSignals();
   account();
-  std::optional<pc::KeyStroke> key = decoder_.next();
+  std::optional<pc::KeyStroke> key = take();
   lastEmptyPoll_ = key ? Clock::time_point{} : Clock::now();
   return key;
 }

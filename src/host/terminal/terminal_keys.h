@@ -21,7 +21,10 @@ class TerminalKeys final : public pc::KeySource {
   // Empty polls closer together than this are a loop.
   static constexpr std::chrono::milliseconds kPollLoopGap{5};
 
-  TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences, std::function<void()> refresh);
+  // `screenShown` says whether the person can see the screen now; while
+  // not, typed keys are held, not delivered.
+  TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences, std::function<void()> refresh,
+               std::function<bool()> screenShown);
 
   pc::KeyStroke waitForKey() override;
   std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
@@ -33,12 +36,16 @@ class TerminalKeys final : public pc::KeySource {
   void checkSignals() const;
   // Moves the decoder's sense of time up to now.
   void account();
+  // The next typed key, unless keys are held.
+  std::optional<pc::KeyStroke> take();
   // Sleeps until input, a signal or the limit; takes what came.
   void sleep(std::optional<std::chrono::milliseconds> limit);
 
   Tty& tty_;
   KeyDecoder decoder_;
   std::function<void()> refresh_;
+  std::function<bool()> screenShown_;
+  bool held_ = false;  // the last take() found keys but the screen not shown
   Clock::time_point accounted_ = Clock::now();
   Clock::time_point lastEmptyPoll_{};
 };

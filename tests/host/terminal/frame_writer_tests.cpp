@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/terminal/last_screen.h"
 #include "pc/clock.h"
 #include "pc/cp437.h"
@@ -47,6 +49,7 @@ class Screen : public ::testing::Test {
   }
 
   std::string frame() { return writer_.frame(captureScreen(machine_.memory())); }
+  std::string frame(int rows) { return writer_.frame(captureScreen(machine_.memory()), rows); }
 
   void expectCell(int row, int column, std::uint8_t character, int foreground, int background,
                   bool underline = false) {
@@ -79,8 +82,11 @@ TEST_F(Screen, EveryGlyphAndColourReachesTheTerminal) {
     const auto attribute = static_cast<std::uint8_t>(i * 7 + i / 80);
     const int foreground = kAnsiOf[attribute & 7] + (attribute & 8);
     SCOPED_TRACE(i);
-    expectCell(i / 80, i % 80, static_cast<std::uint8_t>(i), foreground,
-               kAnsiOf[(attribute >> 4) & 7]);
+    const auto character = static_cast<std::uint8_t>(i);
+    // The full block is a blank in swapped colours.
+    const bool block = character == 0xDB;
+    expectCell(i / 80, i % 80, block ? ' ' : character, foreground, kAnsiOf[(attribute >> 4) & 7]);
+    EXPECT_EQ(terminal_.cell(i / 80, i % 80).reverse, block);
   }
   // Nothing outside the 80x25 screen.
   EXPECT_EQ(terminal_.rowText(25), "");
@@ -204,7 +210,73 @@ TEST_F(Screen, PlainAsciiWhereTheLocaleHasNoUtf8) {
   const std::string bytes = frame();
   for (unsigned char c : bytes) EXPECT_LT(c, 0x80);
   terminal_.feed(bytes);
-  EXPECT_EQ(terminal_.rowText(0), "+-+||-#e?");
+  EXPECT_EQ(terminal_.rowText(0), "+-+||- e?");
+  EXPECT_TRUE(terminal_.cell(0, 6).reverse);
+}
+
+TEST_F(Screen, LinesThroughTheAlternateCharacterSetWithoutUtf8) {
+  // A VT100's line drawing: SO and SI switch to the set that G1 holds.
+  traits_.utf8 = false;
+  traits_.lineDrawing = "``aaffggjjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  traits_.enterLineDrawing = "\x0e";
+  traits_.leaveLineDrawing = "\x0f";
+  traits_.enableLineDrawing = "\x1b(B\x1b)0";
+  writer_ = FrameWriter(traits_);
+  const std::uint8_t row[] = {0xC9, 0xCD, 0xBB, 'q', 0xB3, 0xC4, 0xC5, 0xB1, 0xF8, 0x82, 0xDB};
+  int column = 0;
+  for (std::uint8_t byte : row) put(3, column++, byte, 0x70);
+  put(4, 0, 0xC4, 0x07);
+  const std::string bytes = frame();
+  for (unsigned char c : bytes) EXPECT_LT(c, 0x80);
+  terminal_.feed(bytes);
+  // Double lines become single ones; a letter between lines stays a letter.
+  EXPECT_EQ(terminal_.rowText(3), "\u250C\u2500\u2510q\u2502\u2500\u253C\u2592\u00B0e");
+  EXPECT_EQ(terminal_.rowText(4), "\u2500");
+  EXPECT_TRUE(terminal_.cell(3, 10).reverse);
+  // The set is left between frames, so text written later is text again.
+  terminal_.feed("xq");
+  EXPECT_EQ(terminal_.cell(4, 0).glyph, U'\u2500');
+  EXPECT_EQ(terminal_.rowText(24), "");
+  put(4, 1, 'q', 0x07);
+  terminal_.feed(frame());
+  EXPECT_EQ(terminal_.rowText(4), "\u2500q");
+}
+
+TEST_F(Screen, WithoutColoursAttributesShowAsOnTheMonochromeAdapter) {
+  traits_.colors = 0;
+  writer_ = FrameWriter(traits_);
+  struct Case {
+    std::uint8_t attribute;
+    std::uint8_t character;
+    char32_t shown;
+    bool bold, underline, reverse;
+  };
+  const Case cases[] = {
+      {0x07, 'n', U'n', false, false, false}, {0x0F, 'b', U'b', true, false, false},
+      {0x70, 'r', U'r', false, false, true},  {0x01, 'u', U'u', false, true, false},
+      {0x1F, 'w', U'w', true, false, false},  {0x00, 'x', U' ', false, false, false},
+      {0x07, 0xDB, U' ', false, false, true}, {0x70, 0xDB, U' ', false, false, false},
+      {0x0F, 0xDB, U' ', true, false, true},  {0x78, 'R', U'R', false, false, true},
+  };
+  int column = 0;
+  for (const Case& c : cases) put(1, column++, c.character, c.attribute);
+  const std::string bytes = frame();
+  terminal_.feed(bytes);
+  column = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.attribute));
+    const auto got = terminal_.cell(1, column++);
+    if (c.shown == U' ') {
+      EXPECT_TRUE(got.glyph == U' ' || got.glyph == 0);
+    } else {
+      EXPECT_EQ(got.glyph, c.shown);
+    }
+    EXPECT_EQ(got.bold, c.bold);
+    EXPECT_EQ(got.underline, c.underline);
+    EXPECT_EQ(got.reverse, c.reverse);
+    EXPECT_EQ(got.foreground, -1);
+    EXPECT_EQ(got.background, -1);
+  }
 }
 
 TEST_F(Screen, ShowsTheActivePage) {
@@ -253,6 +325,52 @@ TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
   EXPECT_EQ(shell.cursorColumn(), 0);
   // The shell's prompt comes in its own colours.
   EXPECT_EQ(shell.cell(6, 0).foreground, -1);
+}
+
+TEST_F(Screen, LastScreenIsCutToTheWindowsWidthNeverWrapped) {
+  for (int column = 0; column < 80; ++column) put(0, column, 'a' + column % 26, 0x07);
+  put(1, 0, 'N', 0x07);
+  put(1, 79, 0xC4, 0x70);
+  cursor(2, 0, 0x0607);
+  const ScreenImage image = captureScreen(machine_.memory());
+  for (int width : {60, 80}) {
+    SCOPED_TRACE(width);
+    VirtualTerminal shell(10, width);
+    shell.feed(lastScreenLines(image, traits_, width));
+    std::string first;
+    for (int column = 0; column < width; ++column) first += char('a' + column % 26);
+    EXPECT_EQ(shell.rowText(0), first);
+    EXPECT_EQ(shell.rowText(1).substr(0, 1), "N");
+    if (width == 80) {
+      EXPECT_EQ(shell.cell(1, 79).background, 7);
+    }
+    EXPECT_EQ(shell.rowText(2), "");
+    EXPECT_EQ(shell.cursorRow(), 3);
+  }
+}
+
+TEST_F(Screen, WhereTheLastColumnWrapsAtOnceTheCornerIsNotWritten) {
+  traits_.wrapsAtOnce = true;
+  writer_ = FrameWriter(traits_);
+  for (int column = 0; column < 80; ++column) {
+    put(0, column, 'a', 0x07);
+    put(23, column, 'y', 0x07);
+    put(24, column, 'z', 0x07);
+  }
+  // The bottom right corner would scroll the screen; the rest of that row,
+  // and the last column of the others, are drawn.
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    writer_.invalidate();
+    const std::string bytes = frame(rows);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'a'), 80);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'y'), rows == 25 ? 80 : 79);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'z'), rows == 25 ? 79 : 0);
+  }
+  // A full line of the last screen stops a column short of the window's edge.
+  const std::string lines = lastScreenLines(captureScreen(machine_.memory()), traits_, 80);
+  EXPECT_EQ(lines.find(std::string(80, 'a')), std::string::npos);
+  EXPECT_NE(lines.find(std::string(79, 'a') + "\x1b[0m\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+#include "host/terminal/capabilities.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace host::terminal {
+namespace {
+
+TEST(Padding, IsLeftOutAndNothingElse) {
+  struct Case {
+    const char* capability;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
+      {"\x1b[%i%p1%d;%p2%dH$<5>", "\x1b[%i%p1%d;%p2%dH"},
+      {"$<2*/>\x1b[K$<1.5>", "\x1b[K"},
+      {"\x1b[?5h$<100/>\x1b[?5l", "\x1b[?5h\x1b[?5l"},
+      // Not padding: kept as they are.
+      {"$<>", "$<>"},
+      {"$<5", "$<5"},
+      {"$<x>", "$<x>"},
+      {"a$b<5>", "a$b<5>"},
+      {"$$<5>", "$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withoutPadding(c.capability), c.sent) << c.capability;
+  }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+Capabilities capabilitiesOf(const char* term, const char* noColor = nullptr,
+                            const char* locale = "C") {
+  const ScopedEnv termSet("TERM", term);
+  const ScopedEnv noColorSet("NO_COLOR", noColor);
+  const ScopedEnv localeSet("LC_ALL", locale);
+  const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  Capabilities caps = loadCapabilities(fd);
+  ::close(fd);
+  return caps;
+}
+
+TEST(TerminfoEntry, Vt100SendsNoPaddingNoColoursAndDrawsLines) {
+  const Capabilities caps = capabilitiesOf("vt100");
+  for (const std::string& sent : {caps.output.clear, caps.enterScreen, caps.keypadOn,
+                                  caps.keypadOff, caps.output.enterLineDrawing}) {
+    EXPECT_EQ(sent.find("$<"), std::string::npos) << sent;
+  }
+  EXPECT_EQ(caps.output.clear, "\x1b[H\x1b[J");
+  EXPECT_EQ(caps.output.colors, 0);
+  EXPECT_EQ(caps.output.enterLineDrawing, "\x0e");
+  EXPECT_EQ(caps.output.leaveLineDrawing, "\x0f");
+  EXPECT_EQ(caps.output.enableLineDrawing, "\x1b(B\x1b)0");
+  EXPECT_NE(caps.output.lineDrawing.find("qq"), std::string::npos);
+  // No way to set the cursor's shape, so none to put back.
+  EXPECT_EQ(caps.resetCursorShape, "");
+  // With UTF-8 every glyph is there without the alternate set.
+  const Capabilities utf8 = capabilitiesOf("vt100", nullptr, "C.UTF-8");
+  EXPECT_TRUE(utf8.output.utf8);
+  EXPECT_EQ(utf8.output.enterLineDrawing, "");
+  EXPECT_EQ(utf8.output.lineDrawing, "");
+}
+
+TEST(TerminfoEntry, ColoursUnlessNoColorIsSet) {
+  struct Case {
+    const char* term;
+    const char* noColor;
+    int colors;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, 16}, {"xterm", nullptr, 8}, {"xterm-256color", "1", 0},
+      {"xterm-256color", "", 16},      {"linux", "yes", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(capabilitiesOf(c.term, c.noColor).output.colors, c.colors)
+        << c.term << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)");
+  }
+}
+
+TEST(TerminfoEntry, TheUsersCursorShapeComesBackNotASteadyBlock) {
+  // Their Se is style 2, a steady block; style 0 is the terminal's default.
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    const Capabilities caps = capabilitiesOf(term);
+    EXPECT_EQ(caps.resetCursorShape, "\x1b[0 q") << term;
+    EXPECT_EQ(caps.output.blockCursor, "\x1b[1 q") << term;
+  }
+}
+
+}  // namespace
+}  // namespace host::terminal
