@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/key_source.h"
+#include "pc/bios/scripted_keys.h"
 
 namespace host {
 
@@ -14,8 +14,10 @@ namespace host {
 // named key, names without regard to case: Enter, Esc, Tab, Backspace, Space,
 // Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins, Del, F1..F12,
 // Alt+A..Alt+Z, Ctrl+A..Ctrl+Z and "Char N" (character code N, scan code 0).
-// "{{" types "{". Line breaks type nothing. Throws UsageError naming an
-// unknown name, a character code page 437 lacks or a malformed brace.
-std::vector<pc::KeyStroke> parseKeyScript(std::string_view script);
+// "{{" types "{". Line breaks type nothing. "{Ahead}" makes the one key
+// after it a key typed while the program is busy (pc::bios::Typed::Ahead).
+// Throws UsageError naming an unknown name, a character code page 437 lacks,
+// a malformed brace or an {Ahead} without its key.
+std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script);
 
 }  // namespace host

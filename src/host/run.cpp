@@ -34,7 +34,7 @@ pc::bios::DisplayConfig lookUpDisplay(const std::string& name) {
   throw UsageError("--display " + name + ": unknown adapter (one of " + known + ")");
 }
 
-std::vector<pc::KeyStroke> loadKeys(const Options& options) {
+std::vector<pc::bios::ScriptedKey> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
   std::ifstream file(*options.keysFile, std::ios::binary);
   if (!file) throw UsageError("--keys-file " + *options.keysFile + ": cannot be read");
@@ -108,7 +108,7 @@ Ending runProgram(pc::Machine& machine, pc::kernel::Kernel& kernel) {
 
 int runInstaller(const Options& options) {
   const pc::bios::DisplayConfig display = lookUpDisplay(options.display);
-  std::optional<std::vector<pc::KeyStroke>> script;
+  std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
   const DrivePlan plan = planDrives(options);
   std::ofstream screenOut;
@@ -132,7 +132,7 @@ int runInstaller(const Options& options) {
   pc::KeySource* keys = &scriptedKeys;
   pc::SoundSink* sound = nullptr;
   if (script) {
-    for (const pc::KeyStroke& key : *script) scriptedKeys.push(key);
+    for (const pc::bios::ScriptedKey& key : *script) scriptedKeys.push(key.key, key.typed);
     scriptSound = scriptedSound(options);
     sound = scriptSound.get();
     signalGate.emplace();
