@@ -264,9 +264,9 @@ TEST_F(InTerminal, KeysTypedDuringTheCopyDoNotAnswerTheCompletion) {
 // tune is over; a scripted run gives the size of one tune.
 TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgain) {
   fs::create_directories(dir_ / "scratch");
-  runProgram({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy", "--drive",
-              "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}", "--sound",
-              "wav:" + (dir_ / "one-tune.wav").string()});
+  runProgram({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
+              "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
+              "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
   const std::uintmax_t oneTune = fs::file_size(dir_ / "one-tune.wav");
 
   fs::rename(dir_ / "a", dir_ / "disk");

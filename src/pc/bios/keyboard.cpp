@@ -23,8 +23,7 @@ constexpr std::uint8_t kSpeakerOn = 0x03;  // timer 2 gate and speaker data
 
 }  // namespace
 
-Keyboard::Keyboard(Machine& machine, KeySource& source)
-    : machine_(machine), source_(source) {}
+Keyboard::Keyboard(Machine& machine, KeySource& source) : machine_(machine), source_(source) {}
 
 Keyboard::~Keyboard() {
   if (installed_) machine_.removeObserver(interrupt_);

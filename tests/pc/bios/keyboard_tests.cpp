@@ -118,9 +118,9 @@ TEST(KeyboardMoments, OnlyKeyboardRequestsAskForAKeyAtOnce) {
     machine.interrupt(number, r);
   }
   using pc::TypingMoment;
-  EXPECT_EQ(source.moments, (std::vector<TypingMoment>{TypingMoment::Request,
-                                                       TypingMoment::KeyboardRequest,
-                                                       TypingMoment::Request, TypingMoment::Request}));
+  EXPECT_EQ(source.moments,
+            (std::vector<TypingMoment>{TypingMoment::Request, TypingMoment::KeyboardRequest,
+                                       TypingMoment::Request, TypingMoment::Request}));
 }
 
 TEST_F(KeyboardTest, ScriptedKeysArrivePressedOnlyWhenTheProgramWaits) {
