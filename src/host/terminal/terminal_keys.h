@@ -11,11 +11,10 @@
 namespace host::terminal {
 
 // The keyboard of a person at the terminal. What the terminal has sent is
-// decoded and handed to the BIOS, a key per request, as the keyboard
-// interrupt puts keys into the buffer while the program works. Before it waits it
-// lets the screen be drawn; while it waits the process sleeps on the
-// terminal, and a signal that asks the program to end ends the wait with
-// Interrupted.
+// decoded and handed to the BIOS a key per request, as the keyboard interrupt
+// puts keys into the buffer while the program works. Before it waits it lets
+// the screen be drawn; while it waits the process sleeps on the terminal, and
+// a signal that asks the program to end ends the wait with Interrupted.
 class TerminalKeys final : public pc::KeySource {
  public:
   // How long a poll that finds no key sleeps on the terminal: short enough
