@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What the benchmarks need beyond a compiler, installed only when missing.
-packages=(g++ cmake make pkg-config libncurses-dev libbenchmark-dev libvterm-dev coreutils)
+packages=(g++ cmake make pkg-config libncurses-dev libbenchmark-dev libvterm-dev coreutils
+  libpng-dev zlib1g-dev console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -45,6 +46,7 @@ run bench_peak_memory
 run bench_terminal_bytes
 run bench_idle_cpu
 run bench_startup
+run bench_picture_render
 echo "== bench_copy_file"
 "$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
 

@@ -7,7 +7,8 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev
-  tmux dosfstools mtools
+  libpng-dev zlib1g-dev console-setup-linux
+  tmux dosfstools mtools asciinema
   clang libclang-rt-14-dev valgrind
 )
 

@@ -1,9 +1,12 @@
 #include "host/default_places.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "host/drive_unusable.h"
@@ -40,6 +43,15 @@ fs::path defaultDriveC() {
     }
     if (home == nullptr || *home == '\0') {
       throw DriveUnusable("drive C: no home directory to keep it in; give one with --drive C=DIR");
+    }
+    // The directories below a home are the program's to make; the home
+    // itself is not: a HOME that names nothing is a mistake to report, not
+    // a directory to conjure up (perhaps as root, perhaps on another disk).
+    struct stat info {};
+    const int error = ::stat(home, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) {
+      throw DriveUnusable(std::string("drive C: the home directory ") + home + ": " +
+                          std::strerror(error));
     }
     base = fs::path(home) / ".local" / "share";
   }

@@ -1,14 +1,19 @@
 #include "host/drive_setup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "host/default_places.h"
 #include "host/drive_unusable.h"
 #include "host/usage_error.h"
 #include "pc/kernel/fat_drive.h"
+#include "pc/kernel/fat_geometry.h"
 #include "pc/kernel/host_drive.h"
 
 namespace host {
@@ -20,30 +25,56 @@ std::string driveName(char letter) {
   return std::string("drive ") + letter + ":";
 }
 
+[[noreturn]] void refuse(const DrivePlan::Entry& entry, const std::string& why) {
+  throw DriveUnusable(driveName(entry.letter) + " " + entry.host.directory.string() + ": " + why);
+}
+
+// Whether the file holds a FAT12 or FAT16 volume where a drive looks for
+// one. Opened without waiting, so a FIFO swapped in cannot hang the start.
+bool holdsFatVolume(const fs::path& image) {
+  const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool found = false;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto read = [fd](std::uint64_t offset, std::span<std::uint8_t> buffer) {
+      const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+      return got == static_cast<ssize_t>(buffer.size());
+    };
+    found = pc::kernel::locateVolume(read, static_cast<std::uint64_t>(info.st_size)).has_value();
+  }
+  ::close(fd);
+  return found;
+}
+
 // A floppy drive's directory or image may be missing (no disk in the
 // drive); any other must be there and readable. An image that cannot be
-// written is a write-protected disk, not an unusable one.
+// written is a write-protected disk, not an unusable one. A path the host
+// cannot even look up (too long, a loop of links, no search permission) is
+// refused now, with the system's reason, rather than at the first prompt.
 void checkDirectory(const DrivePlan::Entry& entry) {
   const fs::path& directory = entry.host.directory;
   const char* kind = entry.image ? "disk image" : "directory";
   std::error_code error;
   const auto status = fs::status(directory, error);
+  if (error && error != std::errc::no_such_file_or_directory &&
+      error != std::errc::not_a_directory) {
+    refuse(entry, error.message());
+  }
   if (!fs::exists(status)) {
     if (entry.host.floppy) return;
-    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": no such " + kind);
+    refuse(entry, std::string("no such ") + kind);
   }
   if (entry.image) {
-    if (access(directory.c_str(), R_OK) != 0) {
-      throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": cannot be read");
-    }
+    if (access(directory.c_str(), R_OK) != 0) refuse(entry, "cannot be read");
+    // A floppy holding something else is an unformatted disk, which DOS
+    // meets at the prompt; a hard disk that is no FAT volume is a mistake
+    // in the command line, told before the installer starts.
+    if (!entry.host.floppy && !holdsFatVolume(directory)) refuse(entry, "not a FAT disk image");
     return;
   }
-  if (!fs::is_directory(status)) {
-    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": not a directory");
-  }
-  if (access(directory.c_str(), R_OK | X_OK) != 0) {
-    throw DriveUnusable(driveName(entry.letter) + " " + directory.string() + ": cannot be read");
-  }
+  if (!fs::is_directory(status)) refuse(entry, "not a directory");
+  if (access(directory.c_str(), R_OK | X_OK) != 0) refuse(entry, "cannot be read");
 }
 
 DrivePlan::Entry fromOption(const DriveOption& option) {

@@ -93,8 +93,15 @@ std::optional<pc::KeyStroke> namedKey(std::string_view name) {
   if (key.starts_with("char ")) {
     const auto first = key.find_first_not_of(' ', 5);
     if (first != std::string::npos) {
-      const auto n = number(std::string_view(key).substr(first));
+      const std::string_view digits = std::string_view(key).substr(first);
+      const auto n = number(digits);
       if (n && *n <= 255) return pc::KeyStroke{static_cast<std::uint8_t>(*n), 0};
+      // All digits but too large for a byte (from_chars also fails on a
+      // number beyond unsigned): say so rather than call the name unknown.
+      if (digits.find_first_not_of("0123456789") == std::string_view::npos) {
+        throw UsageError("key script: {" + std::string(name) +
+                         "}: the character code is out of range (0 to 255)");
+      }
     }
   }
   return std::nullopt;
@@ -122,6 +129,10 @@ pc::KeyStroke typedCharacter(char32_t codePoint) {
 }  // namespace
 
 std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script) {
+  if (script.size() > kMaxKeyScriptBytes) {
+    throw UsageError("key script: longer than " +
+                     std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB");
+  }
   std::vector<pc::bios::ScriptedKey> keys;
   auto typed = pc::bios::Typed::WhenAwaited;
   const auto add = [&](pc::KeyStroke key) {

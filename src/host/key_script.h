@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
 #include "pc/bios/scripted_keys.h"
 
 namespace host {
+
+// The longest key script, in bytes: far beyond any run a person would
+// script, and a bound on what an endless file can make the program hold.
+inline constexpr std::size_t kMaxKeyScriptBytes = 1024 * 1024;
 
 // Turns the text of --keys or --keys-file into the keys it types, in order.
 //
@@ -16,8 +21,9 @@ namespace host {
 // Alt+A..Alt+Z, Ctrl+A..Ctrl+Z and "Char N" (character code N, scan code 0).
 // "{{" types "{". Line breaks type nothing. "{Ahead}" makes the one key
 // after it a key typed while the program is busy (pc::bios::Typed::Ahead).
-// Throws UsageError naming an unknown name, a character code page 437 lacks,
-// a malformed brace or an {Ahead} without its key.
+// Throws UsageError naming an unknown name, a character code number beyond
+// 255, a character code page 437 lacks, a malformed brace, an {Ahead}
+// without its key or a script longer than kMaxKeyScriptBytes.
 std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script);
 
 }  // namespace host

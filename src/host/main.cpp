@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -5,6 +9,7 @@
 
 #include "host/drive_unusable.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/run.h"
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
@@ -17,20 +22,37 @@ int complain(const std::string& message, int status) {
   return status;
 }
 
+// A descriptor 0 to 2 closed by whoever started the program would be taken
+// by the first file the program opens, and a message for standard error
+// would land in a screen dump or a trace. /dev/null holds their places.
+void holdStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // open gives the lowest free descriptor, which is this one; should it
+    // not, nothing better can be done than to go on.
+    if (opened > 2) ::close(opened);
+  }
+}
+
+// --help and --version: text on standard output, which may be a full disk
+// like any other output.
+int print(const std::string& text) {
+  const auto out = host::OutputFile::standardOutput();
+  out->stream() << text;
+  const std::string failure = out->failure();
+  return failure.empty() ? 0 : complain(failure, 74);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  holdStandardDescriptors();
   try {
     const host::Options options =
         host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (options.help) {
-      std::cout << host::usageText();
-      return 0;
-    }
-    if (options.version) {
-      std::cout << "fk3-install " << FK3_VERSION << "\n";
-      return 0;
-    }
+    if (options.help) return print(host::usageText());
+    if (options.version) return print(std::string("fk3-install ") + FK3_VERSION + "\n");
     return host::runInstaller(options);
   } catch (const host::UsageError& error) {
     return complain(std::string(error.what()) + " (see fk3-install --help)", 64);

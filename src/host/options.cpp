@@ -1,6 +1,7 @@
 #include "host/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -25,6 +26,24 @@ void setSound(Options& options, const std::string& value) {
   } else {
     throw UsageError("--sound " + value + ": expected bell, off or wav:FILE");
   }
+}
+
+void setScreenScale(Options& options, const std::string& value) {
+  const bool digit = value.size() == 1 && value[0] >= '1' &&
+                     value[0] <= '0' + picture::PictureStyle::kLargestScale;
+  if (!digit) {
+    throw UsageError("--screen-scale " + value + ": expected a whole number from 1 to " +
+                     std::to_string(picture::PictureStyle::kLargestScale));
+  }
+  options.picture.scale = value[0] - '0';
+}
+
+bool endsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string suffix = path.substr(path.size() - 4);
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return suffix == ".png";
 }
 
 void claimLetter(const Options& options, char letter) {
@@ -86,8 +105,31 @@ const std::map<std::string, Setter>& valuedOptions() {
            o.screenFormat = ScreenFormat::Text;
          } else if (v == "json") {
            o.screenFormat = ScreenFormat::Json;
+         } else if (v == "png") {
+           o.screenFormat = ScreenFormat::Png;
          } else {
-           throw UsageError("--screen-format " + v + ": expected text or json");
+           throw UsageError("--screen-format " + v + ": expected text, json or png");
+         }
+       }},
+      {"--screen-scale", setScreenScale},
+      {"--screen-aspect",
+       [](Options& o, const std::string& v) {
+         if (v == "native") {
+           o.picture.aspect = picture::Aspect::Native;
+         } else if (v == "4:3") {
+           o.picture.aspect = picture::Aspect::FourByThree;
+         } else {
+           throw UsageError("--screen-aspect " + v + ": expected native or 4:3");
+         }
+       }},
+      {"--screen-blink",
+       [](Options& o, const std::string& v) {
+         if (v == "visible") {
+           o.picture.blink = picture::BlinkPhase::Visible;
+         } else if (v == "hidden") {
+           o.picture.blink = picture::BlinkPhase::Hidden;
+         } else {
+           throw UsageError("--screen-blink " + v + ": expected visible or hidden");
          }
        }},
       {"--trace",
@@ -96,6 +138,11 @@ const std::map<std::string, Setter>& valuedOptions() {
          o.traceFile = v;
        }},
       {"--sound", setSound},
+      {"--record",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--record needs a file name");
+         o.recordFile = v;
+       }},
   };
   return table;
 }
@@ -116,8 +163,17 @@ std::optional<DosVersion> parseDosVersion(const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& arguments) {
   Options options;
+  bool optionsEnded = false;
+  bool formatChosen = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // After "--" every argument is an operand, even one that starts with a
+    // dash; the program takes none, so each is refused as such.
+    if (optionsEnded) throw UsageError("unexpected argument '" + argument + "'");
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       options.help = true;
       continue;
@@ -142,6 +198,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       throw UsageError(name + " needs a value");
     }
     setter->second(options, value);
+    if (name == "--screen-format") formatChosen = true;
+  }
+  // A picture's file name says what it holds, unless a format is given.
+  if (!formatChosen && options.screenFile && endsWithPng(*options.screenFile)) {
+    options.screenFormat = ScreenFormat::Png;
   }
   return options;
 }
@@ -166,22 +227,33 @@ directories or FAT disk images. Without --drive, A: is the sample product disk
                            vga-mono or mcga (default vga)
   --dos-version N[.M]      the DOS version the kernel reports (default 5.0)
   --keys TEXT              scripted run without a terminal: type these keys
-  --keys-file FILE         the same, from a file
+  --keys-file FILE         the same, from a file (- for standard input)
   --screen FILE            when the program ends, write its last screen to FILE
-  --screen-format FORMAT   text (default) or json
+                           (- for standard output)
+  --screen-format FORMAT   text (default), json or png (the default for a
+                           FILE ending in .png)
+  --screen-scale N         a png's pixels per dot, 1 (default) to 8
+  --screen-aspect ASPECT   native (default: the adapter's resolution) or 4:3
+  --screen-blink PHASE     blinking characters in a png: visible (default)
+                           or hidden
   --trace FILE             log every BIOS and DOS request and every tone
+                           (- for standard output)
+  --record FILE            record the run as an asciicast (version 2) file
   --sound MODE             bell, off or wav:FILE (default bell on a terminal,
                            off when scripted)
   --help                   show this text
   --version                show the version
+  --                       end of the options
 
 Keys in a script: characters type themselves; {Enter} {Esc} {Tab} {Backspace}
 {Space} {Left} {Right} {Up} {Down} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
-{F1}..{F12} {Alt+A}..{Alt+Z} {Ctrl+A}..{Ctrl+Z} {Char N}; {{ types {.
+{F1}..{F12} {Alt+A}..{Alt+Z} {Ctrl+A}..{Ctrl+Z} {Char N} (N 0 to 255);
+{{ types {. A script is at most 1 MiB.
 
 Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
 65 the key script ran out while the program waited for a key, 66 a drive's
-directory cannot be used, 70 internal error, 128+N ended by signal N.
+directory or image cannot be used or another run is writing it, 70 internal
+error, 74 an output could not be written, 128+N ended by signal N.
 )";
 }
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "host/drive_option.h"
+#include "host/picture/picture_style.h"
 
 namespace host {
 
-enum class ScreenFormat { Text, Json };
+enum class ScreenFormat { Text, Json, Png };
 
 enum class SoundChoice { Default, Bell, Off, Wav };
 
@@ -30,7 +31,9 @@ struct Options {
   std::optional<std::string> keysFile;  // --keys-file FILE
   std::optional<std::string> screenFile;
   ScreenFormat screenFormat = ScreenFormat::Text;
+  picture::PictureStyle picture;  // for ScreenFormat::Png
   std::optional<std::string> traceFile;
+  std::optional<std::string> recordFile;  // --record FILE.cast
   SoundChoice sound = SoundChoice::Default;
   std::string wavFile;  // for SoundChoice::Wav
   bool help = false;

@@ -1,17 +1,26 @@
 #include "host/run.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
 #include "flow/flow.h"
+#include "host/drive_lock.h"
 #include "host/drive_setup.h"
+#include "host/installed_directory.h"
 #include "host/key_script.h"
+#include "host/key_script_file.h"
 #include "host/null_sound.h"
+#include "host/output_file.h"
+#include "host/picture/screen_picture.h"
+#include "host/recording/cast_writer.h"
+#include "host/recording/scripted_frames.h"
 #include "host/screen_dump.h"
 #include "host/signal_gate.h"
+#include "host/sound_tee.h"
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/wav_sound_sink.h"
@@ -36,47 +45,65 @@ pc::bios::DisplayConfig lookUpDisplay(const std::string& name) {
 
 std::vector<pc::bios::ScriptedKey> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
-  std::ifstream file(*options.keysFile, std::ios::binary);
-  if (!file) throw UsageError("--keys-file " + *options.keysFile + ": cannot be read");
-  const std::string script((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-  return parseKeyScript(script);
+  return parseKeyScript(readKeyScriptFile(*options.keysFile));
 }
 
 // Output files are opened before the program starts, so that a path that
 // cannot be written is refused before the installer has touched a drive.
-void openOutput(std::ofstream& stream, const std::optional<std::string>& path, const char* option) {
-  if (!path) return;
-  stream.open(*path, std::ios::binary | std::ios::trunc);
-  if (!stream) throw UsageError(std::string(option) + " " + *path + ": cannot be written");
+std::unique_ptr<OutputFile> openOutput(const std::optional<std::string>& path, const char* option) {
+  if (!path) return nullptr;
+  return std::make_unique<OutputFile>(*path, std::string(option) + " " + *path);
+}
+
+// The WAV file is the run's own in both kinds of run, so that a recording
+// that could not be written is told at the end like any other output.
+std::unique_ptr<terminal::WavSoundSink> openRecording(const Options& options) {
+  if (options.sound != SoundChoice::Wav) return nullptr;
+  try {
+    return std::make_unique<terminal::WavSoundSink>(options.wavFile);
+  } catch (const std::runtime_error&) {
+    throw UsageError("--sound wav:" + options.wavFile + ": " + std::strerror(errno));
+  }
+}
+
+std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options) {
+  switch (options.screenFormat) {
+    case ScreenFormat::Json:
+      return formatScreenJson(screen);
+    case ScreenFormat::Png:
+      return picture::screenPng(screen, picture::adapterLook(options.display).value(),
+                                options.picture);
+    case ScreenFormat::Text:
+      break;
+  }
+  return formatScreenText(screen);
 }
 
 terminal::TerminalOptions terminalOptions(const Options& options) {
   terminal::TerminalOptions result;
-  switch (options.sound) {
-    case SoundChoice::Default:
-    case SoundChoice::Bell:
-      result.sound.mode = terminal::SoundMode::Bell;
-      break;
-    case SoundChoice::Off:
-      result.sound.mode = terminal::SoundMode::Off;
-      break;
-    case SoundChoice::Wav:
-      result.sound.mode = terminal::SoundMode::Wav;
-      result.sound.wavPath = options.wavFile;
-      break;
-  }
+  // A recording replaces the bell; the run writes it itself.
+  result.sound.mode = options.sound == SoundChoice::Default || options.sound == SoundChoice::Bell
+                          ? terminal::SoundMode::Bell
+                          : terminal::SoundMode::Off;
   return result;
 }
 
-std::unique_ptr<pc::SoundSink> scriptedSound(const Options& options) {
-  if (options.sound != SoundChoice::Wav) return std::make_unique<NullSound>();
-  try {
-    return std::make_unique<terminal::WavSoundSink>(options.wavFile);
-  } catch (const std::runtime_error&) {
-    throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
+// An observer registered on the machine for as long as this lives, so that
+// the machine never holds one that is gone.
+class Observing {
+ public:
+  Observing(pc::Machine& machine, pc::InterruptObserver& observer)
+      : machine_(machine), observer_(observer) {
+    machine_.addObserver(observer_);
   }
-}
+  Observing(const Observing&) = delete;
+  Observing& operator=(const Observing&) = delete;
+  ~Observing() { machine_.removeObserver(observer_); }
+
+ private:
+  pc::Machine& machine_;
+  pc::InterruptObserver& observer_;
+};
 
 struct Ending {
   int status = 70;
@@ -104,6 +131,19 @@ Ending runProgram(pc::Machine& machine, pc::kernel::Kernel& kernel) {
   return ending;
 }
 
+// The exit status once the outputs are accounted for: an output that was
+// lost is told and ends the run with 74 rather than the installer's own
+// status, so no caller takes a run whose record is missing for a success.
+// An internal error and an ending by signal say more and are kept.
+int withOutputs(int status, const std::vector<std::string>& failures) {
+  for (const std::string& failure : failures) {
+    if (!failure.empty()) std::cerr << "fk3-install: " << failure << "\n";
+  }
+  const bool lost = std::any_of(failures.begin(), failures.end(),
+                                [](const std::string& f) { return !f.empty(); });
+  return lost && status != 70 && status < 128 ? 74 : status;
+}
+
 }  // namespace
 
 int runInstaller(const Options& options) {
@@ -111,10 +151,12 @@ int runInstaller(const Options& options) {
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
   const DrivePlan plan = planDrives(options);
-  std::ofstream screenOut;
-  std::ofstream traceOut;
-  openOutput(screenOut, options.screenFile, "--screen");
-  openOutput(traceOut, options.traceFile, "--trace");
+  // Held to the end of the run, so no other run writes these drives meanwhile.
+  const DriveLocks locks = lockDrives(plan);
+  const std::unique_ptr<OutputFile> screenOut = openOutput(options.screenFile, "--screen");
+  const std::unique_ptr<OutputFile> traceOut = openOutput(options.traceFile, "--trace");
+  const std::unique_ptr<OutputFile> recordOut = openOutput(options.recordFile, "--record");
+  const std::unique_ptr<terminal::WavSoundSink> wavRecording = openRecording(options);
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -124,34 +166,43 @@ int runInstaller(const Options& options) {
     clock = std::make_unique<pc::HostClock>();
   }
   pc::Machine machine(*clock);
+  std::optional<recording::CastWriter> cast;
+  if (recordOut) cast.emplace(recordOut->stream(), "fk3-install", std::time(nullptr));
+  std::optional<recording::ScriptedFrames> frames;
 
   pc::bios::ScriptedKeys scriptedKeys;
-  std::unique_ptr<pc::SoundSink> scriptSound;
+  NullSound silence;
   std::optional<SignalGate> signalGate;
   std::unique_ptr<terminal::TerminalSession> session;
+  std::optional<SoundTee> recordedSession;
   pc::KeySource* keys = &scriptedKeys;
   pc::SoundSink* sound = nullptr;
   if (script) {
     for (const pc::bios::ScriptedKey& key : *script) scriptedKeys.push(key.key, key.typed);
-    scriptSound = scriptedSound(options);
-    sound = scriptSound.get();
+    sound = wavRecording ? static_cast<pc::SoundSink*>(wavRecording.get()) : &silence;
     signalGate.emplace();
     machine.addObserver(*signalGate);
-  } else {
-    // The session opens the WAV file itself; a file that cannot be written
-    // is the user's mistake, told before the terminal is taken over.
-    if (options.sound == SoundChoice::Wav &&
-        !std::ofstream(options.wavFile, std::ios::binary | std::ios::app)) {
-      throw UsageError("--sound wav:" + options.wavFile + ": cannot be written");
+    if (cast) {
+      frames.emplace(machine, *clock, *cast);
+      machine.addObserver(*frames);
     }
-    session = std::make_unique<terminal::TerminalSession>(machine, terminalOptions(options));
+  } else {
+    terminal::TerminalOptions terminal = terminalOptions(options);
+    if (cast) {
+      terminal.recordOutput = [&cast, &clock](std::string_view bytes) {
+        cast->output(clock->now(), bytes);
+      };
+    }
+    session = std::make_unique<terminal::TerminalSession>(machine, std::move(terminal));
     keys = &session->keys();
     sound = &session->sound();
+    if (wavRecording) sound = &recordedSession.emplace(*sound, *wavRecording);
   }
   std::unique_ptr<Trace> trace;
-  if (options.traceFile) {
-    trace = std::make_unique<Trace>(traceOut, *clock, *sound);
-    machine.addObserver(*trace);
+  std::optional<Observing> tracing;
+  if (traceOut) {
+    trace = std::make_unique<Trace>(traceOut->stream(), *clock, *sound);
+    tracing.emplace(machine, *trace);
     sound = trace.get();
   }
 
@@ -159,23 +210,38 @@ int runInstaller(const Options& options) {
   pc::kernel::Kernel kernel(machine);
   kernel.setVersion(options.dosVersion.major, options.dosVersion.minor);
   mountDrives(plan, kernel);
+  // A person at the terminal is told where the files went on the host.
+  std::optional<InstalledDirectory> installed;
+  std::optional<Observing> watchingInstall;
+  if (session) watchingInstall.emplace(machine, installed.emplace(kernel));
 
   const Ending ending = runProgram(machine, kernel);
 
-  if (trace) trace->finish();
-  if (options.screenFile) {
-    const auto screen = bios.view().active();
-    screenOut << (options.screenFormat == ScreenFormat::Json ? formatScreenJson(screen)
-                                                             : formatScreenText(screen));
-    screenOut.flush();
+  std::vector<std::string> lost;
+  if (trace) {
+    trace->finish();
+    lost.push_back(traceOut->failure());
   }
-  if (session) session->finish();
+  if (frames) frames->finish();
+  if (screenOut) {
+    screenOut->stream() << formatScreen(bios.screen().active(), options);
+    lost.push_back(screenOut->failure());
+  }
+  if (wavRecording) {
+    if (const int error = wavRecording->finish(); error != 0) {
+      lost.push_back("--sound wav:" + options.wavFile + ": " + std::strerror(error));
+    }
+  }
+  if (session) {
+    std::string note;
+    if (ending.status == 0) note = installed->describe(plan).value_or("");
+    session->finish(note);
+  }
+  // The terminal's own bytes end with the session's restore, so the
+  // recording is complete only once the session has finished.
+  if (recordOut) lost.push_back(recordOut->failure());
   if (!ending.complaint.empty()) std::cerr << "fk3-install: " << ending.complaint << "\n";
-  if (options.screenFile && !screenOut) {
-    std::cerr << "fk3-install: --screen " << *options.screenFile << ": could not be written\n";
-    return ending.status == 0 ? 70 : ending.status;
-  }
-  return ending.status;
+  return withOutputs(ending.status, lost);
 }
 
 }  // namespace host

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "pc/bios/video_view.h"
+#include "pc/bios/text_screen.h"
 
 namespace host {
 

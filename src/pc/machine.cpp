@@ -53,7 +53,14 @@ void Machine::interrupt(std::uint8_t number, Registers& registers) {
 }
 
 void Machine::addObserver(InterruptObserver& observer) {
-  observers_.push_back(&observer);
+  // A gate may end the request by throwing, so every observer that watches
+  // answers goes before the gates and has seen the request by then.
+  auto at = observers_.end();
+  if (observer.watchesAnswers()) {
+    at = std::find_if(observers_.begin(), observers_.end(),
+                      [](const InterruptObserver* o) { return !o->watchesAnswers(); });
+  }
+  observers_.insert(at, &observer);
   answersWatched_ = answersWatched_ || observer.watchesAnswers();
 }
 

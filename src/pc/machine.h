@@ -23,7 +23,9 @@ class InterruptObserver {
   virtual void answered(std::uint8_t number, const Registers& in, const Registers& out) = 0;
   // An observer that only looks before a request (a gate) says so, and the
   // Machine then keeps no copy of the registers for it: the copy loop makes
-  // a request per 4 KiB.
+  // a request per 4 KiB. A gate may throw from requested() to end the
+  // request; the observers that watch answers are told of each request
+  // before any gate, whatever the order they were added in.
   virtual bool watchesAnswers() const { return true; }
 };
 

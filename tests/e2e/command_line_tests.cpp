@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "harness.h"
@@ -31,7 +34,11 @@ TEST(CommandLine, BadUsageIsOneLineAndSixtyFour) {
       {{"--drive", "C=" + temp.path().string() + ",size=big", "--keys", "x"}, "size="},
       {{"--drive", c, "--keys-file", (temp.path() / "none").string()}, "--keys-file"},
       {{"--drive", c, "--dos-version", "x", "--keys", "x"}, "--dos-version x"},
-      {{"--drive", c, "--screen-format", "png", "--keys", "x"}, "--screen-format png"},
+      {{"--drive", c, "--screen-format", "gif", "--keys", "x"}, "--screen-format gif"},
+      {{"--drive", c, "--keys", "x", "--", "--help"}, "unexpected argument '--help'"},
+      {{"--drive", c, "--keys", "{Char 300}"}, "{Char 300}: the character code is out of range"},
+      {{"--drive", c, "--keys-file", temp.path().string()}, "Is a directory"},
+      {{"--drive", c, "--keys-file", "/dev/zero"}, "longer than 1 MiB"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.named);
@@ -48,11 +55,16 @@ TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
   TempDir temp;
   // A regular file is a disk image; a FIFO is neither an image nor a directory.
   ASSERT_EQ(mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
-  const std::pair<std::string, const char*> cases[] = {
+  std::ofstream(temp.path() / "junk.img") << std::string(100 * 1024, 'x');
+  const std::string tooLong(300, 'x');
+  const std::pair<std::string, std::string> cases[] = {
       {"C=" + (temp.path() / "none").string(), "no such directory"},
       {"C=" + (temp.path() / "none.img").string(), "no such disk image"},
       {"C=" + (temp.path() / "fifo").string(), "not a directory"},
       {"A=" + (temp.path() / "fifo").string() + ",floppy", "not a directory"},
+      {"C=" + (temp.path() / "junk.img").string(), "not a FAT disk image"},
+      {"C=" + (temp.path() / tooLong).string(), std::strerror(ENAMETOOLONG)},
+      {"A=" + (temp.path() / tooLong).string() + ",floppy", std::strerror(ENAMETOOLONG)},
   };
   for (const auto& [drive, why] : cases) {
     SCOPED_TRACE(drive);
@@ -61,6 +73,37 @@ TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
     EXPECT_TRUE(oneLine(o.err)) << o.err;
     EXPECT_NE(o.err.find(why), std::string::npos) << o.err;
   }
+}
+
+TEST(CommandLine, AFloppyThatIsNoFatImageIsAnUnformattedDisk) {
+  TempDir temp;
+  const fs::path junk = temp.path() / "junk.img";
+  std::ofstream(junk) << std::string(100 * 1024, 'x');
+  fs::create_directory(temp.path() / "hd");
+  const Outcome o = runProgram({"--drive", "A=" + junk.string() + ",floppy", "--drive",
+                                "C=" + (temp.path() / "hd").string(), "--keys", "{Esc}"},
+                               temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+}
+
+TEST(CommandLine, MissingHomeIsNotCreated) {
+  TempDir temp;
+  const fs::path home = temp.path() / "gone";
+  const Outcome o = runProgram({"--keys", "{Esc}"}, temp.path(),
+                               {{"HOME", home.string()}, {"XDG_DATA_HOME", ""}});
+  EXPECT_EQ(o.status, 66);
+  EXPECT_TRUE(oneLine(o.err)) << o.err;
+  EXPECT_NE(o.err.find(home.string() + ": " + std::strerror(ENOENT)), std::string::npos) << o.err;
+  EXPECT_FALSE(fs::exists(home));
+}
+
+TEST(CommandLine, KeysFromStandardInput) {
+  TempDir temp;
+  const std::string command = "printf '{Alt+C}Q:\\X{Enter}{Esc}' | '" + programPath().string() +
+                              "' --drive C='" + temp.path().string() + "' --keys-file - >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -85,14 +86,27 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
                    const std::map<std::string, std::string>& env) {
   const fs::path screenFile = scratch / "screen.json";
   const fs::path traceFile = scratch / "trace.log";
-  const fs::path outFile = scratch / "stdout.txt";
-  const fs::path errFile = scratch / "stderr.txt";
   fs::remove(screenFile);
+  std::vector<std::string> all = arguments;
+  // A test that names its own screen file reads that one itself.
+  const bool ownScreen =
+      std::find(arguments.begin(), arguments.end(), "--screen") != arguments.end();
+  if (!ownScreen) all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
+  all.insert(all.end(), {"--trace", traceFile.string()});
+  Outcome outcome = runProgramAsGiven(all, scratch, env);
+  outcome.screen = readScreen(screenFile);
+  outcome.trace = readFile(traceFile);
+  return outcome;
+}
+
+Outcome runProgramAsGiven(const std::vector<std::string>& arguments, const fs::path& scratch,
+                          const std::map<std::string, std::string>& env,
+                          const fs::path& standardOutput) {
+  const fs::path outFile = standardOutput.empty() ? scratch / "stdout.txt" : standardOutput;
+  const fs::path errFile = scratch / "stderr.txt";
 
   std::vector<std::string> argv = {programPath().string()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  argv.insert(argv.end(), {"--screen", screenFile.string(), "--screen-format", "json", "--trace",
-                           traceFile.string()});
   std::vector<char*> args;
   for (auto& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -127,10 +141,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
 
   Outcome outcome;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = readFile(outFile);
+  if (standardOutput.empty()) outcome.out = readFile(outFile);
   outcome.err = readFile(errFile);
-  outcome.screen = readScreen(screenFile);
-  outcome.trace = readFile(traceFile);
   return outcome;
 }
 

@@ -38,9 +38,17 @@ struct Outcome {
 
 // Runs the program with these arguments, standard input from /dev/null and
 // the environment changed by `env`; adds --screen and --trace files in
-// `scratch`.
+// `scratch` (--screen only when the arguments do not name a screen file).
 Outcome runProgram(const std::vector<std::string>& arguments, const std::filesystem::path& scratch,
                    const std::map<std::string, std::string>& env = {});
+
+// The same with exactly these arguments (no screen or trace of its own), and
+// standard output to `standardOutput` when one is given (a device such as
+// /dev/full) instead of a file in `scratch`.
+Outcome runProgramAsGiven(const std::vector<std::string>& arguments,
+                          const std::filesystem::path& scratch,
+                          const std::map<std::string, std::string>& env = {},
+                          const std::filesystem::path& standardOutput = {});
 
 // A fresh directory under the system's temporary directory, removed with it.
 class TempDir {

@@ -17,7 +17,9 @@ int shell(const std::string& command) {
   return std::system(("TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str());
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
 
 class ImageInstall : public ::testing::Test {
  protected:
@@ -27,7 +29,8 @@ class ImageInstall : public ::testing::Test {
     }
     floppy = temp.path() / "A.IMG";
     ASSERT_EQ(shell("mkfs.fat -C " + quoted(floppy) + " 720"), 0);
-    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"), 0);
+    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"),
+              0);
   }
 
   fs::path makeTarget(const std::string& formatOptions, int kilobytes) {

@@ -41,7 +41,7 @@ TEST(KeyScript, TypesCharactersAndNamedKeys) {
 
 TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
   struct Case {
-    const char* script;
+    std::string script;
     const char* expected;
   };
   const Case cases[] = {
@@ -52,9 +52,11 @@ TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
       {"{F0}", "{F0}"},
       {"{Alt+1}", "{Alt+1}"},
       {"{Ctrl+AB}", "{Ctrl+AB}"},
-      {"{Char 256}", "{Char 256}"},
+      {"{Char 256}", "{Char 256}: the character code is out of range"},
+      {"{Char 4294967296}", "{Char 4294967296}: the character code is out of range"},
       {"{Char}", "{Char}"},
-      {"{Char x}", "{Char x}"},
+      {"{Char x}", "unknown key name {Char x}"},
+      {std::string(kMaxKeyScriptBytes + 1, 'a'), "longer than 1 MiB"},
       {"\xE2\x82\xAC", "U+20AC"},  // the euro sign has no place in code page 437
       {"\x1B", "U+001B"},
       {"\xFF", "UTF-8"},
@@ -67,12 +69,16 @@ TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
   for (const Case& c : cases) {
     try {
       parseKeyScript(c.script);
-      ADD_FAILURE() << c.script << " was accepted";
+      ADD_FAILURE() << c.script.substr(0, 40) << " was accepted";
     } catch (const UsageError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
-          << c.script << ": " << e.what();
+          << c.script.substr(0, 40) << ": " << e.what();
     }
   }
+}
+
+TEST(KeyScript, TheLongestScriptIsAccepted) {
+  EXPECT_EQ(parseKeyScript(std::string(kMaxKeyScriptBytes, '\n')).size(), 0u);
 }
 
 }  // namespace

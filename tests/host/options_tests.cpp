@@ -59,6 +59,32 @@ TEST(Options, EveryOptionInBothForms) {
   EXPECT_TRUE(o.version);
 }
 
+TEST(Options, PictureChoices) {
+  struct Case {
+    std::vector<std::string> args;
+    ScreenFormat format;
+  };
+  const Case formats[] = {
+      {.args = {"--screen", "shot.png"}, .format = ScreenFormat::Png},
+      {.args = {"--screen", "SHOT.PNG"}, .format = ScreenFormat::Png},
+      {.args = {"--screen", "png"}, .format = ScreenFormat::Text},
+      {.args = {"--screen-format", "text", "--screen", "shot.png"}, .format = ScreenFormat::Text},
+      {.args = {"--screen", "shot", "--screen-format", "png"}, .format = ScreenFormat::Png},
+  };
+  for (const Case& c : formats) {
+    EXPECT_EQ(parseOptions(c.args).screenFormat, c.format) << c.args[1];
+  }
+  const Options o =
+      parseOptions({"--screen-scale", "8", "--screen-aspect=4:3", "--screen-blink", "hidden"});
+  EXPECT_EQ(o.picture.scale, 8);
+  EXPECT_EQ(o.picture.aspect, picture::Aspect::FourByThree);
+  EXPECT_EQ(o.picture.blink, picture::BlinkPhase::Hidden);
+  const Options plain = parseOptions({});
+  EXPECT_EQ(plain.picture.scale, 1);
+  EXPECT_EQ(plain.picture.aspect, picture::Aspect::Native);
+  EXPECT_EQ(plain.picture.blink, picture::BlinkPhase::Visible);
+}
+
 TEST(Options, DosVersions) {
   const std::tuple<const char*, int, int> good[] = {{"5", 5, 0},     {"5.0", 5, 0},
                                                     {"3.3", 3, 30},  {"3.30", 3, 30},
@@ -72,6 +98,13 @@ TEST(Options, DosVersions) {
   for (const char* bad : {"", "0", "0.5", "5.", ".5", "100", "5.123", "5.x", "v5", "5.0.1", "-5"}) {
     EXPECT_FALSE(parseDosVersion(bad)) << bad;
   }
+}
+
+TEST(Options, DashNamesStandardStreamsAndDoubleDashEndsTheOptions) {
+  const Options o = parseOptions({"--keys-file", "-", "--screen", "-", "--trace=-", "--"});
+  EXPECT_EQ(o.keysFile, "-");
+  EXPECT_EQ(o.screenFile, "-");
+  EXPECT_EQ(o.traceFile, "-");
 }
 
 TEST(Options, BadUsageNamesTheOption) {
@@ -91,10 +124,18 @@ TEST(Options, BadUsageNamesTheOption) {
       {{"--keys", "a", "--keys-file", "f"}, "cannot be used together"},
       {{"--keys-file", "f", "--keys", "a"}, "cannot be used together"},
       {{"--screen-format", "html"}, "--screen-format html"},
+      {{"--screen-scale", "0"}, "--screen-scale 0"},
+      {{"--screen-scale", "9"}, "--screen-scale 9"},
+      {{"--screen-scale", "10"}, "--screen-scale 10"},
+      {{"--screen-scale", "2x"}, "--screen-scale 2x"},
+      {{"--screen-aspect", "16:9"}, "--screen-aspect 16:9"},
+      {{"--screen-blink", "on"}, "--screen-blink on"},
       {{"--sound", "loud"}, "--sound loud"},
       {{"--sound", "wav:"}, "--sound wav:"},
       {{"--screen="}, "--screen"},
       {{"--trace="}, "--trace"},
+      {{"--keys", "a", "--", "--trace", "t"}, "unexpected argument '--trace'"},
+      {{"--", "-"}, "unexpected argument '-'"},
   };
   for (const auto& [args, expected] : cases) {
     try {

@@ -100,6 +100,26 @@ TEST(Machine, ObserversSeeRegistersInAndOut) {
   EXPECT_EQ(recorder.lastOut, 0x5003);
 }
 
+// A gate that ends a request by throwing; a trace added after it must still
+// have seen that request.
+struct ThrowingGate : pc::InterruptObserver {
+  void requested(std::uint8_t, const pc::Registers&) override { throw 1; }
+  void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
+  bool watchesAnswers() const override { return false; }
+};
+
+TEST(Machine, ObserversOfAnswersSeeARequestBeforeAGateEndsIt) {
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  ThrowingGate gate;
+  Recorder recorder;
+  machine.addObserver(gate);
+  machine.addObserver(recorder);
+  pc::Registers r;
+  EXPECT_THROW(machine.interrupt(0x21, r), int);
+  EXPECT_EQ(recorder.log, (std::vector<int>{0x21}));
+}
+
 TEST(Registers, ByteAccessors) {
   pc::Registers r;
   r.ax = 0x1234;

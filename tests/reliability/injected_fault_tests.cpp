@@ -60,7 +60,7 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   } catch (const pc::ProgramExit& exit) {
     run.returnCode = exit.returnCode;
   }
-  std::istringstream rows(host::formatScreenText(bios.view().active()));
+  std::istringstream rows(host::formatScreenText(bios.screen().active()));
   for (std::string row; std::getline(rows, row);) run.screen.push_back(row);
   run.openAfter = kernel.openFiles().size();
   return run;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "fat_images.h"
 #include "in_process.h"
 #include "random_run.h"
 #include "sandbox.h"
@@ -46,6 +49,22 @@ bool installedSomewhere(const fs::path& target, const fs::path& source) {
   return false;
 }
 
+// The run under its file-size limit, if it has one: SIGXFSZ is ignored, as
+// a shell's `trap '' XFSZ` leaves it, so the limit fails the host's write.
+InProcessRun runLimited(const RandomRun& run, const std::vector<std::string>& arguments) {
+  if (run.fileSizeLimit == 0) return runInProcess(arguments);
+  rlimit saved{};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit lowered = saved;
+  lowered.rlim_cur = run.fileSizeLimit;
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &lowered);
+  InProcessRun result = runInProcess(arguments);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
+  return result;
+}
+
 // The manifest files on the source disk, wherever it lies (it may be inside
 // the target drive's directory, where other entries may come and go).
 Tree sourceFiles(const fs::path& source) {
@@ -56,6 +75,16 @@ Tree sourceFiles(const fs::path& source) {
     }
   }
   return files;
+}
+
+// The target's files as host files: drive C's directory, or its image
+// unpacked beside the drives.
+fs::path installedFiles(const RandomRun& run, const fs::path& root) {
+  if (!run.targetIsImage) return run.target;
+  const fs::path unpacked = root / "unpacked";
+  if (!unpackImage(run.target, unpacked)) fs::remove_all(unpacked);
+  fs::create_directories(unpacked);
+  return unpacked;
 }
 
 // Everything that must hold after any run, whatever the keys did; the
@@ -72,7 +101,7 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   const Tree sourceBefore = sourceFiles(run.source);
   const int descriptors = openDescriptors();
 
-  const InProcessRun result = runInProcess(run.arguments);
+  const InProcessRun result = runLimited(run, run.arguments);
   ++endings[result.status];
   if (std::getenv("FK3_PROPERTY_LOG")) {
     std::cout << "seed " << seed << " -> " << result.status << " " << result.err << ": "
@@ -94,13 +123,22 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
     fault = "on the source disk: " + changed;
   } else if (result.status == 0 && !run.sourceComplete) {
     fault = "exit status 0 although the source disk lacks a readable file";
-  } else if (result.status == 0 && !installedSomewhere(run.target, run.source)) {
+  } else if (run.targetIsImage && !imageIsClean(run.target)) {
+    fault = "the target image is damaged";
+  } else if (result.status == 0 &&
+             !installedSomewhere(installedFiles(run, sandbox.root()), run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
   }
   if (fault.empty()) return "";
+  // prlimit takes the file-size limit in bytes, as the run drew it.
+  const std::string command =
+      run.fileSizeLimit == 0
+          ? shellLine(run.arguments)
+          : "prlimit --fsize=" + std::to_string(run.fileSizeLimit) + " " + shellLine(run.arguments);
   return "seed " + std::to_string(seed) + ": " + fault +
          "\n  replay: FK3_PROPERTY_SEED=" + std::to_string(seed) +
-         " FK3_PROPERTY_RUNS=1 ctest -R RandomKeyScripts\n  " + shellLine(run.arguments);
+         " FK3_PROPERTY_RUNS=1 ctest --test-dir build-test --no-tests=error -R RandomKeyScripts\n  " +
+         command;
 }
 
 class RandomKeyScripts : public ::testing::TestWithParam<std::uint64_t> {};

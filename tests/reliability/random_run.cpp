@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "fat_images.h"
 #include "sandbox.h"
 
 namespace reliability {
@@ -120,6 +121,89 @@ void layOutTarget(Random& random, const fs::path& root, const fs::path& c,
   if (chance(random, 0.08)) options.push_back("readonly");
 }
 
+// A FAT image as drive C, now and then with the installer's directory and an
+// older file in it already. True when it holds that directory.
+bool layOutTargetImage(Random& random, const fs::path& image, const fs::path& scratch,
+                       std::vector<std::string>& options) {
+  struct Format {
+    int kilobytes;
+    int fatBits;
+  };
+  // Too small for the product, a floppy that holds it, a hard disk.
+  const std::vector<Format> formats = {{380, 12}, {1440, 12}, {16384, 16}};
+  const Format& format = pick(random, formats);
+  makeImage(image, format.kilobytes, format.fatBits);
+  bool hasDirectory = false;
+  if (chance(random, 0.3)) {
+    fs::create_directories(scratch);
+    writeFile(scratch / "FK.HLP", "an older help file");
+    hasDirectory = copyIntoImage(image, scratch, "FK3");
+    fs::remove_all(scratch);
+  }
+  if (chance(random, 0.08)) options.push_back("readonly");
+  return hasDirectory;
+}
+
+// Host links DOS cannot tell from files: target names that are links to the
+// product disk's files, to each other or to a file outside every drive, and
+// source names that lead into the target. Each name must get a file of its
+// own, and nothing a link leads to may change.
+void layOutLinks(Random& random, const fs::path& root, RandomRun& run) {
+  const fs::path fk3 = run.target / "FK3";
+  if (!fs::exists(fs::symlink_status(fk3)) && chance(random, 0.7)) fs::create_directories(fk3);
+  if (!fs::is_directory(fs::symlink_status(fk3)) || run.source == fk3) return;
+  const auto vacant = [](const fs::path& path) { return !fs::exists(fs::symlink_status(path)); };
+  const auto isFile = [](const fs::path& path) {
+    return fs::is_regular_file(fs::symlink_status(path));
+  };
+  const bool sourceHere = fs::is_directory(run.source);
+  if (sourceHere && chance(random, 0.3)) {
+    const fs::path from = run.source / pick(random, manifest());
+    const fs::path to = fk3 / pick(random, manifest());
+    if (isFile(from) && vacant(to)) fs::create_hard_link(from, to);
+  }
+  if (sourceHere && chance(random, 0.3)) {
+    // Relative, it stays inside drive C when the disk lies there too.
+    const fs::path from = run.source / pick(random, manifest());
+    const fs::path to = fk3 / pick(random, manifest());
+    if (vacant(to)) fs::create_symlink(chance(random, 0.5) ? from : fs::relative(from, fk3), to);
+  }
+  if (sourceHere && chance(random, 0.1)) {
+    // A link on the source disk that leads out of it is no file to DOS.
+    const std::string name = pick(random, manifest());
+    if (isFile(run.source / name)) {
+      if (vacant(fk3 / name)) fs::copy_file(run.source / name, fk3 / name);
+      fs::remove(run.source / name);
+      fs::create_symlink(fk3 / name, run.source / name);
+      run.sourceComplete = false;
+    }
+  }
+  if (chance(random, 0.25)) {
+    const fs::path to = fk3 / pick(random, manifest());
+    if (vacant(to)) fs::create_hard_link(root / "outside" / "VICTIM.TXT", to);
+  }
+  if (chance(random, 0.25)) {
+    const std::string first = pick(random, manifest());
+    const std::string second = pick(random, manifest());
+    if (first != second && vacant(fk3 / second)) {
+      if (vacant(fk3 / first)) writeFile(fk3 / first, "an older file");
+      if (chance(random, 0.5)) {
+        fs::create_symlink(first, fk3 / second);
+      } else if (isFile(fk3 / first)) {
+        fs::create_hard_link(fk3 / first, fk3 / second);
+      }
+    }
+  }
+}
+
+// A destination that fails after earlier writes went through: a host file
+// may grow only so far, as under `ulimit -f`.
+std::uint64_t drawFileSizeLimit(Random& random) {
+  if (!chance(random, 0.1)) return 0;
+  const std::vector<std::uint64_t> limits = {4096, 30000, 49152, 61439, 200000};
+  return pick(random, limits);
+}
+
 std::string joined(const fs::path& directory, const std::vector<std::string>& options) {
   std::string text = directory.string();
   for (const std::string& option : options) text += "," + option;
@@ -186,23 +270,45 @@ RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
 
   std::vector<std::string> sourceOptions = {"floppy"};
   layOutSource(random, run.source, run, sourceOptions);
-  std::vector<std::string> targetOptions;
-  layOutTarget(random, root, run.target, targetOptions);
-  // Now and then the floppy drive reaches the very directory the installer
-  // writes to, so that a copy meets its own source.
-  if (fs::exists(run.source) && chance(random, 0.06)) {
-    fs::remove_all(run.target / "FK3");
-    run.source = run.target / "FK3";
-    copySampleDisk(run.source);
-    run.sourceComplete = true;
-    for (const std::string& option : sourceOptions) {
-      if (option.starts_with("bad=") && fs::file_size(run.source / option.substr(4)) > 0) {
-        run.sourceComplete = false;
-      }
+  // The disk as an image: the directory stays as the record of its files.
+  fs::path sourceDrive = run.source;
+  if (fatToolsPresent() && chance(random, 0.12)) {
+    sourceDrive = drives / "a.img";
+    if (fs::exists(run.source)) {
+      makeImage(sourceDrive, 720, 12);
+      copyIntoImage(sourceDrive, run.source);
     }
   }
+  std::vector<std::string> targetOptions;
+  bool targetExists = false;
+  if (fatToolsPresent() && chance(random, 0.15)) {
+    run.target = drives / "c.img";
+    run.targetIsImage = true;
+    targetExists = layOutTargetImage(random, run.target, root / "scratch", targetOptions);
+  } else {
+    layOutTarget(random, root, run.target, targetOptions);
+    // Now and then the floppy drive reaches the very directory the
+    // installer writes to, so that a copy meets its own source, or a
+    // directory beside it on the same drive.
+    if (sourceDrive == run.source && fs::exists(run.source) && chance(random, 0.10)) {
+      const bool itself = chance(random, 0.6);
+      if (itself) fs::remove_all(run.target / "FK3");
+      run.source = run.target / (itself ? "FK3" : "SRC");
+      sourceDrive = run.source;
+      copySampleDisk(run.source);
+      run.sourceComplete = true;
+      for (const std::string& option : sourceOptions) {
+        if (option.starts_with("bad=") && fs::file_size(run.source / option.substr(4)) > 0) {
+          run.sourceComplete = false;
+        }
+      }
+    }
+    if (sourceDrive == run.source && chance(random, 0.5)) layOutLinks(random, root, run);
+    targetExists = fs::exists(fs::symlink_status(run.target / "FK3"));
+  }
+  run.fileSizeLimit = drawFileSizeLimit(random);
 
-  run.arguments = {"--drive", "A=" + joined(run.source, sourceOptions), "--drive",
+  run.arguments = {"--drive", "A=" + joined(sourceDrive, sourceOptions), "--drive",
                    "C=" + joined(run.target, targetOptions)};
   if (chance(random, 0.3)) run.arguments.insert(run.arguments.end(), {"--no-disk", "B"});
   if (chance(random, 0.3)) {
@@ -219,10 +325,8 @@ RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
   run.arguments.insert(run.arguments.end(), {"--dos-version", pick(random, versions)});
 
   const int maxKeys = chance(random, 0.2) ? 200 : 40;
-  run.arguments.insert(
-      run.arguments.end(),
-      {"--keys",
-       randomKeyScript(seed, maxKeys, fs::exists(fs::symlink_status(run.target / "FK3")))});
+  run.arguments.insert(run.arguments.end(),
+                       {"--keys", randomKeyScript(seed, maxKeys, targetExists)});
   return run;
 }
 

@@ -1,13 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "../tty/tmux.h"
 #include "program.h"
@@ -48,6 +56,38 @@ void expectNoPartialFile(const fs::path& a, const fs::path& c) {
   EXPECT_FALSE(fs::exists(c / "FK3" / "FK.CFG"));
 }
 
+// Every signal whose default would end the process, SIGQUIT and SIGPIPE as
+// much as SIGTERM, and a real-time one.
+std::vector<int> endingSignals() {
+  return {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGRTMIN};
+}
+
+std::string signalName(int signal) {
+  if (signal == SIGRTMIN) return "Rtmin";
+  std::string name = ::sigabbrev_np(signal);
+  for (std::size_t i = 1; i < name.size(); ++i) name[i] = static_cast<char>(std::tolower(name[i]));
+  return name;
+}
+
+std::size_t lineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The trace names the request that the signal cut short as one that did not
+// return; the terminate request is never made.
+void expectInterruptedRequestTraced(const fs::path& trace) {
+  const std::string text = readFile(trace);
+  EXPECT_EQ(text.find("terminate"), std::string::npos);
+  std::istringstream lines(text);
+  bool found = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("INT 21") != std::string::npos && line.ends_with("| did not return")) {
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found) << "no DOS request left unanswered in the trace";
+}
+
 class SignalDuringCopy : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheSignal) {
@@ -56,7 +96,164 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   const fs::path a = sandbox.root() / "a";
   const fs::path c = sandbox.root() / "c";
   layOut(a, c);
+  const fs::path trace = sandbox.root() / "trace.log";
+  const fs::path screen = sandbox.root() / "screen.txt";
 
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string program = programPath().string();
+    const std::string driveA = "A=" + a.string() + ",floppy";
+    const std::string driveC = "C=" + c.string();
+    ::execl(program.c_str(), program.c_str(), "--drive", driveA.c_str(), "--drive", driveC.c_str(),
+            "--trace", trace.c_str(), "--screen", screen.c_str(), "--keys", "{Enter}{Enter}xx",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const bool underWay = copyUnderWay(c);
+  ::kill(child, signal);
+  int waited = 0;
+  ::waitpid(child, &waited, 0);
+  ASSERT_TRUE(underWay) << "the copy of the large file never began";
+  ASSERT_TRUE(WIFEXITED(waited)) << "killed by signal " << WTERMSIG(waited);
+  EXPECT_EQ(WEXITSTATUS(waited), 128 + signal);
+  expectNoPartialFile(a, c);
+  EXPECT_EQ(lineCount(readFile(screen)), 25u) << "the screen dump was not written";
+  expectInterruptedRequestTraced(trace);
+}
+
+// The program in a real terminal, in the foreground of a shell with job
+// control (so that a key's signal reaches the program alone), up to the copy
+// of the large file.
+class CopyInTerminal {
+ public:
+  explicit CopyInTerminal(const std::string& name) {
+    a_ = sandbox_.root() / "a";
+    c_ = sandbox_.root() / "c";
+    layOut(a_, c_);
+    const fs::path script = sandbox_.root() / "run.sh";
+    {
+      std::ofstream out(script);
+      out << "set -m\n"
+          << "cd '" << sandbox_.root().string() << "'\n"
+          << "export LC_ALL=C.UTF-8\n"
+          << "stty -g > stty-before\n"
+          << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << programPath().string()
+          << "' --drive A=a,floppy --drive C=c --sound off --screen screen.txt\n"
+          << "echo $? > status.tmp && mv status.tmp status\n"
+          << "stty -g > stty-after\n"
+          << "echo \"EXIT=$(cat status)\"\n"
+          << "echo DONE\n"
+          << "exec sleep 600\n";
+    }
+    tmux_ = std::make_unique<tty_tests::Tmux>("fk3-rel-" + std::to_string(::getpid()) + "-" + name,
+                                              80, 25, script, "bash");
+  }
+
+  tty_tests::Tmux& tmux() { return *tmux_; }
+  const fs::path& root() const { return sandbox_.root(); }
+  pid_t program() const { return std::stoi(readFile(sandbox_.root() / "program.pid")); }
+
+  void startCopy() {
+    ASSERT_TRUE(tmux_->waitForText("C:\\FK3")) << tmux_->capture();
+    tmux_->sendKeys({"Enter"});
+    ASSERT_TRUE(tmux_->waitForText("Please specify")) << tmux_->capture();
+    tmux_->sendKeys({"Enter"});
+    ASSERT_TRUE(tmux_->waitForText("Press a key")) << tmux_->capture();
+    tmux_->sendKeys({"x"});
+    ASSERT_TRUE(copyUnderWay(c_)) << tmux_->capture();
+  }
+
+  // The exit status, once the program has ended; -1 when it did not.
+  int status(std::chrono::seconds deadline) const {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!fs::exists(sandbox_.root() / "status") && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(10ms);
+    }
+    if (!fs::exists(sandbox_.root() / "status")) return -1;
+    return std::stoi(readFile(sandbox_.root() / "status"));
+  }
+
+  // Ended with this status as a clean run ends: the terminal as the shell
+  // had it (modes, normal screen, keypad mode off), the partial file gone,
+  // the screen dump written.
+  void expectEndedCleanly(int expected) {
+    ASSERT_TRUE(tmux_->waitForText("DONE")) << tmux_->capture();
+    EXPECT_EQ(status(0s), expected) << tmux_->capture();
+    EXPECT_EQ(readFile(root() / "stty-after"), readFile(root() / "stty-before"));
+    EXPECT_EQ(tmux_->paneFormat("#{alternate_on}#{keypad_cursor_flag}#{keypad_flag}"), "000");
+    EXPECT_EQ(lineCount(readFile(root() / "screen.txt")), 25u);
+    expectNoPartialFile(a_, c_);
+  }
+
+ private:
+  Sandbox sandbox_;
+  fs::path a_;
+  fs::path c_;
+  std::unique_ptr<tty_tests::Tmux> tmux_;
+};
+
+bool haveTmux() {
+  return ::system("command -v tmux >/dev/null 2>&1") == 0;
+}
+
+TEST_P(SignalDuringCopy, InATerminalRestoresItAndRemovesThePartialFile) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const int signal = GetParam();
+  CopyInTerminal run(signalName(signal));
+  ASSERT_NO_FATAL_FAILURE(run.startCopy());
+  ASSERT_EQ(::kill(run.program(), signal), 0);
+  run.expectEndedCleanly(128 + signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, SignalDuringCopy, ::testing::ValuesIn(endingSignals()),
+                         [](const auto& info) { return signalName(info.param); });
+
+// Ctrl+C and Ctrl+\ typed during the copy are SIGINT and SIGQUIT, as in every
+// program on a terminal.
+TEST(KeysDuringCopy, CtrlCAndCtrlBackslashEndTheRunAsTheirSignals) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const auto& [key, signal] : {std::pair{"C-c", SIGINT}, std::pair{"C-\\", SIGQUIT}}) {
+    SCOPED_TRACE(key);
+    CopyInTerminal run(std::string("key-") + std::to_string(signal));
+    ASSERT_NO_FATAL_FAILURE(run.startCopy());
+    run.tmux().sendKeys({key});
+    run.expectEndedCleanly(128 + signal);
+  }
+}
+
+// A terminal that takes no output (flow control, a pty nobody reads) must not
+// keep a signal from ending the run: the program gives up on the terminal
+// after a short wait, and its modes are put back all the same.
+TEST(SignalDuringCopy, EndsTheRunWhileTheTerminalTakesNoOutput) {
+  if (!haveTmux()) GTEST_SKIP() << "tmux is not installed";
+  CopyInTerminal run("stopped-output");
+  ASSERT_NO_FATAL_FAILURE(run.startCopy());
+  const std::string paneTty = run.tmux().paneFormat("#{pane_tty}");
+  const int pane = ::open(paneTty.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(pane, 0) << paneTty;
+  ASSERT_EQ(::tcflow(pane, TCOOFF), 0);
+  // A resize makes the program draw the whole screen again, a frame that the
+  // stopped terminal does not take: the program is now waiting to write.
+  run.tmux().resize(100, 30);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(::kill(run.program(), SIGTERM), 0);
+  const int status = run.status(10s);
+  ::tcflow(pane, TCOON);
+  ::close(pane);
+  EXPECT_EQ(status, 128 + SIGTERM) << "the program did not end while the terminal was stopped";
+  ASSERT_TRUE(run.tmux().waitForText("DONE")) << run.tmux().capture();
+  EXPECT_EQ(readFile(run.root() / "stty-after"), readFile(run.root() / "stty-before"));
+  expectNoPartialFile(run.root() / "a", run.root() / "c");
+}
+
+// A file-size limit is a write that fails, not a signal that ends the run: a
+// SIGXFSZ from outside changes nothing.
+TEST(SignalDuringCopy, FileSizeSignalIsIgnored) {
+  Sandbox sandbox;
+  const fs::path a = sandbox.root() / "a";
+  const fs::path c = sandbox.root() / "c";
+  layOut(a, c);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -68,54 +265,13 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
     ::_exit(127);
   }
   const bool underWay = copyUnderWay(c);
-  ::kill(child, signal);
+  ::kill(child, SIGXFSZ);
   int waited = 0;
   ::waitpid(child, &waited, 0);
   ASSERT_TRUE(underWay) << "the copy of the large file never began";
   ASSERT_TRUE(WIFEXITED(waited)) << "killed by signal " << WTERMSIG(waited);
-  EXPECT_EQ(WEXITSTATUS(waited), 128 + signal);
-  expectNoPartialFile(a, c);
-}
-
-// The same in a real terminal: the modes the shell had come back.
-TEST_P(SignalDuringCopy, InATerminalRestoresItsModesAndRemovesThePartialFile) {
-  const int signal = GetParam();
-  if (::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  Sandbox sandbox;
-  const fs::path a = sandbox.root() / "a";
-  const fs::path c = sandbox.root() / "c";
-  layOut(a, c);
-  const fs::path script = sandbox.root() / "run.sh";
-  {
-    std::ofstream out(script);
-    out << "cd '" << sandbox.root().string() << "'\n"
-        << "export LC_ALL=C.UTF-8\n"
-        << "stty -a > stty-before\n"
-        << "'" << programPath().string() << "' --drive A=a,floppy --drive C=c --sound off &\n"
-        << "echo $! > program.pid\n"
-        << "wait $!\n"
-        << "echo \"EXIT=$?\"\n"
-        << "stty -a > stty-after\n"
-        << "echo DONE\n"
-        << "exec sleep 600\n";
-  }
-  const std::string name = "fk3-rel-" + std::to_string(::getpid()) + "-" + std::to_string(signal);
-  auto tmux = std::make_unique<tty_tests::Tmux>(name, 80, 25, script);
-  ASSERT_TRUE(tmux->waitForText("C:\\FK3")) << tmux->capture();
-  tmux->sendKeys({"Enter"});
-  ASSERT_TRUE(tmux->waitForText("Please specify")) << tmux->capture();
-  tmux->sendKeys({"Enter"});
-  ASSERT_TRUE(tmux->waitForText("Press a key")) << tmux->capture();
-  tmux->sendKeys({"x"});
-  ASSERT_TRUE(copyUnderWay(c)) << tmux->capture();
-  const pid_t program = std::stoi(readFile(sandbox.root() / "program.pid"));
-  ASSERT_EQ(::kill(program, signal), 0);
-
-  ASSERT_TRUE(tmux->waitForText("DONE")) << tmux->capture();
-  EXPECT_NE(tmux->capture().find("EXIT=" + std::to_string(128 + signal)), std::string::npos)
-      << tmux->capture();
-  EXPECT_EQ(readFile(sandbox.root() / "stty-after"), readFile(sandbox.root() / "stty-before"));
-  expectNoPartialFile(a, c);
+  EXPECT_EQ(WEXITSTATUS(waited), 0);
+  EXPECT_EQ(fs::file_size(c / "FK3" / "FK.HLP"), kLargeFile);
 }
 
 // A real hangup: the terminal goes away in the middle of the copy. The
@@ -160,9 +316,6 @@ TEST(SignalDuringCopy, TerminalThatHangsUpEndsTheRunCleanly) {
   EXPECT_EQ(readFile(sandbox.root() / "status"), std::to_string(128 + SIGHUP) + "\n");
   expectNoPartialFile(a, c);
 }
-
-INSTANTIATE_TEST_SUITE_P(TermAndHup, SignalDuringCopy, ::testing::Values(SIGTERM, SIGHUP),
-                         [](const auto& info) { return info.param == SIGTERM ? "Term" : "Hup"; });
 
 }  // namespace
 }  // namespace reliability

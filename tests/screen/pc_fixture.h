@@ -15,7 +15,7 @@ struct Pc {
   explicit Pc(const pc::bios::DisplayConfig& display) : bios(machine, display, keys, sound) {}
   explicit Pc(std::string_view preset = "vga") : Pc(pc::bios::displayPreset(preset).value()) {}
 
-  pc::bios::ScreenSnapshot screen() const { return bios.view().active(); }
+  pc::bios::ScreenSnapshot screen() const { return bios.screen().active(); }
   std::string row(int row) const { return screen().rows[row - 1]; }
   std::uint16_t cursorShape() const { return machine.read16(0x40, 0x60); }
   // The BIOS cursor of the active page, 1-based.

@@ -46,7 +46,8 @@ std::string runProgram(const std::vector<std::string>& arguments, int* status, O
   return out;
 }
 
-Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem::path& script)
+Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem::path& script,
+           const std::string& shell)
     : socket_(name) {
   int status = 0;
   runProgram({"tmux",
@@ -72,7 +73,7 @@ Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem
               std::to_string(columns),
               "-y",
               std::to_string(rows),
-              "sh " + script.string()},
+              shell + " " + script.string()},
              &status, Output::Discarded);
   if (status != 0) throw std::runtime_error("tmux did not start");
 }
@@ -89,6 +90,12 @@ std::string Tmux::command(std::vector<std::string> arguments) {
 void Tmux::sendKeys(std::vector<std::string> keys) {
   keys.insert(keys.begin(), {"send-keys", "-t", "0"});
   command(keys);
+}
+
+std::string Tmux::paneFormat(const std::string& format) {
+  std::string value = command({"display-message", "-p", "-t", "0", format});
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
 }
 
 void Tmux::resize(int columns, int rows) {

@@ -12,7 +12,9 @@ namespace tty_tests {
 // delay of its own, driven as a person would: keys in, screen contents out.
 class Tmux {
  public:
-  Tmux(const std::string& name, int columns, int rows, const std::filesystem::path& script);
+  // The window runs the script with this shell.
+  Tmux(const std::string& name, int columns, int rows, const std::filesystem::path& script,
+       const std::string& shell = "sh");
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
   ~Tmux();
@@ -21,6 +23,8 @@ class Tmux {
   std::string command(std::vector<std::string> arguments);
 
   void sendKeys(std::vector<std::string> keys);
+  // A tmux format of the pane, such as "#{alternate_on}" or "#{pane_tty}".
+  std::string paneFormat(const std::string& format);
   void resize(int columns, int rows);
   // The pane's text; with escapes, its colours as SGR sequences; with
   // history, the lines scrolled off the top as well.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +32,9 @@ class InTerminal : public ::testing::Test {
     if (!fs::exists(FK3_INSTALL_BINARY)) {
       GTEST_SKIP() << "the program is not built yet: " << FK3_INSTALL_BINARY;
     }
-    const std::string name = std::string("fk3-tty-") + std::to_string(::getpid()) + "-" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string name = std::string("fk3-tty-") + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name
     dir_ = fs::temp_directory_path() / name;
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "c");
@@ -45,24 +47,37 @@ class InTerminal : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  void start(int columns = 80, int rows = 25, const std::string& more = "") {
+  // The shell has job control, as a login shell does: the program runs in
+  // the foreground as a process group of its own, and a stopped program
+  // (exit status 148 for the shell) is brought back with fg once a line is
+  // typed.
+  void start(int columns = 80, int rows = 25, const std::string& options = "") {
     const fs::path script = dir_ / "run.sh";
     std::ofstream out(script);
     // Should this test die midway, the server goes with it instead of
     // waiting for keys forever.
     out << "(while kill -0 " << ::getpid() << "; do sleep 1; done; tmux -L " << socket_
         << " kill-server) >/dev/null 2>&1 &\n"
+        << "set -m\n"
         << "cd '" << dir_.string() << "'\n"
         << "export LC_ALL=C.UTF-8\n"
         << "stty -a > stty-before\n"
         << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << FK3_INSTALL_BINARY
-        << "' --drive A=a,floppy --drive C=c " << more << "\n"
-        << "echo \"EXIT=$?\"\n"
+        << "' --drive A=a,floppy --drive C=c --trace trace.log " << options << "\n"
+        << "status=$?\n"
+        << "while [ $status = 148 ]; do\n"
+        << "  stty -a > stty-stopped\n"
+        << "  echo STOPPED\n"
+        << "  read line\n"
+        << "  fg >/dev/null\n"
+        << "  status=$?\n"
+        << "done\n"
+        << "echo \"EXIT=$status\"\n"
         << "stty -a > stty-after\n"
         << "echo DONE\n"
         << "exec sleep 600\n";
     out.close();
-    tmux_ = std::make_unique<Tmux>(socket_, columns, rows, script);
+    tmux_ = std::make_unique<Tmux>(socket_, columns, rows, script, "bash");
   }
 
   Tmux& tmux() { return *tmux_; }
@@ -74,9 +89,15 @@ class InTerminal : public ::testing::Test {
                                           << tmux().capture();
   }
 
+  // After the program's end: the terminal as the shell had it, and a trace
+  // that was written to the end, the request the program ended in included.
   void expectTerminalSane() {
     ASSERT_NO_FATAL_FAILURE(expectScreen("DONE"));
     EXPECT_EQ(readFile(dir_ / "stty-after"), readFile(dir_ / "stty-before"));
+    EXPECT_EQ(tmux().paneFormat("#{alternate_on}#{keypad_cursor_flag}#{keypad_flag}"), "000");
+    const std::string trace = readFile(dir_ / "trace.log");
+    EXPECT_TRUE(trace.ends_with("| did not return\n"))
+        << "the trace ends with: " << trace.substr(trace.size() > 300 ? trace.size() - 300 : 0);
   }
 
   pid_t programPid() {
@@ -106,6 +127,12 @@ TEST_F(InTerminal, CompleteInstallationByKeyboard) {
   const auto complete = screen.find("Copying Complete");
   ASSERT_NE(complete, std::string::npos) << screen;
   EXPECT_LT(complete, screen.find("EXIT=0"));
+  // Below it, where the files are on this computer.
+  const std::string where = "C:\\FK3 is " + (dir_ / "c" / "FK3").string() + " on this computer.";
+  const auto named = screen.find(where);
+  EXPECT_NE(named, std::string::npos) << screen;
+  EXPECT_LT(complete, named);
+  EXPECT_LT(named, screen.find("EXIT=0"));
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 
   std::size_t copied = 0;
@@ -132,6 +159,33 @@ TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
   EXPECT_LT(screen.find("ESC EXIT"), screen.find("EXIT=3"));
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
   EXPECT_FALSE(fs::exists(dir_ / "c" / "FK3"));
+  EXPECT_EQ(screen.find("on this computer"), std::string::npos) << "nothing was installed";
+}
+
+TEST_F(InTerminal, RecordsWhatTheTerminalWasSentWithRealTimes) {
+  start(80, 25, "--record run.cast");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  std::istringstream cast(readFile(dir_ / "run.cast"));
+  std::string line;
+  std::getline(cast, line);
+  EXPECT_TRUE(line.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25,")) << line;
+  std::vector<double> times;
+  std::string all;
+  while (std::getline(cast, line)) {
+    times.push_back(std::stod(line.substr(1)));
+    all += line;
+  }
+  ASSERT_GE(times.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  // The keys came from a person, well after the first screen.
+  EXPECT_GT(times.back() - times.front(), 0.01);
+  EXPECT_NE(all.find("This program will copy"), std::string::npos);
+  EXPECT_NE(all.find("floppy drive"), std::string::npos);
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
 
 TEST_F(InTerminal, EditingKeysAsTheTerminalSendsThem) {
@@ -292,15 +346,105 @@ TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgai
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
 }
 
-TEST_F(InTerminal, SigtermRestoresTheTerminalAndExitsWith143) {
+TEST_F(InTerminal, ErrorBoxEndsWithCode2) {
+  fs::remove(dir_ / "a" / "FK.CFG");
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=2"));
+  const std::string screen = tmux().capture(false, true);
+  EXPECT_NE(screen.find("File not found"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("on this computer"), std::string::npos) << "nothing was installed";
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+// The terminal's own keys for signals keep their meaning: Ctrl+C ends the run
+// as SIGINT does and Ctrl+\ as SIGQUIT, at whichever prompt.
+struct SignalKey {
+  const char* key;
+  bool atCompletion;
+  int status;
+};
+
+class SignalKeyInTerminal : public InTerminal, public ::testing::WithParamInterface<SignalKey> {};
+
+TEST_P(SignalKeyInTerminal, EndsTheRunAsItsSignal) {
+  const SignalKey& c = GetParam();
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  if (c.atCompletion) {
+    tmux().sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+    tmux().sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+    tmux().sendKeys({"Space"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  }
+  tmux().sendKeys({c.key});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=" + std::to_string(c.status)));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SignalKeyInTerminal,
+                         ::testing::Values(SignalKey{"C-c", false, 130},
+                                           SignalKey{"C-\\", false, 131},
+                                           SignalKey{"C-c", true, 130}));
+
+// Ctrl+Z, or SIGTSTP from outside, gives the terminal back to the shell as
+// it was and stops; fg sets it up again and draws the screen anew.
+class SuspendInTerminal : public InTerminal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SuspendInTerminal, GivesTheTerminalBackAndFgRedraws) {
+  const bool fromOutside = GetParam();
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"End", "X"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3X"));
+  if (fromOutside) {
+    ASSERT_EQ(::kill(programPid(), SIGTSTP), 0);
+  } else {
+    tmux().sendKeys({"C-z"});
+  }
+  ASSERT_NO_FATAL_FAILURE(expectScreen("STOPPED"));
+  EXPECT_EQ(tmux().paneFormat("#{alternate_on}#{keypad_cursor_flag}#{keypad_flag}"), "000");
+  EXPECT_EQ(readFile(dir_ / "stty-stopped"), readFile(dir_ / "stty-before"));
+  tmux().sendKeys({"Enter"});
+  // The whole screen again, the field as it was left.
+  ASSERT_TRUE(tmux().waitFor([](const std::string& screen) {
+    return screen.find("Installation Program") != std::string::npos &&
+           screen.find("C:\\FK3X") != std::string::npos &&
+           screen.find("STOPPED") == std::string::npos;
+  })) << tmux().capture();
+  EXPECT_EQ(tmux().paneFormat("#{alternate_on}"), "1");
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlZOrSignal, SuspendInTerminal, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Sigtstp" : "CtrlZ"; });
+
+// A signal that would end the process, while the program waits for a key.
+class SignalAtThePrompt : public InTerminal, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalAtThePrompt, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
   start();
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   const pid_t program = programPid();
   ASSERT_GT(program, 0);
-  ASSERT_EQ(::kill(program, SIGTERM), 0);
-  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
+  ASSERT_EQ(::kill(program, GetParam()), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=" + std::to_string(128 + GetParam())));
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, SignalAtThePrompt,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM,
+                                           SIGRTMIN + 2),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
 }  // namespace tty_tests

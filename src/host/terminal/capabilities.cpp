@@ -76,8 +76,13 @@ bool localeIsUtf8() {
 Capabilities loadCapabilities(int fd) {
   const char* term = std::getenv("TERM");
   int status = 0;
-  if (term == nullptr || *term == '\0' || setupterm(term, fd, &status) != OK) {
-    throw TerminalUnavailable(std::string("the terminal type '") + (term ? term : "") +
+  if (term == nullptr || *term == '\0') {
+    throw TerminalUnavailable(
+        "TERM is not set, so the terminal type is not known; set TERM, or "
+        "use --keys");
+  }
+  if (setupterm(term, fd, &status) != OK) {
+    throw TerminalUnavailable(std::string("the terminal type '") + term +
                               "' is not known to terminfo; set TERM, or use --keys");
   }
   if (stringCapability("cup").empty()) {

@@ -2,7 +2,8 @@
 
 namespace host::terminal {
 
-// Thrown into the program when SIGTERM, SIGHUP or SIGINT asked it to end.
+// Thrown into the program when a signal (SIGTERM, SIGINT, SIGQUIT and every
+// other one whose default is to end the process) asked it to end.
 // main catches it, lets the kernel remove a file half written, restores the
 // terminal and exits with 128 + signal.
 struct Interrupted {

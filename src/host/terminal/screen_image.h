@@ -36,13 +36,13 @@ struct ScreenImage {
   friend bool operator==(const ScreenImage&, const ScreenImage&) = default;
 };
 
-// Reads the active page and the cursor out of the PC's memory.
+// The active page and the cursor, as the BIOS's text screen reader finds
+// them in the PC's memory.
 ScreenImage captureScreen(const pc::Memory& memory);
 
-// Whether a cursor of these scan lines (start in the high byte, end in the
-// low byte, as INT 10h function 01h takes them) shows at all, and as what,
-// on a character box of the given height in scan lines.
-bool cursorHidden(std::uint16_t shape);
+// What a cursor of these scan lines (start in the high byte, end in the low
+// byte, as INT 10h function 01h takes them) looks like on a character box of
+// the given height in scan lines.
 CursorShape cursorShapeOf(std::uint16_t shape, int characterHeight);
 
 }  // namespace host::terminal

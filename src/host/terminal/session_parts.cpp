@@ -24,7 +24,8 @@ std::string fitted(std::string text, int width) {
 
 void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
   if (const int signal = signals::takeTermination()) throw Interrupted{signal};
-  if (parts_.frameDue()) parts_.refresh();
+  // What is left to ask for attention is a request to stop.
+  if (parts_.frameDue() || signals::attentionNeeded()) parts_.refresh();
 }
 
 SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
@@ -38,7 +39,9 @@ SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
                 : std::function<void()>(),
             innerSink(options.sound)),
       observer(*this) {
+  tty.copyTo(std::move(options.recordOutput));
   signals::watch();
+  signals::watchStops();
   enter();
   machine.addObserver(observer);
 }
@@ -46,7 +49,7 @@ SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
 SessionParts::~SessionParts() {
   machine.removeObserver(observer);
   if (!finished_) {
-    tty.send(restoreBytes());
+    tty.send(restoreBytes(), kPatienceToRestore);
     tty.restoreModes();
   }
   signals::disarmCrashRestore();
@@ -64,6 +67,18 @@ void SessionParts::enter() {
   writer.invalidate();
 }
 
+void SessionParts::suspend() {
+  tty.send(restoreBytes(), kPatienceToRestore);
+  tty.restoreModes();
+  signals::disarmCrashRestore();
+  signals::stopNow();
+  // Set up again here, not only on SIGCONT: in a process group that has no
+  // shell left to continue it, the kernel drops the stop and no SIGCONT
+  // comes.
+  signals::takeContinued();
+  enter();
+}
+
 void SessionParts::showTooSmall(WindowSize size) {
   std::string out = "\x1b[0m" + caps.output.clear + caps.output.hideCursor;
   out += fitted("Please enlarge the window", size.columns) + "\r\n";
@@ -76,10 +91,13 @@ void SessionParts::showTooSmall(WindowSize size) {
 void SessionParts::refresh() {
   if (finished_) return;
   lastFrame_ = Clock::now();
-  // Back from being stopped: the shell may have changed the modes and the
-  // screen, so set both up again.
+  // Back from being stopped, by us or from outside: the shell may have
+  // changed the modes, the screen and the window's size, so set all up and
+  // draw again.
+  const bool suspended = signals::takeStop();
+  if (suspended) suspend();
   if (signals::takeContinued()) enter();
-  const bool resized = signals::takeResize();
+  const bool resized = signals::takeResize() || suspended;
   const WindowSize size = tty.size();
   const bool fits = (size.columns == 0 && size.rows == 0) ||
                     (size.columns >= ScreenImage::kColumns && size.rows >= ScreenImage::kRows);
@@ -94,7 +112,7 @@ void SessionParts::refresh() {
   if (!frame.empty()) tty.send(frame);
 }
 
-void SessionParts::finish() {
+void SessionParts::finish(std::string_view note) {
   if (finished_) return;
   finished_ = true;
   machine.removeObserver(observer);
@@ -103,8 +121,9 @@ void SessionParts::finish() {
   // Without an alternate screen the program drew on the normal one.
   if (caps.leaveScreen.empty()) out += caps.output.clear;
   out += lastScreenLines(image, caps.output);
+  if (!note.empty()) out += std::string(note) + "\r\n";
   out += caps.output.showCursor + caps.resetCursorShape + caps.keypadOff;
-  tty.send(out);
+  tty.send(out, kPatienceToRestore);
   tty.restoreModes();
   signals::disarmCrashRestore();
 }

@@ -13,8 +13,9 @@
 
 namespace host::terminal {
 
-// Sees every BIOS and DOS request: ends the program on a signal, and draws
-// the screen when 50 ms of work have passed without a wait that drew it.
+// Sees every BIOS and DOS request: ends the program on a signal, stops it on
+// SIGTSTP, and draws the screen when 50 ms of work have passed without a
+// wait that drew it.
 class SessionObserver final : public pc::InterruptObserver {
  public:
   explicit SessionObserver(SessionParts& parts) : parts_(parts) {}
@@ -32,12 +33,17 @@ class SessionParts {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kLongestWithoutFrame{50};
+  // How long the bytes that put the terminal back may wait for a terminal
+  // that takes nothing (output stopped, nobody reading) before they are
+  // dropped: the run must end, or stop, all the same.
+  static constexpr std::chrono::milliseconds kPatienceToRestore{1000};
 
   SessionParts(pc::Machine& machine, TerminalOptions options);
   ~SessionParts();
 
   void refresh();
-  void finish();
+  // `note` is one line shown below the last screen; none when empty.
+  void finish(std::string_view note = {});
   bool frameDue() const { return Clock::now() - lastFrame_ >= kLongestWithoutFrame; }
 
   pc::Machine& machine;
@@ -50,6 +56,9 @@ class SessionParts {
 
  private:
   void enter();
+  // SIGTSTP: the terminal as the user had it, the process stopped, and once
+  // it runs again the terminal set up and the screen drawn anew.
+  void suspend();
   void showTooSmall(WindowSize size);
   std::string restoreBytes() const;
 

@@ -16,6 +16,7 @@ std::atomic<int> ending{0};
 std::atomic<bool> endingTaken{false};
 std::atomic<bool> resized{false};
 std::atomic<bool> continued{false};
+std::atomic<bool> stopRequested{false};
 
 // The crash path's state is written before it is armed and only read by the
 // handler, which does nothing but write() and tcsetattr().
@@ -28,8 +29,19 @@ struct CrashRestore {
 };
 CrashRestore crash;
 
-constexpr std::array kEnding = {SIGTERM, SIGHUP, SIGINT};
-constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process and that may come from
+// outside at any moment. The real-time signals are added to these.
+constexpr std::array kEnding = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                                SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR};
+// The faults: the instruction that raised one cannot simply go on, so these
+// put the terminal back and let the process die of them.
+constexpr std::array kCrashes = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+template <typename Visit>
+void forEachEnding(Visit visit) {
+  for (int signal : kEnding) visit(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
 
 void recordEnding(int signal) {
   int none = 0;
@@ -42,6 +54,9 @@ void recordResize(int) {
 void recordContinue(int) {
   continued = true;
   resized = true;
+}
+void recordStop(int) {
+  stopRequested = true;
 }
 
 void onCrash(int signal) {
@@ -62,13 +77,29 @@ void install(int signal, void (*handler)(int)) {
   ::sigaction(signal, &action, nullptr);
 }
 
+// A signal that was ignored when the process started stays ignored: that is
+// what nohup and a shell's background jobs ask for.
+void installUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction found {};
+  if (::sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN &&
+      (found.sa_flags & SA_SIGINFO) == 0) {
+    return;
+  }
+  install(signal, handler);
+}
+
 }  // namespace
 
 void watch() {
-  for (int signal : kEnding) install(signal, recordEnding);
+  forEachEnding([](int signal) { installUnlessIgnored(signal, recordEnding); });
+  install(SIGXFSZ, SIG_IGN);
   install(SIGWINCH, recordResize);
   install(SIGCONT, recordContinue);
   for (int signal : kCrashes) install(signal, onCrash);
+}
+
+void watchStops() {
+  installUnlessIgnored(SIGTSTP, recordStop);
 }
 
 int termination() {
@@ -87,13 +118,36 @@ bool takeResize() {
 bool takeContinued() {
   return continued.exchange(false);
 }
+bool takeStop() {
+  return stopRequested.exchange(false);
+}
+
+bool attentionNeeded() {
+  return (ending.load() != 0 && !endingTaken.load()) || stopRequested.load();
+}
+
+void stopNow() {
+  // The default action, with SIGTSTP let through for the moment it takes;
+  // SIGCONT then runs its handler, which asks for the terminal to be set up
+  // again.
+  install(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigset_t before;
+  ::sigprocmask(SIG_UNBLOCK, &tstp, &before);
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  install(SIGTSTP, recordStop);
+}
 
 sigset_t watchedSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kEnding) sigaddset(&set, signal);
+  forEachEnding([&set](int signal) { sigaddset(&set, signal); });
   sigaddset(&set, SIGWINCH);
   sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGTSTP);
   return set;
 }
 

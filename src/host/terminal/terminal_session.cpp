@@ -29,8 +29,8 @@ pc::SoundSink& TerminalSession::sound() {
 void TerminalSession::refresh() {
   parts_->refresh();
 }
-void TerminalSession::finish() {
-  parts_->finish();
+void TerminalSession::finish(std::string_view note) {
+  parts_->finish(note);
 }
 int TerminalSession::pendingSignal() const {
   return signals::termination();

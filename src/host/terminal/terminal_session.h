@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ std::optional<SoundOptions> parseSoundOption(std::string_view text);
 
 struct TerminalOptions {
   SoundOptions sound;
+  // Given every byte sent to the terminal, as it is sent (a recording).
+  std::function<void(std::string_view)> recordOutput;
 };
 
 class SessionParts;
@@ -41,9 +44,12 @@ class SessionParts;
 // alternate screen, and the active page of video memory (with the hardware
 // cursor from the BIOS data area) is drawn whenever the program waits: a key
 // read, a poll that finds nothing, a tone, and at least every 50 ms of other
-// work. The session watches SIGTERM, SIGHUP and SIGINT: the handler only
-// records the signal, and the next BIOS or DOS request, or the key wait in
-// progress, throws Interrupted{signal} (once).
+// work. The session watches every signal that would end the process: the
+// handler only records the signal, and the next BIOS or DOS request, or the
+// key wait in progress, throws Interrupted{signal} (once). SIGTSTP (Ctrl+Z)
+// puts the terminal back and stops; SIGCONT sets it up again and redraws.
+// No write to the terminal holds up a signal: one that the terminal does
+// not take is given up when a signal asks for attention.
 class TerminalSession {
  public:
   // Throws TerminalUnavailable when there is no usable terminal.
@@ -60,9 +66,10 @@ class TerminalSession {
   void refresh();
 
   // The program has ended: leaves the alternate screen, paints the last
-  // screen on the normal one so it stays above the shell's prompt, and puts
-  // back the user's modes, colours and cursor shape. Safe to call twice.
-  void finish();
+  // screen on the normal one so it stays above the shell's prompt, then the
+  // note (one line, none when empty), and puts back the user's modes,
+  // colours and cursor shape. Safe to call twice.
+  void finish(std::string_view note = {});
 
   // The signal that asked the program to end, or 0.
   int pendingSignal() const;

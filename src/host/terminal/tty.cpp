@@ -14,7 +14,9 @@
 namespace host::terminal {
 
 Tty::Tty() {
-  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking, so that a terminal that takes no output never holds the
+  // program where a signal cannot reach it; send() waits in ppoll instead.
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     throw TerminalUnavailable(std::string("no terminal to run on (/dev/tty: ") +
                               std::strerror(errno) + "); use --keys for a scripted run");
@@ -35,49 +37,60 @@ Tty::~Tty() {
 void Tty::enterRaw() {
   termios modes = saved_;
   modes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  modes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  modes.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
   modes.c_cflag &= ~(CSIZE | PARENB);
   modes.c_cflag |= CS8;
   modes.c_oflag &= ~OPOST;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
-  while (::tcsetattr(fd_, TCSAFLUSH, &modes) != 0 && errno == EINTR) {
+  // Never a change that waits for the output to drain (TCSADRAIN,
+  // TCSAFLUSH): with output stopped it would wait for good. Keys typed
+  // before are thrown away, as TCSAFLUSH would.
+  ::tcflush(fd_, TCIFLUSH);
+  while (::tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
   raw_ = true;
 }
 
 void Tty::restoreModes() {
   if (!raw_) return;
-  while (::tcsetattr(fd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+  // The bytes written before are already past the line discipline, so
+  // setting the modes at once changes nothing about how they show.
+  while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
   }
   raw_ = false;
 }
 
-void Tty::send(std::string_view bytes) {
+bool Tty::send(std::string_view bytes, std::optional<std::chrono::milliseconds> stall) {
+  if (tap_) tap_(bytes);
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd out{fd_, POLLOUT, 0};
-        ::poll(&out, 1, 100);
-        continue;
-      }
-      return;  // the terminal has gone; nothing left to show anything on
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN) return false;  // the terminal has gone
+    if (signals::attentionNeeded()) return false;
+    const Wake wake = wait(POLLOUT, stall);
+    if (wake == Wake::Timeout || wake == Wake::HungUp) return false;
   }
+  return true;
 }
 
 Tty::Wake Tty::waitReadable(std::optional<std::chrono::milliseconds> limit) {
+  return wait(POLLIN, limit);
+}
+
+Tty::Wake Tty::wait(short events, std::optional<std::chrono::milliseconds> limit) {
   const sigset_t watched = signals::watchedSet();
   sigset_t outside;
   ::sigprocmask(SIG_BLOCK, &watched, &outside);
-  if (signals::termination() != 0) {
+  if (signals::attentionNeeded()) {
     ::sigprocmask(SIG_SETMASK, &outside, nullptr);
     return Wake::Signal;
   }
-  pollfd in{fd_, POLLIN, 0};
+  pollfd in{fd_, events, 0};
   timespec timeout{};
   if (limit) {
     timeout.tv_sec = limit->count() / 1000;
@@ -86,7 +99,7 @@ Tty::Wake Tty::waitReadable(std::optional<std::chrono::milliseconds> limit) {
   const int ready = ::ppoll(&in, 1, limit ? &timeout : nullptr, &outside);
   const int error = errno;
   ::sigprocmask(SIG_SETMASK, &outside, nullptr);
-  if (ready > 0) return (in.revents & POLLIN) != 0 ? Wake::Input : Wake::HungUp;
+  if (ready > 0) return (in.revents & events) != 0 ? Wake::Input : Wake::HungUp;
   if (ready < 0 && error == EINTR) return Wake::Signal;
   return Wake::Timeout;
 }

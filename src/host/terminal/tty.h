@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,15 +30,22 @@ class Tty {
   int fd() const { return fd_; }
   const termios& savedModes() const { return saved_; }
 
-  // Raw input (every key a byte, no signals from keys, no echo), output
-  // passed through unchanged.
+  // Raw input (every key a byte, no echo), output passed through
+  // unchanged. The keys that the user's modes make signals (Ctrl+C, Ctrl+\,
+  // Ctrl+Z) stay signals, as in every other program on the terminal.
   void enterRaw();
   // The modes found at the start. Safe to call again.
   void restoreModes();
 
-  // Sends all bytes; a frame goes out in one write() unless the terminal
-  // takes it only in parts.
-  void send(std::string_view bytes);
+  // Sends the bytes; a frame goes out in one write() unless the terminal
+  // takes it only in parts. While the terminal takes nothing (output
+  // stopped, nobody reading) it waits, but gives up and drops the rest as
+  // soon as a signal asks for attention, or once the terminal has taken
+  // nothing for `stall`. Returns whether everything went out.
+  bool send(std::string_view bytes, std::optional<std::chrono::milliseconds> stall = std::nullopt);
+
+  // Every byte sent from now on is also handed to `tap` (a recording).
+  void copyTo(std::function<void(std::string_view)> tap) { tap_ = std::move(tap); }
 
   // Waits until input is there, the time is up (nothing: no limit) or one of
   // the watched signals arrives. The signals are blocked outside the wait
@@ -49,7 +57,10 @@ class Tty {
   WindowSize size() const;
 
  private:
+  Wake wait(short events, std::optional<std::chrono::milliseconds> limit);
+
   int fd_ = -1;
+  std::function<void(std::string_view)> tap_;
   termios saved_{};
   bool raw_ = false;
 };

@@ -31,15 +31,29 @@ WavSoundSink::WavSoundSink(const std::string& path, std::uint32_t sampleRate)
 }
 
 WavSoundSink::~WavSoundSink() {
-  if (file_ != nullptr) std::fclose(file_);
+  finish();
+}
+
+int WavSoundSink::finish() {
+  if (file_ != nullptr && std::fclose(file_) != 0 && error_ == 0) error_ = errno;
+  file_ = nullptr;
+  return error_;
+}
+
+// A failed write is kept, not retried: the recording is lost either way, and
+// the run tells the user at its end.
+void WavSoundSink::keep(std::size_t written, std::size_t wanted) {
+  if (written != wanted && error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
 void WavSoundSink::toneStarted(std::uint32_t, std::chrono::nanoseconds at) {
+  if (file_ == nullptr) return;
   const auto rest = at - lastEnd_;
   if (playedBefore_ && rest.count() > 0 && rest < kLongestRest) appendSilence(rest);
 }
 
 void WavSoundSink::toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) {
+  if (file_ == nullptr) return;
   appendTone(tone.divisor, tone.duration);
   playedBefore_ = true;
   lastEnd_ = at;
@@ -58,7 +72,8 @@ void WavSoundSink::appendSilence(std::chrono::nanoseconds length) {
   audioNanoseconds_ += static_cast<std::uint64_t>(length.count());
   const std::uint64_t count = samplesUpTo(audioNanoseconds_) - samples_;
   const std::vector<std::int16_t> zeros(count, 0);
-  std::fwrite(zeros.data(), sizeof(std::int16_t), zeros.size(), file_);
+  errno = 0;
+  keep(std::fwrite(zeros.data(), sizeof(std::int16_t), zeros.size(), file_), zeros.size());
   samples_ += count;
 }
 
@@ -75,7 +90,8 @@ void WavSoundSink::appendTone(std::uint32_t divisor, std::chrono::nanoseconds le
     wave[i] = half % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
   }
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-  std::fwrite(wave.data(), sizeof(std::int16_t), wave.size(), file_);
+  errno = 0;
+  keep(std::fwrite(wave.data(), sizeof(std::int16_t), wave.size(), file_), wave.size());
   samples_ += count;
 }
 
@@ -94,10 +110,12 @@ void WavSoundSink::writeHeader() {
   putLe(header, 34, 16, 2);               // bits per sample
   std::memcpy(&header[36], "data", 4);
   putLe(header, 40, dataBytes, 4);
-  std::fseek(file_, 0, SEEK_SET);
-  std::fwrite(header.data(), 1, header.size(), file_);
-  std::fseek(file_, 0, SEEK_END);
-  std::fflush(file_);
+  // Seeking writes out what is buffered, so its failure is a failed write.
+  errno = 0;
+  keep(std::fseek(file_, 0, SEEK_SET) == 0 ? 1 : 0, 1);
+  keep(std::fwrite(header.data(), 1, header.size(), file_), header.size());
+  keep(std::fseek(file_, 0, SEEK_END) == 0 ? 1 : 0, 1);
+  keep(std::fflush(file_) == 0 ? 1 : 0, 1);
 }
 
 }  // namespace host::terminal

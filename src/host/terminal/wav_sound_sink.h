@@ -31,7 +31,14 @@ class WavSoundSink final : public pc::SoundSink {
   void toneStarted(std::uint32_t divisor, std::chrono::nanoseconds at) override;
   void toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) override;
 
+  // Closes the file; gives the errno of the first write or close that
+  // failed, or 0 when the whole recording reached the host. Tones after it
+  // are dropped.
+  int finish();
+
  private:
+  void keep(std::size_t written, std::size_t wanted);
+
   // Samples that bring the written audio to this many nanoseconds.
   std::uint64_t samplesUpTo(std::uint64_t nanoseconds) const;
   void appendSilence(std::chrono::nanoseconds length);
@@ -40,6 +47,7 @@ class WavSoundSink final : public pc::SoundSink {
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  int error_ = 0;
   std::uint32_t sampleRate_;
   std::uint64_t audioNanoseconds_ = 0;
   std::uint64_t samples_ = 0;

@@ -4,9 +4,9 @@
 #include "pc/bios/keyboard.h"
 #include "pc/bios/speaker.h"
 #include "pc/bios/status_ports.h"
+#include "pc/bios/text_screen.h"
 #include "pc/bios/timer.h"
 #include "pc/bios/video_bios.h"
-#include "pc/bios/video_view.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
 #include "pc/sound_sink.h"
@@ -29,7 +29,7 @@ class Bios {
   StatusPorts& statusPorts() { return statusPorts_; }
   Timer& timer() { return timer_; }
   Speaker& speaker() { return speaker_; }
-  VideoView view() const { return VideoView(machine_); }
+  TextScreen screen() const { return TextScreen(machine_.memory()); }
 
  private:
   Machine& machine_;

@@ -119,6 +119,8 @@ class File {
   // Ends the file's life. With a stamp, the file's directory entry takes it
   // (the kernel passes one when the file was written or its time was set).
   // Called once; the object is destroyed afterwards whatever it answers.
+  // Written data that the disk turns out not to hold fails it as a device
+  // error, since a program looks at nothing else that a close answers.
   virtual Status close(std::optional<Stamp> stamp) = 0;
 };
 

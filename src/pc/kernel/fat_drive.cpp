@@ -55,12 +55,15 @@ Status FatDrive::mount() {
 
   // The owner-write bit decides, as it does for files of a directory drive,
   // so an image made read-only is write-protected even for root.
+  // Another file may have been put at the path since the stat: opening
+  // without waiting keeps a FIFO there from blocking, and the fstat below
+  // refuses it. On a regular file the flag has no effect.
   bool writable = !options_.readOnly && (info.st_mode & S_IWUSR) != 0;
-  int fd =
-      ::open(options_.directory.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+  constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = ::open(options_.directory.c_str(), (writable ? O_RDWR : O_RDONLY) | kFlags);
   if (fd < 0 && writable && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     writable = false;
-    fd = ::open(options_.directory.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = ::open(options_.directory.c_str(), O_RDONLY | kFlags);
   }
   if (fd < 0) return notReady();
   auto image = std::make_shared<FatImage>(fd, writable);

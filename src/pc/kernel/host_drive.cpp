@@ -19,6 +19,9 @@ namespace pc::kernel {
 namespace {
 
 constexpr int kFileFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// Leftovers of runs that were killed between making a fresh file and
+// renaming it may hold the first names tried.
+constexpr int kFreshNameAttempts = 100;
 
 DirEntry entryOf(const std::string& dosName, int parent, const std::string& hostName,
                  const struct stat& info) {
@@ -39,6 +42,26 @@ Status checkRegular(const HostFd& fd, struct stat& info) {
   if (!fd.valid()) return Status::success();
   if (::fstat(fd.get(), &info) != 0) return hostFailure(errno, HostOp::lookup);
   return S_ISREG(info.st_mode) ? Status::success() : Status::refused(error::accessDenied);
+}
+
+// A fresh file takes an entry's place in one step, as install(1) does it:
+// made under a name DOS cannot see, then renamed over the entry, so the
+// name is never missing and whatever the entry was stays untouched.
+Status replaceEntry(int directory, const std::string& name, mode_t mode, HostFd& fd) {
+  std::string fresh;
+  for (int attempt = 0;; ++attempt) {
+    fresh = ".fk3-new." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    fd = HostFd(::openat(directory, fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | kFileFlags, mode));
+    if (fd.valid()) break;
+    if (errno != EEXIST || attempt == kFreshNameAttempts) return hostFailure(errno, HostOp::create);
+  }
+  if (::renameat(directory, fresh.c_str(), directory, name.c_str()) != 0) {
+    const int err = errno;
+    ::unlinkat(directory, fresh.c_str(), 0);
+    fd.reset();
+    return hostFailure(err, HostOp::create);
+  }
+  return Status::success();
 }
 
 }  // namespace
@@ -182,13 +205,40 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
     return Status::refused(error::accessDenied);
   }
   const mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
-  const int flags = location.exists ? O_RDWR | O_TRUNC : O_RDWR | O_CREAT | O_EXCL;
-  HostFd fd(::openat(location.parent.get(), location.hostName.c_str(), flags | kFileFlags, mode));
-  if (!fd.valid()) return hostFailure(errno, HostOp::create);
+  HostFd fd;
   struct stat info {};
+  if (location.linkParent.valid()) {
+    // A link's target may be another DOS name, the source disk or a file
+    // outside every drive: the name gets a file of its own instead.
+    if (Status status = replaceEntry(location.linkParent.get(), location.linkName, mode, fd);
+        !status.ok()) {
+      return status;
+    }
+    location.parent = std::move(location.linkParent);
+    location.hostName = location.linkName;
+  } else if (location.exists) {
+    // Opened before it is cut, so that a file found to have other names is
+    // left whole for them.
+    fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(), O_RDWR | kFileFlags));
+    if (!fd.valid()) return hostFailure(errno, HostOp::create);
+    if (Status status = checkRegular(fd, info); !status.ok()) return status;
+    if (info.st_nlink > 1) {
+      if (Status status = replaceEntry(location.parent.get(), location.hostName, mode, fd);
+          !status.ok()) {
+        return status;
+      }
+    } else if (::ftruncate(fd.get(), 0) != 0) {
+      return hostFailure(errno, HostOp::create);
+    } else if (attributes & attr::readOnly) {
+      ::fchmod(fd.get(), info.st_mode & ~0222);
+    }
+  } else {
+    fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(),
+                         O_RDWR | O_CREAT | O_EXCL | kFileFlags, mode));
+    if (!fd.valid()) return hostFailure(errno, HostOp::create);
+  }
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
-  if ((attributes & attr::readOnly) && location.exists) ::fchmod(fd.get(), info.st_mode & ~0222);
   storeXattrAttributes(fd.get(), attributes);
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
@@ -203,9 +253,11 @@ Status HostDrive::remove(const Path& path) {
   if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
   if (!location.exists) return Status::refused(error::fileNotFound);
   if (S_ISDIR(location.info.st_mode)) return Status::refused(error::accessDenied);
-  if (::unlinkat(location.parent.get(), location.hostName.c_str(), 0) != 0) {
-    return hostFailure(errno, HostOp::write);
-  }
+  // Deleting a name that is a link removes the link, never its target.
+  const int directory =
+      location.linkParent.valid() ? location.linkParent.get() : location.parent.get();
+  const std::string& name = location.linkParent.valid() ? location.linkName : location.hostName;
+  if (::unlinkat(directory, name.c_str(), 0) != 0) return hostFailure(errno, HostOp::write);
   ledger_->resized(location.info.st_size, 0);
   return Status::success();
 }

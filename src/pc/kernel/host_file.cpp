@@ -1,6 +1,7 @@
 #include "pc/kernel/host_file.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -29,6 +30,28 @@ constexpr std::uint64_t kReserveBytes = 8 * 1024 * 1024;
 
 Status writeProtect(Area area) {
   return Status::deviceError(device::writeProtect, area, true);
+}
+
+Status writeFault() {
+  return Status::deviceError(device::writeFault, Area::data, true);
+}
+
+// The host can take no more of this file: its disk or the user's quota is
+// full, or the file reached the size this process may write. To DOS each
+// is a full disk.
+bool hostIsFull(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
+// Where this process may no longer write into a file. A gathered block must
+// end before it, because a block refused at the close is a failure the
+// program can no longer see as the full disk it is.
+std::uint64_t fileSizeLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return UINT64_MAX;
+  }
+  return limit.rlim_cur;
 }
 
 // The HostFiles open in this process, with the host file each stands for.
@@ -171,7 +194,7 @@ bool HostFile::gather(std::span<const std::uint8_t> data, Status& status) {
     if (!status.ok()) return true;
   }
   if (!dirty_) {
-    if (!reserve(at)) return false;
+    if (at + kBlockBytes > fileSizeLimit() || !reserve(at)) return false;
     if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
     blockStart_ = at;
     blockLength_ = 0;
@@ -225,9 +248,7 @@ Status HostFile::flush() {
     if (put < 0 && errno == EINTR) continue;
     // Writes already answered cannot come back short; what the host refuses
     // now is a write fault, as DOS reports a buffer it cannot write.
-    if (put <= 0 && (put == 0 || errno == ENOSPC || errno == EDQUOT)) {
-      return Status::deviceError(device::writeFault, Area::data, true);
-    }
+    if (put <= 0 && (put == 0 || hostIsFull(errno))) return writeFault();
     if (put < 0) return hostFailure(errno, HostOp::write);
     done += static_cast<std::uint32_t>(put);
   }
@@ -260,7 +281,7 @@ std::uint32_t HostFile::writeDirect(std::span<const std::uint8_t> data, Status& 
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       // A full host disk answers with the short count, like any full disk.
-      if (errno != ENOSPC && errno != EDQUOT) status = hostFailure(errno, HostOp::write);
+      if (!hostIsFull(errno)) status = hostFailure(errno, HostOp::write);
       break;
     }
     done += static_cast<std::uint32_t>(put);
@@ -325,12 +346,20 @@ Status HostFile::close(std::optional<Stamp> stamp) {
     const timespec times[2] = {{0, UTIME_OMIT}, {timeOf(*stamp), 0}};
     // Only a file's owner may set its time; DOS has no such rule, and a
     // stamp that cannot be kept is not worth failing the close for.
-    if (::futimens(fd_.get(), times) != 0 && errno == EIO) {
-      return hostFailure(EIO, HostOp::write);
+    if (::futimens(fd_.get(), times) != 0 && errno == EIO && status.ok()) {
+      status = hostFailure(EIO, HostOp::write);
     }
   }
   if (written_) markArchived(fd_.get());
-  fd_.reset();
+  // Some file systems report only at the close that written data could not
+  // be kept; Linux has released the descriptor whatever close answers.
+  if (::close(fd_.release()) != 0 && errno != EINTR && written_ && status.ok()) {
+    status = writeFault();
+  }
+  // A program does not look at what a close answers, only the disk failing
+  // reaches it there: data refused after its writes were answered must not
+  // pass as a file kept whole.
+  if (status.kind == Status::Kind::refused) status = writeFault();
   return status;
 }
 

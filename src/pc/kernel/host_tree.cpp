@@ -221,6 +221,12 @@ Status HostTree::locate(const Path& path, Location& location, HostOp op) const {
   if (const std::optional<std::string> host = findHostName(walker.top(), path.back())) {
     std::string real;
     struct stat info {};
+    if (::fstatat(holder.get(), host->c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode)) {
+      location.linkParent = HostFd(::fcntl(holder.get(), F_DUPFD_CLOEXEC, 0));
+      location.linkName = *host;
+      if (!location.linkParent.valid()) return hostFailure(errno, op);
+    }
     if (walker.leaf(*host, real, info) == 0 && usable(info)) {
       location.parent = walker.takeTop();
       location.hostName = real;

@@ -37,6 +37,12 @@ class HostTree {
     std::string hostName;
     bool exists = false;
     struct stat info {};
+    // When the name itself is a symbolic link, wherever it leads: the
+    // directory that holds the link and the link's host name. A create
+    // replaces the link and a delete removes it, so neither reaches the
+    // file it points at, which may be another DOS name or no DOS file.
+    HostFd linkParent;
+    std::string linkName;
   };
   // The root itself has no parent and is refused here.
   Status locate(const Path& path, Location& location, HostOp op) const;

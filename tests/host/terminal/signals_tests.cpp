@@ -30,6 +30,45 @@ TEST(Signals, EndingSignalIsRecordedAndTakenOnce) {
   EXPECT_EXIT(::_exit(endingSignalSteps()), ::testing::ExitedWithCode(0), "");
 }
 
+// Each in a child of its own, as the dispositions are the whole process's.
+TEST(Signals, IgnoredAtStartStaysIgnoredAndFileSizeIsIgnored) {
+  EXPECT_EXIT(
+      {
+        ::signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+        signals::watch();
+        ::raise(SIGHUP);
+        ::raise(SIGXFSZ);
+        if (signals::termination() != 0) ::_exit(1);
+        ::raise(SIGUSR1);
+        ::_exit(signals::termination() == SIGUSR1 ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Signals, StopIsRecordedAndTakenWhenTheFrontEndIsReady) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A process group of its own, with its parent outside it: the kernel
+    // drops a stop signal for a group that has nobody to continue it.
+    ::setpgid(0, 0);
+    signals::watch();
+    signals::watchStops();
+    ::raise(SIGTSTP);  // recorded; the process runs on
+    if (!signals::attentionNeeded() || !signals::takeStop() || signals::takeStop()) ::_exit(1);
+    signals::stopNow();  // stops here until the parent continues it
+    ::_exit(signals::takeContinued() ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "the child ended with " << status;
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+  ASSERT_EQ(::kill(child, SIGCONT), 0);
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Signals, ResizeAndContinueAreFlags) {
   signals::watch();
   EXPECT_FALSE(signals::takeResize());

@@ -95,6 +95,21 @@ TEST_F(BufferedFileTest, AClosedFileHoldsNoHostSpacePastItsEnd) {
   EXPECT_LE(info.st_blocks * 512, 16384);
 }
 
+TEST_F(BufferedFileTest, AFileSizeLimitIsAFullDiskAtTheWriteThatMeetsIt) {
+  const std::string bytes = pattern(12'288);
+  const FileSizeLimit limit(10'000);
+  const std::uint16_t out = create("C:\\LIMITED.BIN");
+  std::size_t written = 0;
+  for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+    const pc::Registers r = write(out, bytes.substr(at, 4096));
+    ASSERT_FALSE(r.carry) << at;
+    written += r.ax;
+  }
+  EXPECT_EQ(written, 10'000u);
+  EXPECT_EQ(failure(close(out)), 0);
+  EXPECT_TRUE(readHost(c() / "LIMITED.BIN") == bytes.substr(0, 10'000));
+}
+
 TEST(BufferedFile, AKernelThatEndsWithAFileOpenLeavesItsWritesOnTheHost) {
   TempDir root;
   const std::string bytes = pattern(70'000);

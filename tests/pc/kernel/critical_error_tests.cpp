@@ -1,6 +1,15 @@
 // Device failures through INT 24h and the answers to them, fault injection,
 // the extended error, and the end of the program.
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
 #include "kernel_fixture.h"
 #include "pc/program_exit.h"
 
@@ -36,6 +45,52 @@ class CriticalTest : public KernelTest {
   std::vector<Seen> seen;
   std::function<void()> onCall;
 };
+
+// The writes were answered, and only the close learns that the host will
+// not keep them. A program sees nothing of a refused close, so it must be
+// the disk failing, whatever the host's reason.
+class LateRefusalTest : public CriticalTest {
+ protected:
+  // Writes a block that the file keeps gathered, lets `refuse` turn the
+  // host against the file, and closes it.
+  void expectWriteFaultAtTheClose(const std::function<void(const fs::path&)>& refuse) {
+    const std::uint16_t out = create("C:\\LATE.BIN");
+    const pc::Registers wrote = write(out, std::string(4096, 'x'));
+    ASSERT_FALSE(wrote.carry);
+    ASSERT_EQ(wrote.ax, 4096);
+    answer(3);
+    refuse(c() / "LATE.BIN");
+    EXPECT_NE(failure(close(out)), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+    EXPECT_EQ(seen[0].ah & 1, 1);  // a write
+    EXPECT_TRUE(kernel.openFiles().empty());
+  }
+};
+
+TEST_F(LateRefusalTest, AFileSizeLimitLoweredMeanwhile) {
+  std::optional<FileSizeLimit> limit;
+  expectWriteFaultAtTheClose([&](const fs::path&) { limit.emplace(1024); });
+}
+
+// The host answers EPERM, which on its own would be a plain refusal.
+TEST_F(LateRefusalTest, AFileMadeImmutableMeanwhile) {
+  int flags = 0;
+  std::string unavailable;
+  expectWriteFaultAtTheClose([&](const fs::path& host) {
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
+        ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) != 0) {
+      unavailable = std::strerror(errno);
+    }
+    ::close(fd);
+  });
+  if (!unavailable.empty()) GTEST_SKIP() << "cannot make a file immutable here: " << unavailable;
+  const int fd = ::open((c() / "LATE.BIN").c_str(), O_RDONLY | O_CLOEXEC);
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+}
 
 TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {
   TempDir disk;

@@ -158,10 +158,23 @@ TEST_F(KernelTest, NoPathLeavesTheRoot) {
       {"C:\\INDIR\\INNER.TXT", 0},
   };
   for (const Case& c : opens) EXPECT_EQ(failure(call(0x3D00, c.name)), c.code) << c.name;
-  // Creating over a link that leads out makes nothing outside.
-  EXPECT_NE(failure(call(0x3C00, "C:\\ABS.TXT")), 0);
+  // Creating over a link that leads out makes nothing outside: the name
+  // gets a file of its own in place of the link.
+  const pc::Registers created = call(0x3C00, "C:\\ABS.TXT");
+  ASSERT_FALSE(created.carry) << created.ax;
+  close(created.ax);
+  EXPECT_FALSE(fs::is_symlink(c() / "ABS.TXT"));
   EXPECT_EQ(failure(call(0x4100, "C:\\REL.TXT")), 2);
   EXPECT_EQ(readHost(outside.path() / "SECRET.TXT"), "secret");
+}
+
+TEST_F(KernelTest, DeletingANameThatIsALinkLeavesWhatItLinksTo) {
+  fs::create_directory(c() / "IN");
+  writeHost(c() / "IN" / "INNER.TXT", "inner");
+  fs::create_symlink("IN/INNER.TXT", c() / "LINK.TXT");
+  EXPECT_EQ(failure(call(0x4100, "C:\\LINK.TXT")), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(c() / "LINK.TXT")));
+  EXPECT_EQ(readHost(c() / "IN" / "INNER.TXT"), "inner");
 }
 
 TEST_F(KernelTest, AnyByteStringAsANameGivesADosCode) {

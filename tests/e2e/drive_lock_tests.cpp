@@ -1,0 +1,157 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "installer_run.h"
+
+// Two runs at once on one drive, as two processes.
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run that is held in the middle of its installation, its drives locked:
+// its trace goes into a FIFO that is not read, so it stops at the first
+// full pipe until finish() reads the rest.
+class HeldRun {
+ public:
+  HeldRun(std::vector<std::string> arguments, const fs::path& scratch) {
+    const fs::path fifo = scratch / "held.fifo";
+    fs::remove(fifo);
+    if (mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    // Opened first, without waiting, so the run's open of the FIFO does not wait either.
+    reader_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::vector<std::string> argv = {programPath().string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {"--trace", fifo.string()});
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  ~HeldRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    ::close(reader_);
+  }
+
+  // Whether the run has written trace lines, so it holds its drives and
+  // cannot end before finish().
+  bool heldAtWork() {
+    for (int i = 0; i < 1000; ++i) {
+      int waiting = 0;
+      if (::ioctl(reader_, FIONREAD, &waiting) == 0 && waiting > 0) return true;
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = 0;
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  // Lets the run go on to its end; its exit status.
+  int finish() {
+    ::fcntl(reader_, F_SETFL, 0);
+    char buffer[65536];
+    while (::read(reader_, buffer, sizeof buffer) > 0) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  int reader_ = -1;
+  pid_t pid_ = 0;
+};
+
+class TwoRuns : public InstallerRun {
+ protected:
+  std::vector<std::string> installOnto(const fs::path& target) const {
+    return {"--drive", "A=" + disk.string() + ",floppy,readonly",
+            "--drive", "C=" + target.string(),
+            "--keys",  "{Enter}{Enter}{Enter}{Enter}"};
+  }
+};
+
+TEST_F(TwoRuns, ASecondRunIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {
+  HeldRun first(installOnto(c), scratch);
+  ASSERT_TRUE(first.heldAtWork());
+
+  const Outcome second = runProgram(installOnto(c), scratch);
+  EXPECT_EQ(second.status, 66);
+  EXPECT_NE(second.err.find("drive C: " + c.string() + ": in use by another run"),
+            std::string::npos)
+      << second.err;
+
+  // Reading the same product disk, write-protected, is no conflict.
+  const fs::path other = temp.path() / "other";
+  fs::create_directory(other);
+  EXPECT_EQ(runProgram(installOnto(other), scratch).status, 0);
+
+  EXPECT_EQ(first.finish(), 0);
+  for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name)) << name;
+  std::vector<std::string> again = installOnto(c);
+  again.back() = "{Enter}Y{Enter}{Enter}{Enter}";  // the installed directory is there now
+  EXPECT_EQ(runProgram(again, scratch).status, 0) << "the lock ends with the run";
+}
+
+TEST_F(TwoRuns, ASecondRunIntoTheSameImageIsRefusedWhileTheFirstRuns) {
+  const fs::path image = temp.path() / "hd.img";
+  if (std::system(("mkfs.fat -C '" + image.string() + "' 2048 >/dev/null 2>&1").c_str()) != 0) {
+    GTEST_SKIP() << "dosfstools is not installed";
+  }
+  HeldRun first(installOnto(image), scratch);
+  ASSERT_TRUE(first.heldAtWork());
+  const Outcome second = runProgram(installOnto(image), scratch);
+  EXPECT_EQ(second.status, 66);
+  EXPECT_NE(second.err.find("drive C: " + image.string() + ": in use"), std::string::npos)
+      << second.err;
+  EXPECT_EQ(first.finish(), 0);
+}
+
+TEST_F(TwoRuns, OneRunWhoseDrivesShareADirectoryDoesNotRefuseItself) {
+  const fs::path image = temp.path() / "hd.img";
+  const bool images =
+      std::system(("mkfs.fat -C '" + image.string() + "' 2048 >/dev/null 2>&1").c_str()) == 0;
+  const fs::path link = temp.path() / "link";
+  fs::create_directory_symlink(c, link);
+  std::vector<std::vector<std::string>> runs = {
+      {"--drive", "A=" + c.string() + ",floppy", "--drive", "C=" + c.string()},
+      {"--drive", "A=" + link.string() + ",floppy,readonly", "--drive", "C=" + c.string()},
+  };
+  if (images) {
+    runs.push_back(
+        {"--drive", "A=" + image.string() + ",floppy,readonly", "--drive", "C=" + image.string()});
+  }
+  for (std::vector<std::string> run : runs) {
+    SCOPED_TRACE(run[1]);
+    run.insert(run.end(), {"--keys", "{Esc}"});
+    const Outcome o = runProgram(run, scratch);
+    EXPECT_EQ(o.status, 3) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "harness.h"
+
+// What the program writes besides the screen it draws: the help and version
+// text, screen dumps, traces and recordings, and where they go.
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool oneLine(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+// Ends at an error message, so the run has sounded its alert tune.
+constexpr const char* kToneThenEsc = "{Alt+C}Q:\\X{Enter}{Esc}";
+
+TEST(Outputs, AnOutputThatCannotBeWrittenIsToldWithTheReasonAndSeventyFour) {
+  TempDir temp;
+  const std::string c = "C=" + temp.path().string();
+  struct Case {
+    std::vector<std::string> arguments;
+    bool standardOutputFull;
+    const char* named;
+  };
+  const Case cases[] = {
+      {{"--help"}, true, "standard output"},
+      {{"--version"}, true, "standard output"},
+      {{"--drive", c, "--keys", kToneThenEsc, "--trace", "/dev/full"}, false, "--trace /dev/full"},
+      {{"--drive", c, "--keys", kToneThenEsc, "--screen", "/dev/full"},
+       false,
+       "--screen /dev/full"},
+      {{"--drive", c, "--keys", kToneThenEsc, "--sound", "wav:/dev/full"},
+       false,
+       "--sound wav:/dev/full"},
+      {{"--drive", c, "--keys", kToneThenEsc, "--screen", "-"}, true, "--screen -"},
+      {{"--drive", c, "--keys", kToneThenEsc, "--trace", "-"}, true, "--trace -"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.named);
+    const Outcome o =
+        runProgramAsGiven(k.arguments, temp.path(), {}, k.standardOutputFull ? "/dev/full" : "");
+    EXPECT_EQ(o.status, 74);
+    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find(std::string(k.named) + ": " + std::strerror(ENOSPC)), std::string::npos)
+        << o.err;
+  }
+}
+
+TEST(Outputs, ARecordingThatCouldBeWrittenHoldsTheTune) {
+  TempDir temp;
+  const fs::path wav = temp.path() / "tune.wav";
+  const Outcome o = runProgramAsGiven({"--drive", "C=" + temp.path().string(), "--keys",
+                                       kToneThenEsc, "--sound", "wav:" + wav.string()},
+                                      temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_TRUE(o.err.empty()) << o.err;
+  EXPECT_GT(fs::file_size(wav), 44u);  // more than the header
+}
+
+TEST(Outputs, OutputFileThatCannotBeOpenedGivesTheSystemsReason) {
+  TempDir temp;
+  const std::string c = "C=" + temp.path().string();
+  const std::string dir = temp.path().string();
+  for (const std::string option : {"--screen", "--trace"}) {
+    const Outcome o =
+        runProgramAsGiven({"--drive", c, "--keys", "{Esc}", option, dir}, temp.path());
+    EXPECT_EQ(o.status, 64);
+    EXPECT_NE(o.err.find(option + " " + dir + ": " + std::strerror(EISDIR)), std::string::npos)
+        << o.err;
+  }
+}
+
+TEST(Outputs, DashIsStandardOutputForTheScreenAndTheTrace) {
+  TempDir temp;
+  const Outcome o = runProgramAsGiven(
+      {"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", "-", "--trace", "-"},
+      temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  // The trace is written as the run goes, the screen when it has ended.
+  const auto terminate = o.out.find("INT 21 terminate");
+  const auto esc = o.out.find("ESC EXIT");
+  ASSERT_NE(terminate, std::string::npos);
+  ASSERT_NE(esc, std::string::npos);
+  EXPECT_LT(terminate, esc);
+}
+
+TEST(Outputs, ClosedStandardErrorDoesNotSendMessagesIntoTheScreenFile) {
+  TempDir temp;
+  const fs::path screen = temp.path() / "last.txt";
+  // The script runs out, so the run has a message for standard error.
+  const std::string command = "exec 2>&- && '" + programPath().string() + "' --drive C='" +
+                              temp.path().string() + "' --keys '' --screen '" + screen.string() +
+                              "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 65);
+  const std::string text = readFile(screen);
+  EXPECT_EQ(text.find("ran out"), std::string::npos) << text;
+  EXPECT_EQ(countOf(text, "\n"), 25);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "harness.h"
+#include "json.h"
+#include "pc/cp437.h"
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Event {
+  double seconds = 0;
+  std::string text;
+};
+
+struct Cast {
+  Json header;
+  std::vector<Event> events;
+};
+
+Cast readCast(const std::string& file) {
+  std::istringstream lines(file);
+  std::string line;
+  Cast cast;
+  std::getline(lines, line);
+  cast.header = Json::parse(line);
+  while (std::getline(lines, line)) {
+    // The time is the one number that is not an integer; the rest is JSON
+    // the test reader takes.
+    const auto comma = line.find(',');
+    Event event{std::stod(line.substr(1, comma - 1)), ""};
+    const Json rest = Json::parse("[" + line.substr(comma + 1));
+    EXPECT_EQ(rest[0].text(), "o");
+    event.text = rest[1].text();
+    cast.events.push_back(event);
+  }
+  return cast;
+}
+
+// What an 80x25 terminal shows after all the recording's output.
+std::vector<std::string> replay(const Cast& cast) {
+  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(25, 80), vterm_free);
+  vterm_set_utf8(vt.get(), 1);
+  VTermScreen* screen = vterm_obtain_screen(vt.get());
+  vterm_screen_reset(screen, 1);
+  for (const Event& event : cast.events) {
+    vterm_input_write(vt.get(), event.text.data(), event.text.size());
+  }
+  std::vector<std::string> rows;
+  for (int row = 0; row < 25; ++row) {
+    std::string text;
+    for (int column = 0; column < 80; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      pc::cp437::appendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(Recording, AScriptedRunReplaysToItsLastScreen) {
+  TempDir temp;
+  fs::create_directories(temp.path() / "c");
+  const fs::path cast = temp.path() / "run.cast";
+  const fs::path screen = temp.path() / "last.txt";
+  const Outcome o =
+      runProgram({"--drive", "A=" + sampleDiskPath().string() + ",floppy,readonly", "--drive",
+                  "C=" + (temp.path() / "c").string(), "--keys", "{Enter}{Enter}{Enter}{Enter}",
+                  "--record", cast.string(), "--screen", screen.string()},
+                 temp.path());
+  ASSERT_EQ(o.status, 0) << o.err;
+  const Cast recording = readCast(readFile(cast));
+  EXPECT_EQ(recording.header["version"].number(), 2);
+  EXPECT_EQ(recording.header["width"].number(), 80);
+  EXPECT_EQ(recording.header["height"].number(), 25);
+  EXPECT_EQ(recording.header["title"].text(), "fk3-install");
+  ASSERT_FALSE(recording.events.empty());
+
+  // Four key reads, each a fixed pause after the frame before it.
+  for (std::size_t i = 1; i < recording.events.size(); ++i) {
+    EXPECT_GE(recording.events[i].seconds, recording.events[i - 1].seconds);
+  }
+  EXPECT_GE(recording.events.back().seconds, 4 * 0.4);
+
+  std::istringstream dump(readFile(screen));
+  std::string expected;
+  for (const std::string& row : replay(recording)) {
+    std::getline(dump, expected);
+    EXPECT_EQ(row, expected);
+  }
+}
+
+// asciinema itself must read it; where it is not installed there is
+// nothing to ask (scripts/deps.sh installs it).
+TEST(Recording, AsciinemaReadsIt) {
+  if (std::system("command -v asciinema >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "asciinema is not installed";
+  }
+  TempDir temp;
+  fs::create_directories(temp.path() / "c");
+  const fs::path cast = temp.path() / "run.cast";
+  const Outcome o = runProgram(
+      {"--drive", "A=" + sampleDiskPath().string() + ",floppy,readonly", "--drive",
+       "C=" + (temp.path() / "c").string(), "--keys", "{Enter}{Esc}", "--record", cast.string()},
+      temp.path());
+  ASSERT_EQ(o.status, 3) << o.err;
+  // It opens /dev/tty, so it runs on a pseudo-terminal of script(1)'s.
+  const std::string command =
+      "script -qec \"asciinema cat '" + cast.string() + "'\" /dev/null >/dev/null 2>&1 </dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace e2e

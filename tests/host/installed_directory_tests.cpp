@@ -1,0 +1,85 @@
+#include "host/installed_directory.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/kernel/host_drive.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drive C: on a fresh host directory that already holds the target directory
+// spelt in mixed case, as a user may have made it; the program names it in
+// upper case and sets a current directory that its relative names start
+// from.
+class InstalledDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("fk3-installed-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "Apps" / "Fk3");
+    pc::kernel::HostDriveOptions options;
+    options.directory = root_;
+    kernel_.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
+    kernel_.setCurrentDrive(2);
+    machine_.addObserver(installed_);
+    plan_.drives.push_back({.letter = 'C', .host = options});
+  }
+  void TearDown() override {
+    machine_.removeObserver(installed_);
+    fs::remove_all(root_);
+  }
+
+  // DOS function 3Ch (create) or 3Bh (change directory) with this name.
+  bool request(std::uint8_t function, const std::string& name) {
+    std::vector<std::uint8_t> bytes(name.begin(), name.end());
+    bytes.push_back(0);
+    pc::Registers r;
+    r.ax = static_cast<std::uint16_t>(function << 8);
+    r.dsDx = bytes;
+    machine_.interrupt(0x21, r);
+    if (function == 0x3C && !r.carry) {
+      pc::Registers close;
+      close.ax = 0x3E00;
+      close.bx = r.ax;
+      machine_.interrupt(0x21, close);
+    }
+    return !r.carry;
+  }
+
+  fs::path root_;
+  pc::VirtualClock clock_;
+  pc::Machine machine_{clock_};
+  pc::kernel::Kernel kernel_{machine_};
+  InstalledDirectory installed_{kernel_};
+  DrivePlan plan_;
+};
+
+TEST_F(InstalledDirectoryTest, NamesTheHostDirectoryOfTheLastFileCreatedAsItIsSpelt) {
+  EXPECT_EQ(installed_.describe(plan_), std::nullopt) << "nothing was created yet";
+  ASSERT_TRUE(request(0x3C, "C:\\README"));
+  ASSERT_TRUE(request(0x3B, "\\APPS"));
+  ASSERT_TRUE(request(0x3C, "fk3\\FK.COM"));
+  // A create that fails changes nothing.
+  ASSERT_FALSE(request(0x3C, "C:\\MISSING\\FK.COM"));
+  EXPECT_EQ(installed_.describe(plan_),
+            "C:\\APPS\\FK3 is " + (root_ / "Apps" / "Fk3").string() + " on this computer.");
+}
+
+TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
+  ASSERT_TRUE(request(0x3C, "C:\\README"));
+  plan_.drives.front().image = true;
+  plan_.drives.front().host.directory = root_ / "c.img";
+  EXPECT_EQ(installed_.describe(plan_),
+            "C:\\ is in the disk image " + (root_ / "c.img").string() + ".");
+}
+
+}  // namespace
+}  // namespace host

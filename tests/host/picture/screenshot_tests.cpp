@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "host/picture/font.h"
+#include "host/picture/screen_picture.h"
+#include "pc/bios/bios.h"
+#include "pc/bios/recording_sound_sink.h"
+#include "pc/bios/scripted_keys.h"
+#include "png_reading.h"
+
+namespace {
+
+using host::picture::kPalette;
+
+// A PC powered on with one adapter, written to through INT 10h as a program
+// writes to it, and photographed as --screen FILE.png does.
+struct Screenshot : ::testing::Test {
+  pc::VirtualClock clock;
+  pc::Machine machine{clock};
+  pc::bios::ScriptedKeys keys;
+  pc::bios::RecordingSoundSink sound;
+  std::unique_ptr<pc::bios::Bios> bios;
+
+  void powerOn(std::string_view adapter) {
+    bios = std::make_unique<pc::bios::Bios>(machine, pc::bios::displayPreset(adapter).value(), keys,
+                                            sound);
+  }
+  void call(std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0, std::uint16_t dx = 0) {
+    pc::Registers r;
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    machine.interrupt(0x10, r);
+  }
+  void put(int row, int column, std::uint8_t character, std::uint8_t attribute) {
+    call(0x0200, 0, 0, static_cast<std::uint16_t>(row << 8 | column));
+    call(static_cast<std::uint16_t>(0x0900 | character), attribute, 1);
+  }
+};
+
+struct Case {
+  const char* adapter;
+  int width, height;  // the adapter's native resolution
+  int cellWidth, cellHeight;
+  std::uint8_t attribute;      // what the letter is written in
+  int foreground, background;  // the palette colours that attribute shows
+  std::uint16_t cursorShape;
+  int cursorFirst, cursorLast;  // the scan lines the cursor must cover
+};
+
+TEST_F(Screenshot, CellsAndCursorScanLinesOfEveryAdapter) {
+  const Case cases[] = {
+      {"mda", 720, 350, 9, 14, 0x0F, 15, 0, 0x0B0C, 11, 12},
+      {"hercules", 720, 350, 9, 14, 0x70, 0, 7, 0x0B0C, 11, 12},
+      {"cga", 640, 200, 8, 8, 0x1E, 14, 1, 0x0607, 6, 7},
+      {"ega", 640, 350, 8, 14, 0x4F, 15, 4, 0x0607, 6, 7},
+      {"ega-mono", 640, 350, 8, 14, 0x07, 7, 0, 0x0B0C, 11, 12},
+      {"ega-std", 640, 350, 8, 14, 0x2A, 10, 2, 0x0307, 3, 7},
+      {"vga", 720, 400, 9, 16, 0x6E, 14, 6, 0x0607, 14, 15},
+      {"vga-mono", 720, 400, 9, 16, 0x0F, 15, 0, 0x0B0C, 11, 12},
+      {"mcga", 640, 400, 8, 16, 0x3F, 15, 3, 0x0307, 7, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    powerOn(c.adapter);
+    put(3, 10, 'A', c.attribute);
+    put(24, 79, 0xDB, c.attribute);  // █ fills the last box, all its dots
+    call(0x0100, 0, c.cursorShape);
+    call(0x0200, 0, 0, 0x0C28);  // row 12, column 40, a blank 07h cell
+    const std::string png = host::picture::screenPng(
+        bios->screen().active(), host::picture::adapterLook(c.adapter).value(), {});
+    const picture_test::DecodedPng picture = picture_test::decodePng(png);
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+
+    const host::picture::Font& font = host::picture::fontOfHeight(c.cellHeight);
+    for (int line = 0; line < c.cellHeight; ++line) {
+      for (int dot = 0; dot < c.cellWidth; ++dot) {
+        const bool set = dot < 8 && (font.row('A', line) >> (7 - dot) & 1) != 0;
+        ASSERT_EQ(picture.at(10 * c.cellWidth + dot, 3 * c.cellHeight + line),
+                  kPalette[set ? c.foreground : c.background])
+            << "A at line " << line << " dot " << dot;
+        ASSERT_EQ(picture.at(79 * c.cellWidth + dot, 24 * c.cellHeight + line),
+                  kPalette[c.foreground])
+            << "block at line " << line << " dot " << dot;
+      }
+    }
+    // The cursor takes the foreground of its normal-intensity cell.
+    for (int line = 0; line < c.cellHeight; ++line) {
+      const bool covered = line >= c.cursorFirst && line <= c.cursorLast;
+      for (int dot = 0; dot < c.cellWidth; ++dot) {
+        ASSERT_EQ(picture.at(40 * c.cellWidth + dot, 12 * c.cellHeight + line),
+                  kPalette[covered ? 7 : 0])
+            << "cursor at line " << line << " dot " << dot;
+      }
+    }
+  }
+}
+
+TEST_F(Screenshot, HiddenCursorAndHiddenBlinkPhase) {
+  powerOn("vga");
+  put(0, 0, 'X', 0x9F);     // blinking white on blue, under the cursor
+  call(0x0100, 0, 0x2607);  // which is switched off, so no line of it shows
+  host::picture::PictureStyle style;
+  style.blink = host::picture::BlinkPhase::Hidden;
+  const auto look = host::picture::adapterLook("vga").value();
+  const picture_test::DecodedPng hidden =
+      picture_test::decodePng(host::picture::screenPng(bios->screen().active(), look, style));
+  const picture_test::DecodedPng shown =
+      picture_test::decodePng(host::picture::screenPng(bios->screen().active(), look, {}));
+  ASSERT_EQ(hidden.width, 720);
+  bool letterShown = false;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      EXPECT_EQ(hidden.at(x, y), kPalette[1]);
+      letterShown = letterShown || shown.at(x, y) == kPalette[15];
+    }
+  }
+  EXPECT_TRUE(letterShown);
+}
+
+}  // namespace
