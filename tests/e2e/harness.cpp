@@ -91,7 +91,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
   // A test that names its own screen file reads that one itself.
   const bool ownScreen =
       std::find(arguments.begin(), arguments.end(), "--screen") != arguments.end();
-  if (!ownScreen) all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
+  if (!ownScreen)
+    all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
   all.insert(all.end(), {"--trace", traceFile.string()});
   Outcome outcome = runProgramAsGiven(all, scratch, env);
   outcome.screen = readScreen(screenFile);
@@ -144,21 +145,6 @@ Outcome runProgramAsGiven(const std::vector<std::string>& arguments, const fs::p
   if (standardOutput.empty()) outcome.out = readFile(outFile);
   outcome.err = readFile(errFile);
   return outcome;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "fk3-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code error;
-  // Read-only test directories must be writable again to be removed.
-  for (auto& entry : fs::recursive_directory_iterator(path_, error)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-  }
-  fs::remove_all(path_, error);
 }
 
 }  // namespace e2e

@@ -16,7 +16,7 @@ TEST_F(Install, CompleteInstallationCopiesEveryFileWithItsTime) {
   // Accept C:\FK3, accept drive A, the disk is in, then any key at the end.
   const Outcome o = run("{Enter}{Enter}{Enter}x");
   ASSERT_EQ(o.status, 0) << o.err;
-  for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name));
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name));
 
   const Screen& s = o.screen;
   EXPECT_EQ(s.row(4), "     Loading files from A: to C:\\FK3");
@@ -35,7 +35,7 @@ TEST_F(Install, DefaultRunInstallsTheSampleDiskIntoTheDataHome) {
                                {{"XDG_DATA_HOME", data.string()}});
   ASSERT_EQ(o.status, 0) << o.err;
   const fs::path target = data / "fk3-install" / "drive-c" / "FK3";
-  for (const std::string& name : manifest()) {
+  for (const std::string& name : expectedManifest()) {
     EXPECT_EQ(readFile(target / name), readFile(sampleDiskPath() / name)) << name;
   }
 }
@@ -86,7 +86,7 @@ TEST_F(Install, EscInTheTargetFieldBlanksRow24First) {
 TEST_F(Install, EscAtCompletionLeavesEveryFileCopied) {
   const Outcome o = run("{Enter}{Enter}{Enter}{Esc}");
   EXPECT_EQ(o.status, 3);
-  for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name));
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name));
   EXPECT_EQ(o.screen.row(25), kAbortHint);  // row 25 never scrolls
 }
 

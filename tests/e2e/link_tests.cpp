@@ -66,7 +66,7 @@ TEST_P(LinkedTarget, EveryNameGetsItsOwnCopyAndNothingLinkedChanges) {
   const Outcome o = run("{Enter}Y{Enter}{Enter}{Enter}");
 
   ASSERT_EQ(o.status, 0) << o.err;
-  for (const std::string& name : manifest()) {
+  for (const std::string& name : expectedManifest()) {
     EXPECT_TRUE(copied(fk3, name));
     EXPECT_EQ(readFile(disk / name), readFile(sampleDiskPath() / name)) << "source " << name;
     struct stat info {};

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "pc/program_exit.h"
-#include "pc_fixture.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
 using screen::Console;
 using screen::LineEnd;
-using screen_tests::Pc;
+using test_support::Pc;
 
 std::string rowOf(char c, int count = 80) {
   return std::string(static_cast<std::size_t>(count), c);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_fixture.h"
 #include "screen/console.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using screen::ClearRegion;
 using screen::Console;
 using screen::RegionCells;
 using screen::Video;
-using screen_tests::Pc;
+using test_support::Pc;
 
 // Fills a page with a letter per row in a colour per row, through the BIOS.
 void paint(Pc& pc, std::uint8_t page) {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios/timer.h"
-#include "pc_fixture.h"
 #include "screen/console.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
 using pc::bios::Timer;
 using screen::Console;
-using screen_tests::Pc;
+using test_support::Pc;
 
 // A duration in the tune player's ticks of 2048 timer cycles.
 double ticksOf(std::chrono::nanoseconds duration) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_fixture.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ using pc::bios::DisplayConfig;
 using pc::bios::EgaInformation;
 using screen::MoveDirection;
 using screen::Video;
-using screen_tests::InterruptCounter;
-using screen_tests::Pc;
+using test_support::InterruptCounter;
+using test_support::Pc;
 
 DisplayConfig preset(std::string_view name) {
   return pc::bios::displayPreset(name).value();

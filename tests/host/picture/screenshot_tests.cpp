@@ -5,9 +5,9 @@
 #include "host/picture/font.h"
 #include "host/picture/screen_picture.h"
 #include "pc/bios/bios.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "png_reading.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Screenshot : ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::bios::ScriptedKeys keys;
-  pc::bios::RecordingSoundSink sound;
+  test_support::RecordingSoundSink sound;
   std::unique_ptr<pc::bios::Bios> bios;
 
   void powerOn(std::string_view adapter) {

@@ -8,12 +8,12 @@
 #include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
-#include "virtual_terminal.h"
+#include "test_support/virtual_terminal.h"
 
 namespace host::terminal {
 namespace {
 
-using testing::VirtualTerminal;
+using test_support::VirtualTerminal;
 
 // The BIOS colour order against the terminal's: blue and red change places.
 constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};

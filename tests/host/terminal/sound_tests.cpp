@@ -13,6 +13,8 @@
 #include "host/terminal/terminal_sound.h"
 #include "host/terminal/wav_sound_sink.h"
 
+#include "test_support/temp_dir.h"
+
 namespace host::terminal {
 namespace {
 
@@ -82,11 +84,8 @@ void playAlert(pc::SoundSink& sink, nanoseconds start) {
 
 class WavOutput : public ::testing::Test {
  protected:
-  std::filesystem::path path_ =
-      std::filesystem::temp_directory_path() /
-      ("fk3-wav-" + std::to_string(::getpid()) + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav");
-  void TearDown() override { std::filesystem::remove(path_); }
+  test_support::TempDir temp_{"fk3-wav"};
+  std::filesystem::path path_ = temp_.path() / "sound.wav";
 };
 
 TEST_F(WavOutput, AlertTuneAtTheTimersOwnRateIsExact) {

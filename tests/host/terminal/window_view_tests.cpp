@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "virtual_terminal.h"
+#include "test_support/virtual_terminal.h"
 
 namespace host::terminal {
 namespace {
 
-using testing::VirtualTerminal;
+using test_support::VirtualTerminal;
 
 ScreenImage installerLike() {
   ScreenImage image;

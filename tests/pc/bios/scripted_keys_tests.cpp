@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/bios/recording_sound_sink.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(ScriptedKeys, EachWaitTakesTheNextKeyThenTheScriptRunsOut) {
 
 TEST(RecordingSoundSink, KeepsBackToBackTonesWithTheirOwnDurations) {
   using std::chrono::nanoseconds;
-  pc::bios::RecordingSoundSink sink;
+  test_support::RecordingSoundSink sink;
   sink.toneStarted(1355, nanoseconds{100});
   EXPECT_TRUE(sink.sounding());
   sink.toneEnded(pc::Tone{1355, nanoseconds{900}}, nanoseconds{1000});

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios/bios_data.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/speaker.h"
 #include "pc/bios/timer.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using pc::bios::Timer;
 struct TimerTest : ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
-  pc::bios::RecordingSoundSink sink;
+  test_support::RecordingSoundSink sink;
   Timer timer{machine};
   pc::bios::Speaker speaker{machine, timer, sink};
 

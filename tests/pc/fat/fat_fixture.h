@@ -15,6 +15,7 @@
 #include "pc/kernel/fat_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/temp_dir.h"
 
 // Images are made and checked by dosfstools and mtools, so the driver is
 // judged by tools that know FAT, not by itself. Everything runs in UTC so
@@ -29,25 +30,7 @@ inline bool setUtc() {
   return true;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fk3-fat-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      ::chmod(it->path().c_str(), 0755);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 struct ToolRun {
   int status = -1;
@@ -231,7 +214,7 @@ class FatTest : public ::testing::Test {
     return code;
   }
 
-  TempDir dir;
+  TempDir dir{"fk3-fat"};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};

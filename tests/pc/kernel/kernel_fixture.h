@@ -15,32 +15,13 @@
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/temp_dir.h"
 
 namespace kernel_test {
 
 namespace fs = std::filesystem;
 
-// A fresh host directory for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fk3-kernel-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    // Read-only entries made by a test must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (!it->is_symlink()) ::chmod(it->path().c_str(), 0755);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 inline void writeHost(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -157,7 +138,7 @@ class KernelTest : public ::testing::Test {
   }
   pc::Registers close(std::uint16_t handle) { return handleCall(0x3E00, handle); }
 
-  TempDir root;
+  TempDir root{"fk3-kernel"};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
