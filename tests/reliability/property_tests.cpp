@@ -164,5 +164,20 @@ TEST_P(RandomKeyScripts, KeepEverythingOutsideTheTargetAndEndCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomKeyScripts, ::testing::Range<std::uint64_t>(0, kShards));
 
+// The runs must reach both ends of the copy loop: were a change to the key
+// mix or to the drive layouts to stop them reaching it, the properties above
+// would go on passing on the screens before it alone. The seeds are the
+// default runs' own, taken in order until both endings have occurred.
+TEST(RandomRuns, ReachBothTheCompletionAndTheErrorBox) {
+  std::map<int, int> endings;
+  for (std::uint64_t seed = 1; seed <= kDefaultRuns; ++seed) {
+    if (endings.contains(0) && endings.contains(2)) break;
+    const std::string fault = checkOneRun(seed, endings);
+    if (!fault.empty()) ADD_FAILURE() << fault;
+  }
+  EXPECT_TRUE(endings.contains(0)) << "no run completed the installation (exit status 0)";
+  EXPECT_TRUE(endings.contains(2)) << "no run ended in the error box (exit status 2)";
+}
+
 }  // namespace
 }  // namespace reliability
