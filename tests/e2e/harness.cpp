@@ -25,17 +25,6 @@ fs::path sampleDiskPath() {
 
 namespace {
 
-std::vector<std::string> glyphs(const std::string& utf8) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    out.push_back(utf8.substr(i, length));
-    i += length;
-  }
-  return out;
-}
-
 Screen readScreen(const fs::path& file) {
   Screen screen;
   if (!fs::exists(file) || fs::file_size(file) == 0) return screen;
@@ -63,7 +52,7 @@ std::string Screen::row(int r) const {
 }
 
 std::string Screen::text(int r, int c, int count) const {
-  const auto cells = glyphs(rows.at(r - 1));
+  const auto cells = test_support::glyphsOf(rows.at(r - 1));
   std::string out;
   for (int i = c - 1; i < c - 1 + count && i < static_cast<int>(cells.size()); ++i) out += cells[i];
   return out;

@@ -7,6 +7,7 @@
 
 #include "json.h"
 #include "test_support/expected_manifest.h"
+#include "test_support/screen_check.h"
 #include "test_support/temp_dir.h"
 
 namespace e2e {
@@ -28,6 +29,8 @@ struct Screen {
   // The glyphs of row r from column c (1-based), as many as `count`.
   std::string text(int r, int c, int count) const;
   int attribute(int r, int c) const { return attributes.at(r - 1).at(c - 1); }
+  // The whole screen for test_support::expectScreen.
+  test_support::ScreenCells cells() const { return {rows, attributes}; }
 };
 
 struct Outcome {
