@@ -239,8 +239,8 @@ constexpr const char* kCreationFailedColours = R"screen(
 
 )screen";
 
-// The source drive screen: the target repeated in the field colours, the one-
-// letter field in its light grey patch.
+// The source drive screen: the target repeated in the field colours, the
+// one-letter field in its light grey patch.
 constexpr const char* kSourceText = R"screen(
                     FolioKeeperSuite 3 Installation Program
                     ───────────────────────────────────────
