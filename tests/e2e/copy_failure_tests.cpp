@@ -109,8 +109,8 @@ TEST_F(CopyFailure, LongTargetPathMovesTheProgressLinesDown) {
     int wrapped;
   };
   const Case cases[] = {
-      {"LONGPATH/TO/THE/PRODUCT/FILES", "H", 0},    // 34 characters
-      {"LONGPATH/TO/THE/PRODUCT/FILES", "HX", 11},  // 35
+      {.parent = "LONGPATH/TO/THE/PRODUCT/FILES", .leaf = "H", .wrapped = 0},    // 34 characters
+      {.parent = "LONGPATH/TO/THE/PRODUCT/FILES", .leaf = "HX", .wrapped = 11},  // 35
   };
   for (const Case& k : cases) {
     const std::string path = "C:\\LONGPATH\\TO\\THE\\PRODUCT\\FILES\\" + k.leaf;

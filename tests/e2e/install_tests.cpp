@@ -48,11 +48,17 @@ TEST_F(Install, EscAtEveryPointThatTakesItEndsWithThree) {
     int rowOfTitle;
   };
   const Case cases[] = {
-      {"target path field", "{Esc}", 0, 0},
-      {"target path field after typing", "{Alt+C}C:\\ELSEWHERE{Esc}", 0, 0},
-      {"source drive field", "{Enter}{Esc}", 0, 0},
-      {"disk prompt", "{Enter}{Enter}{Esc}", 1, 0},
-      {"completion message", "{Enter}{Enter}{Enter}{Esc}", 1, 15},
+      {.where = "target path field", .keys = "{Esc}", .tones = 0, .rowOfTitle = 0},
+      {.where = "target path field after typing",
+       .keys = "{Alt+C}C:\\ELSEWHERE{Esc}",
+       .tones = 0,
+       .rowOfTitle = 0},
+      {.where = "source drive field", .keys = "{Enter}{Esc}", .tones = 0, .rowOfTitle = 0},
+      {.where = "disk prompt", .keys = "{Enter}{Enter}{Esc}", .tones = 1, .rowOfTitle = 0},
+      {.where = "completion message",
+       .keys = "{Enter}{Enter}{Enter}{Esc}",
+       .tones = 1,
+       .rowOfTitle = 15},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.where);

@@ -44,7 +44,11 @@ TEST_F(Source, LettersOutsideAToZDoNothingAndLowerCaseIsTaken) {
     const char* typed;
     bool accepted;
   };
-  const Case cases[] = {{"1", false}, {" ", false}, {":", false}, {"a", true}, {"Z", true}};
+  const Case cases[] = {{.typed = "1", .accepted = false},
+                        {.typed = " ", .accepted = false},
+                        {.typed = ":", .accepted = false},
+                        {.typed = "a", .accepted = true},
+                        {.typed = "Z", .accepted = true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
     fs::remove_all(c / "FK3");

@@ -103,9 +103,9 @@ TEST_F(FlowTest, EarlierEndsLeaveTheDrivesAsTheyWere) {
     int code;
   };
   const Case cases[] = {
-      {"target field", {kEsc}, 3},
-      {"source field", {kEnter, kEsc}, 3},
-      {"disk prompt", {kEnter, kEnter, kEsc}, 3},
+      {.where = "target field", .keys = {kEsc}, .code = 3},
+      {.where = "source field", .keys = {kEnter, kEsc}, .code = 3},
+      {.where = "disk prompt", .keys = {kEnter, kEnter, kEsc}, .code = 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);

@@ -182,14 +182,14 @@ TEST(SoundOption, Parsing) {
     const char* path;
   };
   const Case cases[] = {
-      {"bell", true, SoundMode::Bell, ""},
-      {"off", true, SoundMode::Off, ""},
-      {"wav:out.wav", true, SoundMode::Wav, "out.wav"},
-      {"wav:a:b", true, SoundMode::Wav, "a:b"},
-      {"wav:", false, SoundMode::Off, ""},
-      {"Bell", false, SoundMode::Off, ""},
-      {"", false, SoundMode::Off, ""},
-      {"beep", false, SoundMode::Off, ""},
+      {.text = "bell", .valid = true, .mode = SoundMode::Bell, .path = ""},
+      {.text = "off", .valid = true, .mode = SoundMode::Off, .path = ""},
+      {.text = "wav:out.wav", .valid = true, .mode = SoundMode::Wav, .path = "out.wav"},
+      {.text = "wav:a:b", .valid = true, .mode = SoundMode::Wav, .path = "a:b"},
+      {.text = "wav:", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "Bell", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "beep", .valid = false, .mode = SoundMode::Off, .path = ""},
   };
   for (const Case& c : cases) {
     const auto parsed = parseSoundOption(c.text);
