@@ -64,14 +64,19 @@ TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
   ASSERT_EQ(mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
   std::ofstream(temp.path() / "junk.img") << std::string(100 * 1024, 'x');
   const std::string tooLong(300, 'x');
-  const std::pair<std::string, std::string> cases[] = {
-      {"C=" + (temp.path() / "none").string(), "no such directory"},
-      {"C=" + (temp.path() / "none.img").string(), "no such disk image"},
-      {"C=" + (temp.path() / "fifo").string(), "not a directory"},
-      {"A=" + (temp.path() / "fifo").string() + ",floppy", "not a directory"},
-      {"C=" + (temp.path() / "junk.img").string(), "not a FAT disk image"},
-      {"C=" + (temp.path() / tooLong).string(), std::strerror(ENAMETOOLONG)},
-      {"A=" + (temp.path() / tooLong).string() + ",floppy", std::strerror(ENAMETOOLONG)},
+  struct Case {
+    std::string drive;
+    std::string why;
+  };
+  const Case cases[] = {
+      {.drive = "C=" + (temp.path() / "none").string(), .why = "no such directory"},
+      {.drive = "C=" + (temp.path() / "none.img").string(), .why = "no such disk image"},
+      {.drive = "C=" + (temp.path() / "fifo").string(), .why = "not a directory"},
+      {.drive = "A=" + (temp.path() / "fifo").string() + ",floppy", .why = "not a directory"},
+      {.drive = "C=" + (temp.path() / "junk.img").string(), .why = "not a FAT disk image"},
+      {.drive = "C=" + (temp.path() / tooLong).string(), .why = std::strerror(ENAMETOOLONG)},
+      {.drive = "A=" + (temp.path() / tooLong).string() + ",floppy",
+       .why = std::strerror(ENAMETOOLONG)},
   };
   for (const auto& [drive, why] : cases) {
     SCOPED_TRACE(drive);

@@ -70,11 +70,26 @@ TEST(DriveOption, RefusesMalformedTextNamingIt) {
 }
 
 TEST(DriveOption, DosFileNames) {
-  const std::pair<const char*, bool> cases[] = {
-      {"FK.COM", true},  {"README", true}, {"HP-5196L.LBL", true}, {"A.B", true},
-      {"", false},       {".COM", false},  {"A.", false},          {"ABCDEFGHI", false},
-      {"A.BCDE", false}, {"A.B.C", false}, {"A*.COM", false},      {"A:B", false},
-      {"A/B", false},    {"A\"B", false},  {"\x01X", false},
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {.name = "FK.COM", .valid = true},
+      {.name = "README", .valid = true},
+      {.name = "HP-5196L.LBL", .valid = true},
+      {.name = "A.B", .valid = true},
+      {.name = "", .valid = false},
+      {.name = ".COM", .valid = false},
+      {.name = "A.", .valid = false},
+      {.name = "ABCDEFGHI", .valid = false},
+      {.name = "A.BCDE", .valid = false},
+      {.name = "A.B.C", .valid = false},
+      {.name = "A*.COM", .valid = false},
+      {.name = "A:B", .valid = false},
+      {.name = "A/B", .valid = false},
+      {.name = "A\"B", .valid = false},
+      {.name = "\x01X", .valid = false},
   };
   for (const auto& [name, valid] : cases) EXPECT_EQ(isDosFileName(name), valid) << name;
 }
