@@ -16,8 +16,8 @@
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
-#include "support/scratch_dir.h"
 #include "support/source_disk.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr std::uint8_t kDriveA = 0;
 constexpr std::uint8_t kDriveC = 2;
 
 struct CopyWorld {
-  bench::ScratchDir scratch{"fk3-bench-copy"};
+  test_support::TempDir scratch{"fk3-bench-copy"};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};

@@ -12,7 +12,7 @@
 #include "support/first_screen.h"
 #include "support/install_command.h"
 #include "support/pty_child.h"
-#include "support/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ double idlePercent(bench::PtyChild& child) {
 
 int main() try {
   namespace fs = std::filesystem;
-  bench::ScratchDir scratch("fk3-bench-idle");
+  test_support::TempDir scratch("fk3-bench-idle");
   const fs::path source = scratch.fresh("disk-a");
   std::ofstream(source / "FK.COM") << "disk present";
   const fs::path drive = scratch.fresh("drive-c");

@@ -15,8 +15,8 @@
 #include "support/figures.h"
 #include "support/install_command.h"
 #include "support/process.h"
-#include "support/scratch_dir.h"
 #include "support/source_disk.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ Settings parse(int argc, char** argv) {
   return s;
 }
 
-double timeInstall(const bench::ScratchDir& scratch, const fs::path& source) {
+double timeInstall(const test_support::TempDir& scratch, const fs::path& source) {
   const fs::path drive = scratch.fresh("drive-c");
   ::sync();
   const std::string keys = bench::kInstallKeys;
@@ -52,7 +52,7 @@ double timeInstall(const bench::ScratchDir& scratch, const fs::path& source) {
   return seconds;
 }
 
-double timeCp(const bench::ScratchDir& scratch, const fs::path& source) {
+double timeCp(const test_support::TempDir& scratch, const fs::path& source) {
   const fs::path target = scratch.fresh("cp-target");
   std::vector<std::string> argv = {"cp", "--"};
   for (const std::string& path : bench::manifestPaths(source)) argv.push_back(path);
@@ -65,7 +65,7 @@ double timeCp(const bench::ScratchDir& scratch, const fs::path& source) {
 
 int main(int argc, char** argv) try {
   const Settings settings = parse(argc, argv);
-  bench::ScratchDir scratch("fk3-bench-throughput");
+  test_support::TempDir scratch("fk3-bench-throughput");
   const fs::path source = scratch.path() / "disk-a";
   bench::makeSourceDisk(source, settings.bytesPerFile);
   std::printf("36 files of %llu bytes, %d pairs, in %s\n",

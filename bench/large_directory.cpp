@@ -19,8 +19,8 @@
 #include "support/figures.h"
 #include "support/install_command.h"
 #include "support/process.h"
-#include "support/scratch_dir.h"
 #include "support/source_disk.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ double timeInstall(const fs::path& source, const fs::path& drive) {
 }  // namespace
 
 int main() try {
-  bench::ScratchDir scratch("fk3-bench-large-directory");
+  test_support::TempDir scratch("fk3-bench-large-directory");
   const fs::path source = scratch.path() / "disk-a";
   bench::makeSourceDisk(source, kFileBytes);
   const fs::path empty = scratch.fresh("drive-empty");

@@ -9,12 +9,12 @@
 #include "support/figures.h"
 #include "support/install_command.h"
 #include "support/process.h"
-#include "support/scratch_dir.h"
 #include "support/source_disk.h"
+#include "test_support/temp_dir.h"
 
 int main() try {
   namespace fs = std::filesystem;
-  bench::ScratchDir scratch("fk3-bench-memory");
+  test_support::TempDir scratch("fk3-bench-memory");
   const fs::path source = scratch.path() / "disk-a";
   bench::makeSourceDisk(source, 8 << 20);
   const std::string keys = bench::kInstallKeys;

@@ -13,13 +13,13 @@
 #include "flow/flow.h"
 #include "host/picture/screen_picture.h"
 #include "pc/bios/bios.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "support/figures.h"
-#include "support/scratch_dir.h"
 #include "support/source_disk.h"
+#include "test_support/recording_sound_sink.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ pc::bios::ScreenSnapshot firstScreen(const fs::path& source, const fs::path& tar
   pc::VirtualClock clock;
   pc::Machine machine(clock);
   pc::bios::ScriptedKeys keys;
-  pc::bios::RecordingSoundSink sound;
+  test_support::RecordingSoundSink sound;
   pc::bios::Bios bios(machine, pc::bios::displayPreset("vga").value(), keys, sound);
   pc::kernel::Kernel kernel(machine);
   pc::kernel::HostDriveOptions a;
@@ -55,7 +55,7 @@ pc::bios::ScreenSnapshot firstScreen(const fs::path& source, const fs::path& tar
 }  // namespace
 
 int main() try {
-  bench::ScratchDir scratch("fk3-bench-picture");
+  test_support::TempDir scratch("fk3-bench-picture");
   const fs::path source = scratch.fresh("disk-a");
   bench::makeSourceDisk(source, 16);
   const pc::bios::ScreenSnapshot screen = firstScreen(source, scratch.fresh("drive-c"));

@@ -14,7 +14,7 @@
 #include "support/first_screen.h"
 #include "support/install_command.h"
 #include "support/pty_child.h"
-#include "support/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ double secondsToFirstScreen(const fs::path& source, const fs::path& drive,
 }  // namespace
 
 int main() try {
-  bench::ScratchDir scratch("fk3-bench-startup");
+  test_support::TempDir scratch("fk3-bench-startup");
   const fs::path source = scratch.fresh("disk-a");
   std::ofstream(source / "FK.COM") << "disk present";
   const fs::path drive = scratch.fresh("drive-c");

@@ -14,7 +14,7 @@
 #include "support/first_screen.h"
 #include "support/install_command.h"
 #include "support/pty_child.h"
-#include "support/scratch_dir.h"
+#include "test_support/temp_dir.h"
 
 namespace {
 using namespace std::chrono;
@@ -23,7 +23,7 @@ constexpr const char* kTypedPath = "C:\\FOLIOKEE\\SUITE3\\PROGRAMS\\DATA\\LETTER
 
 int main() try {
   namespace fs = std::filesystem;
-  bench::ScratchDir scratch("fk3-bench-terminal");
+  test_support::TempDir scratch("fk3-bench-terminal");
   const fs::path source = scratch.fresh("disk-a");
   std::ofstream(source / "FK.COM") << "disk present";
   const fs::path drive = scratch.fresh("drive-c");

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What the benchmarks need beyond a compiler, installed only when missing.
-packages=(g++ cmake make pkg-config libncurses-dev libbenchmark-dev libvterm-dev coreutils
+packages=(g++ cmake make pkg-config libncurses-dev libbenchmark-dev libgtest-dev libvterm-dev coreutils
   libpng-dev zlib1g-dev console-setup-linux)
 missing=()
 for p in "${packages[@]}"; do

@@ -5,7 +5,7 @@
 
 #include "support/install_command.h"
 #include "support/process.h"
-#include "support/vterm_screen.h"
+#include "test_support/virtual_terminal.h"
 
 namespace bench {
 
@@ -32,14 +32,16 @@ std::vector<std::string> expectedFirstScreen(const std::filesystem::path& scratc
 
 bool waitForScreen(PtyChild& child, const std::vector<std::string>& expected,
                    std::chrono::milliseconds limit) {
-  VtermScreen screen(kRows, kColumns);
+  test_support::VirtualTerminal screen(kRows, kColumns);
   std::size_t fed = child.output().size();
   return child.readUntil(
       [&](const std::string& output) {
         screen.feed(output.substr(fed));
         fed = output.size();
-        for (int row = 1; row <= kRows; ++row) {
-          if (screen.row(row) != expected[static_cast<std::size_t>(row - 1)]) return false;
+        for (int row = 0; row < kRows; ++row) {
+          std::string line = expected[static_cast<std::size_t>(row)];
+          while (!line.empty() && line.back() == ' ') line.pop_back();
+          if (screen.rowText(row) != line) return false;
         }
         return true;
       },

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "flow/installer_state.h"
+#include "test_support/expected_manifest.h"
 
 namespace bench {
 
@@ -25,8 +25,8 @@ void makeSourceDisk(const std::filesystem::path& directory, std::uint64_t bytesP
   std::filesystem::create_directories(directory);
   std::vector<char> block(1 << 16);
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  for (const std::string_view name : flow::Manifest()) {
-    std::ofstream out(directory / std::string(name), std::ios::binary | std::ios::trunc);
+  for (const std::string& name : test_support::expectedManifest()) {
+    std::ofstream out(directory / name, std::ios::binary | std::ios::trunc);
     for (std::uint64_t left = bytesPerFile; left > 0;) {
       fill(block, state);
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
@@ -40,8 +40,8 @@ void makeSourceDisk(const std::filesystem::path& directory, std::uint64_t bytesP
 
 std::vector<std::string> manifestPaths(const std::filesystem::path& directory) {
   std::vector<std::string> paths;
-  for (const std::string_view name : flow::Manifest()) {
-    paths.push_back((directory / std::string(name)).string());
+  for (const std::string& name : test_support::expectedManifest()) {
+    paths.push_back((directory / name).string());
   }
   return paths;
 }

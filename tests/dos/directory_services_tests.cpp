@@ -52,22 +52,22 @@ TEST_F(DirectoryServices, DirExistsCountsOnlyPlainDirectories) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {"C:\\FK3", 1, 0},
-      {"c:\\fk3", 1, 0},
-      {"C:\\README.TXT", 0, 0},
-      {"C:\\TOP\\ARCH", 0, 0},
+      {.path = "C:\\FK3", .count = 1, .error = 0},
+      {.path = "c:\\fk3", .count = 1, .error = 0},
+      {.path = "C:\\README.TXT", .count = 0, .error = 0},
+      {.path = "C:\\TOP\\ARCH", .count = 0, .error = 0},
       // A search for directories does not match hidden ones at all.
-      {"C:\\TOP\\HID", 0, 53},
+      {.path = "C:\\TOP\\HID", .count = 0, .error = 53},
       // . and .. match the pattern yet never count.
-      {"C:\\TOP\\*.*", 2, 0},
-      {"C:\\TOP\\T*", 1, 0},
-      {"C:\\*.*", 2, 0},
-      {"C:\\NONE", 0, 53},
-      {"C:\\NONE\\FK3", 0, 76},
-      {"Q:\\FK3", 0, 76},
-      {"", 0, 64},
-      {"A:\\FK3", 0, 71},
-      {std::string(65, 'A'), 0, 64},
+      {.path = "C:\\TOP\\*.*", .count = 2, .error = 0},
+      {.path = "C:\\TOP\\T*", .count = 1, .error = 0},
+      {.path = "C:\\*.*", .count = 2, .error = 0},
+      {.path = "C:\\NONE", .count = 0, .error = 53},
+      {.path = "C:\\NONE\\FK3", .count = 0, .error = 76},
+      {.path = "Q:\\FK3", .count = 0, .error = 76},
+      {.path = "", .count = 0, .error = 64},
+      {.path = "A:\\FK3", .count = 0, .error = 71},
+      {.path = std::string(65, 'A'), .count = 0, .error = 64},
   };
   for (const Case& c : cases) {
     services.SetError(5);
@@ -107,9 +107,15 @@ TEST_F(DirectoryServices, MakeDirCreatesOrSaysWhyNot) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {"C:\\NEW", 0},         {"C:\\FK3\\SUB", 0},    {"C:\\FK3", 75},
-      {"C:\\README.TXT", 75}, {"C:\\LOCKED.TXT", 87}, {"C:\\NONE\\SUB", 76},
-      {"W:\\NEW", 70},        {"A:\\NEW", 71},        {"", 64},
+      {.path = "C:\\NEW", .error = 0},
+      {.path = "C:\\FK3\\SUB", .error = 0},
+      {.path = "C:\\FK3", .error = 75},
+      {.path = "C:\\README.TXT", .error = 75},
+      {.path = "C:\\LOCKED.TXT", .error = 87},
+      {.path = "C:\\NONE\\SUB", .error = 76},
+      {.path = "W:\\NEW", .error = 70},
+      {.path = "A:\\NEW", .error = 71},
+      {.path = "", .error = 64},
   };
   for (const Case& c : cases) {
     services.SetError(5);
@@ -153,9 +159,11 @@ TEST_F(DirectoryServices, ConflictsAreReportedAsSuchFromDos3On) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {3, Kind::sharingViolation, 86},
-      {5, Kind::lockViolation, 85},
-      {2, Kind::sharingViolation, 57},  // its device code, general failure
+      {.dosVersion = 3, .kind = Kind::sharingViolation, .error = 86},
+      {.dosVersion = 5, .kind = Kind::lockViolation, .error = 85},
+      {.dosVersion = 2,
+       .kind = Kind::sharingViolation,
+       .error = 57},  // its device code, general failure
   };
   for (const Case& c : cases) {
     kernel.setVersion(c.dosVersion, 0);
@@ -177,7 +185,11 @@ TEST_F(DirectoryServices, ChangeDirChangesTheDirectoryButNotTheDrive) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {"C:\\NONE", 76}, {"C:\\README.TXT", 76}, {"C:\\NONE\\FK3", 76}, {"A:\\FK3", 71}, {"", 64},
+      {.path = "C:\\NONE", .error = 76},
+      {.path = "C:\\README.TXT", .error = 76},
+      {.path = "C:\\NONE\\FK3", .error = 76},
+      {.path = "A:\\FK3", .error = 71},
+      {.path = "", .error = 64},
   };
   for (const Case& c : cases) {
     services.ChangeDir(c.path);

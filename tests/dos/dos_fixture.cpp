@@ -13,23 +13,6 @@ namespace dos_test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "dos-services-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  // Tests make entries read-only; give write permission back so that
-  // everything can go.
-  std::error_code ignored;
-  for (auto it = fs::recursive_directory_iterator(path_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
-}
-
 void RequestLog::answered(std::uint8_t number, const pc::Registers& in, const pc::Registers& out) {
   if (number == 0x21) entries.push_back({in.ah(), in, out});
 }

@@ -13,21 +13,11 @@
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/temp_dir.h"
 
 namespace dos_test {
 
-// A fresh host directory for one test, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 // Every INT 21h request the services make, with DOS's answer.
 class RequestLog : public pc::InterruptObserver {
@@ -54,7 +44,7 @@ struct DosWorld {
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
   dos::DosServices services{machine};
-  TempDir temp;
+  TempDir temp{"fk3-dos"};
   RequestLog log;
 
   DosWorld();

@@ -27,8 +27,10 @@ TEST_F(DriveServices, DriveValidLooksOnlyAtTheFirstByteAndKeepsTheCurrentDrive) 
     std::int16_t valid;
   };
   const Case cases[] = {
-      {"C", -1}, {"c", -1}, {"C:\\FK3", -1}, {"A", -1},  // no disk, yet a drive
-      {"Q", 0},  {"1", 0},  {"[", 0},        {"{", 0},  {"", 0}, {"\xC3", 0},
+      {.drive = "C", .valid = -1}, {.drive = "c", .valid = -1}, {.drive = "C:\\FK3", .valid = -1},
+      {.drive = "A", .valid = -1},  // no disk, yet a drive
+      {.drive = "Q", .valid = 0},  {.drive = "1", .valid = 0},  {.drive = "[", .valid = 0},
+      {.drive = "{", .valid = 0},  {.drive = "", .valid = 0},   {.drive = "\xC3", .valid = 0},
   };
   for (const Case& c : cases) {
     services.SetError(53);
@@ -45,8 +47,10 @@ TEST_F(DriveServices, SelectDriveMakesTheDriveCurrentOrSaysWhyNot) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {"a", A, 0},  {"C:\\FK3", C, 0}, {"", C, 82},  {"1", C, 77},
-      {"[", C, 77}, {"{", C, 77},      {"Q", C, 77}, {"\xE3", C, 77},
+      {.drive = "a", .current = A, .error = 0},  {.drive = "C:\\FK3", .current = C, .error = 0},
+      {.drive = "", .current = C, .error = 82},  {.drive = "1", .current = C, .error = 77},
+      {.drive = "[", .current = C, .error = 77}, {.drive = "{", .current = C, .error = 77},
+      {.drive = "Q", .current = C, .error = 77}, {.drive = "\xE3", .current = C, .error = 77},
   };
   for (const Case& c : cases) {
     kernel.setCurrentDrive(C);
@@ -65,13 +69,13 @@ TEST_F(DriveServices, DiskSizeAndDiskFreeMeasureTheDriveOrGiveZero) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {"C", 2'097'152, 204'800, 0},
-      {"c:\\FK3", 2'097'152, 204'800, 0},
-      {"", 2'097'152, 204'800, 0},  // the current drive
-      {"@", 2'097'152, 204'800, 0},
-      {"Q", 0, 0, 77},
-      {"[", 0, 0, 77},
-      {"A", 0, 0, 71},  // drive not ready
+      {.drive = "C", .size = 2'097'152, .free = 204'800, .error = 0},
+      {.drive = "c:\\FK3", .size = 2'097'152, .free = 204'800, .error = 0},
+      {.drive = "", .size = 2'097'152, .free = 204'800, .error = 0},  // the current drive
+      {.drive = "@", .size = 2'097'152, .free = 204'800, .error = 0},
+      {.drive = "Q", .size = 0, .free = 0, .error = 77},
+      {.drive = "[", .size = 0, .free = 0, .error = 77},
+      {.drive = "A", .size = 0, .free = 0, .error = 71},  // drive not ready
   };
   for (const Case& c : cases) {
     services.SetError(53);
@@ -99,9 +103,21 @@ TEST_F(DriveServices, ADeviceFailureGivesItsNumberAndZero) {
     std::int16_t error;
   };
   const Case cases[] = {
-      {5, 0x00, 70}, {5, 0x02, 71}, {5, 0x07, 72},  {5, 0x0A, 25},  {5, 0x0C, 57},
-      {5, 0x0D, 86}, {5, 0x0E, 85}, {5, 0x0F, 127}, {5, 0x10, 127}, {5, 0xFF, 127},
-      {2, 0x00, 70}, {2, 0x02, 71}, {2, 0x0D, 127}, {2, 0x0E, 127}, {3, 0x02, 71},
+      {.dosVersion = 5, .deviceCode = 0x00, .error = 70},
+      {.dosVersion = 5, .deviceCode = 0x02, .error = 71},
+      {.dosVersion = 5, .deviceCode = 0x07, .error = 72},
+      {.dosVersion = 5, .deviceCode = 0x0A, .error = 25},
+      {.dosVersion = 5, .deviceCode = 0x0C, .error = 57},
+      {.dosVersion = 5, .deviceCode = 0x0D, .error = 86},
+      {.dosVersion = 5, .deviceCode = 0x0E, .error = 85},
+      {.dosVersion = 5, .deviceCode = 0x0F, .error = 127},
+      {.dosVersion = 5, .deviceCode = 0x10, .error = 127},
+      {.dosVersion = 5, .deviceCode = 0xFF, .error = 127},
+      {.dosVersion = 2, .deviceCode = 0x00, .error = 70},
+      {.dosVersion = 2, .deviceCode = 0x02, .error = 71},
+      {.dosVersion = 2, .deviceCode = 0x0D, .error = 127},
+      {.dosVersion = 2, .deviceCode = 0x0E, .error = 127},
+      {.dosVersion = 3, .deviceCode = 0x02, .error = 71},
   };
   for (const Case& c : cases) {
     kernel.setVersion(c.dosVersion, 0);

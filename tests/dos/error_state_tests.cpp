@@ -18,12 +18,26 @@ struct Translation {
 
 TEST(FailureTable, TranslatesDosCodesAndTheProgramsOwn) {
   const Translation cases[] = {
-      {0, 0},    {1, 127},   {2, 53},    {3, 76},       {4, 78},       {5, 75},   {6, 52},
-      {7, 127},  {8, 127},   {9, 127},   {10, 127},     {11, 127},     {12, 127}, {13, 127},
-      {14, 127}, {15, 77},   {16, 75},   {17, 74},      {18, 53},      {19, 64},  {20, 58},
-      {21, 61},  {22, 67},   {23, 62},   {24, 80},      {25, 81},      {26, 82},  {27, 83},
-      {28, 84},  {29, 73},   {30, 85},   {31, 86},      {32, 87},      {33, 127}, {34, 127},
-      {82, 127}, {255, 127}, {256, 127}, {0x8000, 127}, {0xFFFF, 127},
+      {.code = 0, .errorNumber = 0},        {.code = 1, .errorNumber = 127},
+      {.code = 2, .errorNumber = 53},       {.code = 3, .errorNumber = 76},
+      {.code = 4, .errorNumber = 78},       {.code = 5, .errorNumber = 75},
+      {.code = 6, .errorNumber = 52},       {.code = 7, .errorNumber = 127},
+      {.code = 8, .errorNumber = 127},      {.code = 9, .errorNumber = 127},
+      {.code = 10, .errorNumber = 127},     {.code = 11, .errorNumber = 127},
+      {.code = 12, .errorNumber = 127},     {.code = 13, .errorNumber = 127},
+      {.code = 14, .errorNumber = 127},     {.code = 15, .errorNumber = 77},
+      {.code = 16, .errorNumber = 75},      {.code = 17, .errorNumber = 74},
+      {.code = 18, .errorNumber = 53},      {.code = 19, .errorNumber = 64},
+      {.code = 20, .errorNumber = 58},      {.code = 21, .errorNumber = 61},
+      {.code = 22, .errorNumber = 67},      {.code = 23, .errorNumber = 62},
+      {.code = 24, .errorNumber = 80},      {.code = 25, .errorNumber = 81},
+      {.code = 26, .errorNumber = 82},      {.code = 27, .errorNumber = 83},
+      {.code = 28, .errorNumber = 84},      {.code = 29, .errorNumber = 73},
+      {.code = 30, .errorNumber = 85},      {.code = 31, .errorNumber = 86},
+      {.code = 32, .errorNumber = 87},      {.code = 33, .errorNumber = 127},
+      {.code = 34, .errorNumber = 127},     {.code = 82, .errorNumber = 127},
+      {.code = 255, .errorNumber = 127},    {.code = 256, .errorNumber = 127},
+      {.code = 0x8000, .errorNumber = 127}, {.code = 0xFFFF, .errorNumber = 127},
   };
   for (const Translation& c : cases) {
     EXPECT_EQ(dos::TranslateFailure(c.code), c.errorNumber) << "code " << c.code;
@@ -32,9 +46,16 @@ TEST(FailureTable, TranslatesDosCodesAndTheProgramsOwn) {
 
 TEST(DeviceErrorTable, TranslatesTheLowByteOfTheDeviceCode) {
   const Translation cases[] = {
-      {0, 70},   {1, 68},   {2, 71},    {3, 57},      {4, 57},      {5, 57},       {6, 57},
-      {7, 72},   {8, 57},   {9, 27},    {10, 25},     {11, 57},     {12, 57},      {13, 127},
-      {14, 127}, {15, 127}, {255, 127}, {0x0102, 71}, {0xFF00, 70}, {0x010D, 127},
+      {.code = 0, .errorNumber = 70},      {.code = 1, .errorNumber = 68},
+      {.code = 2, .errorNumber = 71},      {.code = 3, .errorNumber = 57},
+      {.code = 4, .errorNumber = 57},      {.code = 5, .errorNumber = 57},
+      {.code = 6, .errorNumber = 57},      {.code = 7, .errorNumber = 72},
+      {.code = 8, .errorNumber = 57},      {.code = 9, .errorNumber = 27},
+      {.code = 10, .errorNumber = 25},     {.code = 11, .errorNumber = 57},
+      {.code = 12, .errorNumber = 57},     {.code = 13, .errorNumber = 127},
+      {.code = 14, .errorNumber = 127},    {.code = 15, .errorNumber = 127},
+      {.code = 255, .errorNumber = 127},   {.code = 0x0102, .errorNumber = 71},
+      {.code = 0xFF00, .errorNumber = 70}, {.code = 0x010D, .errorNumber = 127},
   };
   for (const Translation& c : cases) {
     EXPECT_EQ(dos::TranslateDeviceError(c.code), c.errorNumber) << "code " << c.code;
@@ -63,21 +84,21 @@ TEST_F(ServicesWithoutDisk, ErrorMessageGivesTheRowsTextOrTheFallback) {
     const char* text;
   };
   const Case cases[] = {
-      {53, "File not found"},
-      {100, "Insufficient number of elements"},
-      {7, "Out of string space"},
-      {14, "Out of memory"},
-      {87, "Read-only conflict"},
-      {84, "Current directory renamed"},
-      {0, "Undefined error"},
-      {1, "Undefined error"},
-      {127, "Undefined error"},
-      {128, "Undefined error"},
-      {300, "Undefined error"},
-      {-1, "Undefined error"},
-      {59, "Undefined error"},
+      {.number = 53, .text = "File not found"},
+      {.number = 100, .text = "Insufficient number of elements"},
+      {.number = 7, .text = "Out of string space"},
+      {.number = 14, .text = "Out of memory"},
+      {.number = 87, .text = "Read-only conflict"},
+      {.number = 84, .text = "Current directory renamed"},
+      {.number = 0, .text = "Undefined error"},
+      {.number = 1, .text = "Undefined error"},
+      {.number = 127, .text = "Undefined error"},
+      {.number = 128, .text = "Undefined error"},
+      {.number = 300, .text = "Undefined error"},
+      {.number = -1, .text = "Undefined error"},
+      {.number = 59, .text = "Undefined error"},
       // 256 + 53 would find row 53 if the key were cut to a byte.
-      {309, "Undefined error"},
+      {.number = 309, .text = "Undefined error"},
   };
   services.SetError(71);
   for (const Case& c : cases) {
@@ -128,17 +149,17 @@ TEST(CountChars, CountsEachTextByteThatOccursInTheSet) {
     std::int16_t count;
   };
   const Case cases[] = {
-      {"C:\\FK3", bad, 0},
-      {"C:\\MY DIR", bad, 1},
-      {"C:\\A+B;C", bad, 2},
-      {"C:\\A  B", bad, 2},
-      {"", bad, 0},
-      {"C:\\A B", "", 0},
-      {"c", "C", 0},
-      {"aaa", "aa", 3},
-      {"abc", "cba", 3},
-      {std::string("a\0b", 3), std::string("\0", 1), 1},
-      {"\xFF\x80", "\x80", 1},
+      {.text = "C:\\FK3", .set = bad, .count = 0},
+      {.text = "C:\\MY DIR", .set = bad, .count = 1},
+      {.text = "C:\\A+B;C", .set = bad, .count = 2},
+      {.text = "C:\\A  B", .set = bad, .count = 2},
+      {.text = "", .set = bad, .count = 0},
+      {.text = "C:\\A B", .set = "", .count = 0},
+      {.text = "c", .set = "C", .count = 0},
+      {.text = "aaa", .set = "aa", .count = 3},
+      {.text = "abc", .set = "cba", .count = 3},
+      {.text = std::string("a\0b", 3), .set = std::string("\0", 1), .count = 1},
+      {.text = "\xFF\x80", .set = "\x80", .count = 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dos::DosServices::CountChars(c.text, c.set), c.count) << c.text;

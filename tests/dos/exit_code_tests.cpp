@@ -30,7 +30,9 @@ TEST_F(ExitCode, TheParentSeesTheLastCodeSetOrZero) {
     int returned;
   };
   const Case cases[] = {
-      {{}, 0}, {{3}, 3}, {{2, 3}, 3}, {{256}, 0}, {{258}, 2}, {{-1}, 255},
+      {.codes = {}, .returned = 0},     {.codes = {3}, .returned = 3},
+      {.codes = {2, 3}, .returned = 3}, {.codes = {256}, .returned = 0},
+      {.codes = {258}, .returned = 2},  {.codes = {-1}, .returned = 255},
   };
   for (const Case& c : cases) {
     pc::VirtualClock clock;

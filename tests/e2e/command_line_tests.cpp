@@ -26,19 +26,26 @@ TEST(CommandLine, BadUsageIsOneLineAndSixtyFour) {
     const char* named;
   };
   const Case cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"--drive", c, "--keys", "{Enter", "x"}, "unexpected argument"},
-      {{"--drive", c, "--keys", "{Nope}"}, "{Nope}"},
-      {{"--drive", c, "--display", "tandy", "--keys", "x"}, "--display tandy"},
-      {{"--drive", c, "--current", "D", "--keys", "x"}, "--current D"},
-      {{"--drive", "C=" + temp.path().string() + ",size=big", "--keys", "x"}, "size="},
-      {{"--drive", c, "--keys-file", (temp.path() / "none").string()}, "--keys-file"},
-      {{"--drive", c, "--dos-version", "x", "--keys", "x"}, "--dos-version x"},
-      {{"--drive", c, "--screen-format", "gif", "--keys", "x"}, "--screen-format gif"},
-      {{"--drive", c, "--keys", "x", "--", "--help"}, "unexpected argument '--help'"},
-      {{"--drive", c, "--keys", "{Char 300}"}, "{Char 300}: the character code is out of range"},
-      {{"--drive", c, "--keys-file", temp.path().string()}, "Is a directory"},
-      {{"--drive", c, "--keys-file", "/dev/zero"}, "longer than 1 MiB"},
+      {.arguments = {"--bogus"}, .named = "--bogus"},
+      {.arguments = {"--drive", c, "--keys", "{Enter", "x"}, .named = "unexpected argument"},
+      {.arguments = {"--drive", c, "--keys", "{Nope}"}, .named = "{Nope}"},
+      {.arguments = {"--drive", c, "--display", "tandy", "--keys", "x"},
+       .named = "--display tandy"},
+      {.arguments = {"--drive", c, "--current", "D", "--keys", "x"}, .named = "--current D"},
+      {.arguments = {"--drive", "C=" + temp.path().string() + ",size=big", "--keys", "x"},
+       .named = "size="},
+      {.arguments = {"--drive", c, "--keys-file", (temp.path() / "none").string()},
+       .named = "--keys-file"},
+      {.arguments = {"--drive", c, "--dos-version", "x", "--keys", "x"},
+       .named = "--dos-version x"},
+      {.arguments = {"--drive", c, "--screen-format", "gif", "--keys", "x"},
+       .named = "--screen-format gif"},
+      {.arguments = {"--drive", c, "--keys", "x", "--", "--help"},
+       .named = "unexpected argument '--help'"},
+      {.arguments = {"--drive", c, "--keys", "{Char 300}"},
+       .named = "{Char 300}: the character code is out of range"},
+      {.arguments = {"--drive", c, "--keys-file", temp.path().string()}, .named = "Is a directory"},
+      {.arguments = {"--drive", c, "--keys-file", "/dev/zero"}, .named = "longer than 1 MiB"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.named);
@@ -57,14 +64,19 @@ TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
   ASSERT_EQ(mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
   std::ofstream(temp.path() / "junk.img") << std::string(100 * 1024, 'x');
   const std::string tooLong(300, 'x');
-  const std::pair<std::string, std::string> cases[] = {
-      {"C=" + (temp.path() / "none").string(), "no such directory"},
-      {"C=" + (temp.path() / "none.img").string(), "no such disk image"},
-      {"C=" + (temp.path() / "fifo").string(), "not a directory"},
-      {"A=" + (temp.path() / "fifo").string() + ",floppy", "not a directory"},
-      {"C=" + (temp.path() / "junk.img").string(), "not a FAT disk image"},
-      {"C=" + (temp.path() / tooLong).string(), std::strerror(ENAMETOOLONG)},
-      {"A=" + (temp.path() / tooLong).string() + ",floppy", std::strerror(ENAMETOOLONG)},
+  struct Case {
+    std::string drive;
+    std::string why;
+  };
+  const Case cases[] = {
+      {.drive = "C=" + (temp.path() / "none").string(), .why = "no such directory"},
+      {.drive = "C=" + (temp.path() / "none.img").string(), .why = "no such disk image"},
+      {.drive = "C=" + (temp.path() / "fifo").string(), .why = "not a directory"},
+      {.drive = "A=" + (temp.path() / "fifo").string() + ",floppy", .why = "not a directory"},
+      {.drive = "C=" + (temp.path() / "junk.img").string(), .why = "not a FAT disk image"},
+      {.drive = "C=" + (temp.path() / tooLong).string(), .why = std::strerror(ENAMETOOLONG)},
+      {.drive = "A=" + (temp.path() / tooLong).string() + ",floppy",
+       .why = std::strerror(ENAMETOOLONG)},
   };
   for (const auto& [drive, why] : cases) {
     SCOPED_TRACE(drive);

@@ -37,15 +37,16 @@ TEST_F(CopyFailure, DiskFillingUpShowsDiskIsFull) {
   ASSERT_EQ(o.status, 2) << o.err;
   expectErrorBox(o.screen, "Disk is full", 27);
   std::size_t present = 0;
-  while (present < manifest().size() && fs::exists(c / "FK3" / manifest()[present])) {
-    EXPECT_TRUE(copied(c / "FK3", manifest()[present]));
+  while (present < expectedManifest().size() &&
+         fs::exists(c / "FK3" / expectedManifest()[present])) {
+    EXPECT_TRUE(copied(c / "FK3", expectedManifest()[present]));
     ++present;
   }
   EXPECT_GT(present, 0u);
-  EXPECT_LT(present, manifest().size());
+  EXPECT_LT(present, expectedManifest().size());
   // The file the disk could not hold is not left behind half written.
-  for (std::size_t i = present; i < manifest().size(); ++i) {
-    EXPECT_FALSE(fs::exists(c / "FK3" / manifest()[i])) << manifest()[i];
+  for (std::size_t i = present; i < expectedManifest().size(); ++i) {
+    EXPECT_FALSE(fs::exists(c / "FK3" / expectedManifest()[i])) << expectedManifest()[i];
   }
   EXPECT_EQ(countOf(o.trace, " TONE "), 2);
 }
@@ -55,7 +56,7 @@ TEST_F(CopyFailure, ManifestFileMissingFromTheDisk) {
   const Outcome o = run("{Enter}{Enter}{Enter}");
   ASSERT_EQ(o.status, 2) << o.err;
   expectErrorBox(o.screen, "File not found", 26);
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(copied(c / "FK3", manifest()[i]));
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(copied(c / "FK3", expectedManifest()[i]));
   EXPECT_FALSE(fs::exists(c / "FK3" / "LABEL.DAT"));
   EXPECT_FALSE(fs::exists(c / "FK3" / "BLOC.DAT"));
 }
@@ -94,7 +95,7 @@ TEST_F(CopyFailure, DestinationNamesOver64BytesAreBadFilenames) {
   expectErrorBox(o.screen, "Bad filename", 27);
   const fs::path target =
       c / "AAAAAAAA" / "BBBBBBBB" / "CCCCCCCC" / "DDDDDDDD" / "EEEEEEEE" / "FFFFFFF";
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(copied(target, manifest()[i]));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(copied(target, expectedManifest()[i]));
   EXPECT_FALSE(fs::exists(target / "FKUPDATE.COM"));
 }
 
@@ -108,8 +109,8 @@ TEST_F(CopyFailure, LongTargetPathMovesTheProgressLinesDown) {
     int wrapped;
   };
   const Case cases[] = {
-      {"LONGPATH/TO/THE/PRODUCT/FILES", "H", 0},    // 34 characters
-      {"LONGPATH/TO/THE/PRODUCT/FILES", "HX", 11},  // 35
+      {.parent = "LONGPATH/TO/THE/PRODUCT/FILES", .leaf = "H", .wrapped = 0},    // 34 characters
+      {.parent = "LONGPATH/TO/THE/PRODUCT/FILES", .leaf = "HX", .wrapped = 11},  // 35
   };
   for (const Case& k : cases) {
     const std::string path = "C:\\LONGPATH\\TO\\THE\\PRODUCT\\FILES\\" + k.leaf;
@@ -125,7 +126,8 @@ TEST_F(CopyFailure, LongTargetPathMovesTheProgressLinesDown) {
       EXPECT_EQ(s.text(9 + k.wrapped, 8, 23), "- Copying README.DOC to");
     }
     EXPECT_EQ(s.row(10 + k.wrapped), "");
-    for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / k.parent / k.leaf, name));
+    for (const std::string& name : expectedManifest())
+      EXPECT_TRUE(copied(c / k.parent / k.leaf, name));
   }
 }
 

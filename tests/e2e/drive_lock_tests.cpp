@@ -111,7 +111,7 @@ TEST_F(TwoRuns, ASecondRunIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {
   EXPECT_EQ(runProgram(installOnto(other), scratch).status, 0);
 
   EXPECT_EQ(first.finish(), 0);
-  for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name)) << name;
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name)) << name;
   std::vector<std::string> again = installOnto(c);
   again.back() = "{Enter}Y{Enter}{Enter}{Enter}";  // the installed directory is there now
   EXPECT_EQ(runProgram(again, scratch).status, 0) << "the lock ends with the run";

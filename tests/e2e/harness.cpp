@@ -25,17 +25,6 @@ fs::path sampleDiskPath() {
 
 namespace {
 
-std::vector<std::string> glyphs(const std::string& utf8) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    out.push_back(utf8.substr(i, length));
-    i += length;
-  }
-  return out;
-}
-
 Screen readScreen(const fs::path& file) {
   Screen screen;
   if (!fs::exists(file) || fs::file_size(file) == 0) return screen;
@@ -63,7 +52,7 @@ std::string Screen::row(int r) const {
 }
 
 std::string Screen::text(int r, int c, int count) const {
-  const auto cells = glyphs(rows.at(r - 1));
+  const auto cells = test_support::glyphsOf(rows.at(r - 1));
   std::string out;
   for (int i = c - 1; i < c - 1 + count && i < static_cast<int>(cells.size()); ++i) out += cells[i];
   return out;
@@ -91,7 +80,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
   // A test that names its own screen file reads that one itself.
   const bool ownScreen =
       std::find(arguments.begin(), arguments.end(), "--screen") != arguments.end();
-  if (!ownScreen) all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
+  if (!ownScreen)
+    all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
   all.insert(all.end(), {"--trace", traceFile.string()});
   Outcome outcome = runProgramAsGiven(all, scratch, env);
   outcome.screen = readScreen(screenFile);
@@ -144,21 +134,6 @@ Outcome runProgramAsGiven(const std::vector<std::string>& arguments, const fs::p
   if (standardOutput.empty()) outcome.out = readFile(outFile);
   outcome.err = readFile(errFile);
   return outcome;
-}
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "fk3-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code error;
-  // Read-only test directories must be writable again to be removed.
-  for (auto& entry : fs::recursive_directory_iterator(path_, error)) {
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
-  }
-  fs::remove_all(path_, error);
 }
 
 }  // namespace e2e

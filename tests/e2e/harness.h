@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "json.h"
+#include "test_support/expected_manifest.h"
+#include "test_support/screen_check.h"
+#include "test_support/temp_dir.h"
 
 namespace e2e {
 
@@ -26,6 +29,8 @@ struct Screen {
   // The glyphs of row r from column c (1-based), as many as `count`.
   std::string text(int r, int c, int count) const;
   int attribute(int r, int c) const { return attributes.at(r - 1).at(c - 1); }
+  // The whole screen for test_support::expectScreen.
+  test_support::ScreenCells cells() const { return {rows, attributes}; }
 };
 
 struct Outcome {
@@ -50,18 +55,8 @@ Outcome runProgramAsGiven(const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& env = {},
                           const std::filesystem::path& standardOutput = {});
 
-// A fresh directory under the system's temporary directory, removed with it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::expectedManifest;
+using test_support::TempDir;
 
 std::string readFile(const std::filesystem::path& path);
 int countOf(const std::string& text, const std::string& part);

@@ -16,7 +16,7 @@ TEST_F(Install, CompleteInstallationCopiesEveryFileWithItsTime) {
   // Accept C:\FK3, accept drive A, the disk is in, then any key at the end.
   const Outcome o = run("{Enter}{Enter}{Enter}x");
   ASSERT_EQ(o.status, 0) << o.err;
-  for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name));
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name));
 
   const Screen& s = o.screen;
   EXPECT_EQ(s.row(4), "     Loading files from A: to C:\\FK3");
@@ -35,7 +35,7 @@ TEST_F(Install, DefaultRunInstallsTheSampleDiskIntoTheDataHome) {
                                {{"XDG_DATA_HOME", data.string()}});
   ASSERT_EQ(o.status, 0) << o.err;
   const fs::path target = data / "fk3-install" / "drive-c" / "FK3";
-  for (const std::string& name : manifest()) {
+  for (const std::string& name : expectedManifest()) {
     EXPECT_EQ(readFile(target / name), readFile(sampleDiskPath() / name)) << name;
   }
 }
@@ -48,11 +48,17 @@ TEST_F(Install, EscAtEveryPointThatTakesItEndsWithThree) {
     int rowOfTitle;
   };
   const Case cases[] = {
-      {"target path field", "{Esc}", 0, 0},
-      {"target path field after typing", "{Alt+C}C:\\ELSEWHERE{Esc}", 0, 0},
-      {"source drive field", "{Enter}{Esc}", 0, 0},
-      {"disk prompt", "{Enter}{Enter}{Esc}", 1, 0},
-      {"completion message", "{Enter}{Enter}{Enter}{Esc}", 1, 15},
+      {.where = "target path field", .keys = "{Esc}", .tones = 0, .rowOfTitle = 0},
+      {.where = "target path field after typing",
+       .keys = "{Alt+C}C:\\ELSEWHERE{Esc}",
+       .tones = 0,
+       .rowOfTitle = 0},
+      {.where = "source drive field", .keys = "{Enter}{Esc}", .tones = 0, .rowOfTitle = 0},
+      {.where = "disk prompt", .keys = "{Enter}{Enter}{Esc}", .tones = 1, .rowOfTitle = 0},
+      {.where = "completion message",
+       .keys = "{Enter}{Enter}{Enter}{Esc}",
+       .tones = 1,
+       .rowOfTitle = 15},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.where);
@@ -86,7 +92,7 @@ TEST_F(Install, EscInTheTargetFieldBlanksRow24First) {
 TEST_F(Install, EscAtCompletionLeavesEveryFileCopied) {
   const Outcome o = run("{Enter}{Enter}{Enter}{Esc}");
   EXPECT_EQ(o.status, 3);
-  for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name));
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name));
   EXPECT_EQ(o.screen.row(25), kAbortHint);  // row 25 never scrolls
 }
 
@@ -106,7 +112,7 @@ TEST_F(Install, AnEscTypedAheadIsDrainedByTheNextKeyWait) {
     fs::remove_all(c / "FK3");
     const Outcome o = run(k.keys);
     EXPECT_EQ(o.status, 0) << o.err;
-    for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name));
+    for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name));
     EXPECT_EQ(o.screen.row(16), kComplete);
   }
 }

@@ -10,7 +10,7 @@ InstallerRun::InstallerRun()
   fs::create_directories(disk);
   fs::create_directories(c);
   fs::create_directories(scratch);
-  for (const std::string& name : manifest()) {
+  for (const std::string& name : expectedManifest()) {
     fs::copy_file(sampleDiskPath() / name, disk / name);
     // Git does not keep times: give each file a known one in the past.
     fs::last_write_time(disk / name,
@@ -24,19 +24,6 @@ Outcome InstallerRun::run(const std::string& keys, const Drives& drives) {
                                         "--keys",  keys};
   arguments.insert(arguments.end(), drives.more.begin(), drives.more.end());
   return runProgram(arguments, scratch);
-}
-
-const std::vector<std::string>& InstallerRun::manifest() {
-  static const std::vector<std::string> names = {
-      "FK.COM",       "FK.HLP",       "FK.CFG",       "FKUPDATE.COM", "LABEL.COM",
-      "LABEL.DAT",    "BLOC.DAT",     "FK3FULL.RPT",  "FK3FULHP.RPT", "FK3COND.RPT",
-      "FK3CONHP.RPT", "FK3FULLS.XRF", "FKXFULHP.XRF", "FK3CONDS.XRF", "FKXCONHP.XRF",
-      "FX80-3.LBL",   "FX80-I.LBL",   "FX80-5.LBL",   "EPS-EX3.LBL",  "EPS-EXI.LBL",
-      "EPS-EX5.LBL",  "HP-5164.LBL",  "HP-5196L.LBL", "HP-5196C.LBL", "HP-5196R.LBL",
-      "HP-5197.LBL",  "HP-5262.LBL",  "HP-5381.LBL",  "HP-5381C.LBL", "CATALOG.IDX",
-      "CATALOG.FLS",  "CATALOG.CMT",  "INSTALL.BAT",  "WAIT.COM",     "README.EXE",
-      "README.DOC"};
-  return names;
 }
 
 ::testing::AssertionResult InstallerRun::copied(const fs::path& dir,

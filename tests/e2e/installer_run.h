@@ -29,9 +29,6 @@ class InstallerRun : public ::testing::Test {
   Outcome run(const std::string& keys, const Drives& drives);
   Outcome run(const std::string& keys) { return run(keys, Drives{}); }
 
-  // The 36 names in the order the installer copies them.
-  static const std::vector<std::string>& manifest();
-
   // Whether dir holds a byte-identical copy of the disk's file, with its
   // time to DOS's two seconds.
   ::testing::AssertionResult copied(const std::filesystem::path& dir,

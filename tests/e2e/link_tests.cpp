@@ -26,27 +26,29 @@ void PrintTo(const LinkCase& link, std::ostream* out) {
 }
 
 const LinkCase kLinkCases[] = {
-    {"HardLinkToTheProductDisk", false,
-     [](const fs::path& disk, const fs::path& fk3, const fs::path&) {
-       fs::create_hard_link(disk / "FK.HLP", fk3 / "FK.COM");
-     }},
-    {"SymbolicLinkToTheDiskInsideTheTargetDrive", true,
-     [](const fs::path&, const fs::path& fk3, const fs::path&) {
-       fs::create_symlink("../SRC/FK.HLP", fk3 / "FK.COM");
-     }},
-    {"SymbolicLinkBetweenTwoTargetNames", false,
-     [](const fs::path&, const fs::path& fk3, const fs::path&) {
-       fs::create_symlink("FK.COM", fk3 / "FK.HLP");
-     }},
-    {"HardLinkBetweenTwoTargetNames", false,
-     [](const fs::path&, const fs::path& fk3, const fs::path&) {
-       std::ofstream(fk3 / "FK.COM") << "an older program";
-       fs::create_hard_link(fk3 / "FK.COM", fk3 / "FK.HLP");
-     }},
-    {"HardLinkToAFileOutsideEveryDrive", false,
-     [](const fs::path&, const fs::path& fk3, const fs::path& outside) {
-       fs::create_hard_link(outside, fk3 / "FK.COM");
-     }},
+    {.name = "HardLinkToTheProductDisk",
+     .sourceInsideTarget = false,
+     .layOut = [](const fs::path& disk, const fs::path& fk3,
+                  const fs::path&) { fs::create_hard_link(disk / "FK.HLP", fk3 / "FK.COM"); }},
+    {.name = "SymbolicLinkToTheDiskInsideTheTargetDrive",
+     .sourceInsideTarget = true,
+     .layOut = [](const fs::path&, const fs::path& fk3,
+                  const fs::path&) { fs::create_symlink("../SRC/FK.HLP", fk3 / "FK.COM"); }},
+    {.name = "SymbolicLinkBetweenTwoTargetNames",
+     .sourceInsideTarget = false,
+     .layOut = [](const fs::path&, const fs::path& fk3,
+                  const fs::path&) { fs::create_symlink("FK.COM", fk3 / "FK.HLP"); }},
+    {.name = "HardLinkBetweenTwoTargetNames",
+     .sourceInsideTarget = false,
+     .layOut =
+         [](const fs::path&, const fs::path& fk3, const fs::path&) {
+           std::ofstream(fk3 / "FK.COM") << "an older program";
+           fs::create_hard_link(fk3 / "FK.COM", fk3 / "FK.HLP");
+         }},
+    {.name = "HardLinkToAFileOutsideEveryDrive",
+     .sourceInsideTarget = false,
+     .layOut = [](const fs::path&, const fs::path& fk3,
+                  const fs::path& outside) { fs::create_hard_link(outside, fk3 / "FK.COM"); }},
 };
 
 class LinkedTarget : public InstallerRun, public ::testing::WithParamInterface<LinkCase> {};
@@ -66,7 +68,7 @@ TEST_P(LinkedTarget, EveryNameGetsItsOwnCopyAndNothingLinkedChanges) {
   const Outcome o = run("{Enter}Y{Enter}{Enter}{Enter}");
 
   ASSERT_EQ(o.status, 0) << o.err;
-  for (const std::string& name : manifest()) {
+  for (const std::string& name : expectedManifest()) {
     EXPECT_TRUE(copied(fk3, name));
     EXPECT_EQ(readFile(disk / name), readFile(sampleDiskPath() / name)) << "source " << name;
     struct stat info {};

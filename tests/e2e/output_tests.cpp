@@ -28,17 +28,23 @@ TEST(Outputs, AnOutputThatCannotBeWrittenIsToldWithTheReasonAndSeventyFour) {
     const char* named;
   };
   const Case cases[] = {
-      {{"--help"}, true, "standard output"},
-      {{"--version"}, true, "standard output"},
-      {{"--drive", c, "--keys", kToneThenEsc, "--trace", "/dev/full"}, false, "--trace /dev/full"},
-      {{"--drive", c, "--keys", kToneThenEsc, "--screen", "/dev/full"},
-       false,
-       "--screen /dev/full"},
-      {{"--drive", c, "--keys", kToneThenEsc, "--sound", "wav:/dev/full"},
-       false,
-       "--sound wav:/dev/full"},
-      {{"--drive", c, "--keys", kToneThenEsc, "--screen", "-"}, true, "--screen -"},
-      {{"--drive", c, "--keys", kToneThenEsc, "--trace", "-"}, true, "--trace -"},
+      {.arguments = {"--help"}, .standardOutputFull = true, .named = "standard output"},
+      {.arguments = {"--version"}, .standardOutputFull = true, .named = "standard output"},
+      {.arguments = {"--drive", c, "--keys", kToneThenEsc, "--trace", "/dev/full"},
+       .standardOutputFull = false,
+       .named = "--trace /dev/full"},
+      {.arguments = {"--drive", c, "--keys", kToneThenEsc, "--screen", "/dev/full"},
+       .standardOutputFull = false,
+       .named = "--screen /dev/full"},
+      {.arguments = {"--drive", c, "--keys", kToneThenEsc, "--sound", "wav:/dev/full"},
+       .standardOutputFull = false,
+       .named = "--sound wav:/dev/full"},
+      {.arguments = {"--drive", c, "--keys", kToneThenEsc, "--screen", "-"},
+       .standardOutputFull = true,
+       .named = "--screen -"},
+      {.arguments = {"--drive", c, "--keys", kToneThenEsc, "--trace", "-"},
+       .standardOutputFull = true,
+       .named = "--trace -"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.named);

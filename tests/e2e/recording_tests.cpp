@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <sstream>
 
 #include "harness.h"
 #include "json.h"
-#include "pc/cp437.h"
+#include "test_support/virtual_terminal.h"
 
 namespace e2e {
 namespace {
@@ -44,25 +42,13 @@ Cast readCast(const std::string& file) {
   return cast;
 }
 
-// What an 80x25 terminal shows after all the recording's output.
+// What an 80x25 terminal shows after all the recording's output, row by
+// row with trailing blanks cut.
 std::vector<std::string> replay(const Cast& cast) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(25, 80), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  vterm_screen_reset(screen, 1);
-  for (const Event& event : cast.events) {
-    vterm_input_write(vt.get(), event.text.data(), event.text.size());
-  }
+  test_support::VirtualTerminal terminal(25, 80);
+  for (const Event& event : cast.events) terminal.feed(event.text);
   std::vector<std::string> rows;
-  for (int row = 0; row < 25; ++row) {
-    std::string text;
-    for (int column = 0; column < 80; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      pc::cp437::appendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
-    }
-    rows.push_back(text);
-  }
+  for (int row = 0; row < 25; ++row) rows.push_back(terminal.rowText(row));
   return rows;
 }
 
@@ -94,6 +80,7 @@ TEST(Recording, AScriptedRunReplaysToItsLastScreen) {
   std::string expected;
   for (const std::string& row : replay(recording)) {
     std::getline(dump, expected);
+    while (!expected.empty() && expected.back() == ' ') expected.pop_back();
     EXPECT_EQ(row, expected);
   }
 }

@@ -44,7 +44,11 @@ TEST_F(Source, LettersOutsideAToZDoNothingAndLowerCaseIsTaken) {
     const char* typed;
     bool accepted;
   };
-  const Case cases[] = {{"1", false}, {" ", false}, {":", false}, {"a", true}, {"Z", true}};
+  const Case cases[] = {{.typed = "1", .accepted = false},
+                        {.typed = " ", .accepted = false},
+                        {.typed = ":", .accepted = false},
+                        {.typed = "a", .accepted = true},
+                        {.typed = "Z", .accepted = true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
     fs::remove_all(c / "FK3");
@@ -62,10 +66,16 @@ TEST_F(Source, LettersOutsideAToZDoNothingAndLowerCaseIsTaken) {
 
 TEST_F(Source, MissingDiskRepeatsThePromptWithTheTune) {
   fs::create_directories(temp.path() / "wrong");
-  const std::pair<const char*, std::vector<std::string>> cases[] = {
-      {"empty drive", {"--no-disk", "A"}},
-      {"drive door open", {"--drive", "A=" + (temp.path() / "gone").string() + ",floppy"}},
-      {"wrong disk", {"--drive", "A=" + (temp.path() / "wrong").string() + ",floppy"}},
+  struct Case {
+    const char* what;
+    std::vector<std::string> drive;
+  };
+  const Case cases[] = {
+      {.what = "empty drive", .drive = {"--no-disk", "A"}},
+      {.what = "drive door open",
+       .drive = {"--drive", "A=" + (temp.path() / "gone").string() + ",floppy"}},
+      {.what = "wrong disk",
+       .drive = {"--drive", "A=" + (temp.path() / "wrong").string() + ",floppy"}},
   };
   for (const auto& [what, drive] : cases) {
     SCOPED_TRACE(what);

@@ -32,18 +32,50 @@ TEST_F(Target, EveryRefusalShowsItsMessageAfterTheTune) {
     std::string row24;
   };
   const Case cases[] = {
-      {"all blank", "", "", "", kDriveForm},
-      {"no backslash", "C:", "", "", kDriveForm},
-      {"behind a blank", " C:\\FK3", "", "", kDriveForm},
-      {"no such drive", "Q:\\FK3", "", "", kNoDrive},
-      {"floppy drive that exists", "A:\\FK3", "", "", cannotInstall('A')},
-      {"floppy drive that does not", "B:\\FK3", "", "", kNoDrive},
-      {"one byte too small", "C:\\FK3", ",size=362495,free=362495", "", cannotInstall('C')},
-      {"one byte too little room", "C:\\FK3", ",size=1000000,free=362495", kNoRoom23, kNoRoom24},
-      {"blank inside", "C:\\MY DIR", "", "", kBadChars},
-      {"double quote", "C:\\MY\"DIR", "", "", kBadChars},
-      {"plus", "C:\\A+B", "", "", kBadChars},
-      {"lower case arrives as capitals", "c:\\my dir", "", "", kBadChars},
+      {.what = "all blank", .typed = "", .cDrive = "", .row23 = "", .row24 = kDriveForm},
+      {.what = "no backslash", .typed = "C:", .cDrive = "", .row23 = "", .row24 = kDriveForm},
+      {.what = "behind a blank",
+       .typed = " C:\\FK3",
+       .cDrive = "",
+       .row23 = "",
+       .row24 = kDriveForm},
+      {.what = "no such drive", .typed = "Q:\\FK3", .cDrive = "", .row23 = "", .row24 = kNoDrive},
+      {.what = "floppy drive that exists",
+       .typed = "A:\\FK3",
+       .cDrive = "",
+       .row23 = "",
+       .row24 = cannotInstall('A')},
+      {.what = "floppy drive that does not",
+       .typed = "B:\\FK3",
+       .cDrive = "",
+       .row23 = "",
+       .row24 = kNoDrive},
+      {.what = "one byte too small",
+       .typed = "C:\\FK3",
+       .cDrive = ",size=362495,free=362495",
+       .row23 = "",
+       .row24 = cannotInstall('C')},
+      {.what = "one byte too little room",
+       .typed = "C:\\FK3",
+       .cDrive = ",size=1000000,free=362495",
+       .row23 = kNoRoom23,
+       .row24 = kNoRoom24},
+      {.what = "blank inside",
+       .typed = "C:\\MY DIR",
+       .cDrive = "",
+       .row23 = "",
+       .row24 = kBadChars},
+      {.what = "double quote",
+       .typed = "C:\\MY\"DIR",
+       .cDrive = "",
+       .row23 = "",
+       .row24 = kBadChars},
+      {.what = "plus", .typed = "C:\\A+B", .cDrive = "", .row23 = "", .row24 = kBadChars},
+      {.what = "lower case arrives as capitals",
+       .typed = "c:\\my dir",
+       .cDrive = "",
+       .row23 = "",
+       .row24 = kBadChars},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -78,8 +110,9 @@ TEST_F(Target, TrailingBackslashIsRemovedOnceAndRootKeepsIt) {
     std::string typed;
     std::string field;
   };
-  const Case cases[] = {
-      {"C:\\FK3\\", "C:\\FK3   "}, {"C:\\FK3\\\\", "C:\\FK3\\  "}, {"C:\\", "C:\\      "}};
+  const Case cases[] = {{.typed = "C:\\FK3\\", .field = "C:\\FK3   "},
+                        {.typed = "C:\\FK3\\\\", .field = "C:\\FK3\\  "},
+                        {.typed = "C:\\", .field = "C:\\      "}};
   fs::create_directories(c / "FK3");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.typed);
@@ -96,8 +129,11 @@ TEST_F(Target, ExistingDirectoryAsksAndEachAnswerLeads) {
     const char* answer;
     bool goesOn;  // to the source drive screen, else a fresh target screen
   };
-  const Case cases[] = {{"Y", true},        {"y", true},      {"N", false}, {"n", false},
-                        {"{Enter}", false}, {"{Esc}Y", true}, {"xY", true}, {"{F1}n", false}};
+  const Case cases[] = {
+      {.answer = "Y", .goesOn = true},        {.answer = "y", .goesOn = true},
+      {.answer = "N", .goesOn = false},       {.answer = "n", .goesOn = false},
+      {.answer = "{Enter}", .goesOn = false}, {.answer = "{Esc}Y", .goesOn = true},
+      {.answer = "xY", .goesOn = true},       {.answer = "{F1}n", .goesOn = false}};
   fs::create_directories(c / "FK3X");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.answer);

@@ -11,15 +11,15 @@ TEST(ErrorLine, CentredWithHalvesToTheEvenNeighbour) {
     std::size_t pad;
   };
   const Case cases[] = {
-      {"Disk is full", 27},                     // 54 / 2
-      {"Access denied", 26},                    // 26.5 goes down
-      {"File not found", 26},                   // 52 / 2
-      {"Drive not ready", 26},                  // 25.5 goes up
-      {"Write protect violation", 22},          // 21.5 goes up
-      {"Insufficient number of elements", 18},  // 17.5 goes up
-      {"Device I/O error", 25},                 // 25
-      {"Bad filename", 27},
-      {"", 33},
+      {.text = "Disk is full", .pad = 27},                     // 54 / 2
+      {.text = "Access denied", .pad = 26},                    // 26.5 goes down
+      {.text = "File not found", .pad = 26},                   // 52 / 2
+      {.text = "Drive not ready", .pad = 26},                  // 25.5 goes up
+      {.text = "Write protect violation", .pad = 22},          // 21.5 goes up
+      {.text = "Insufficient number of elements", .pad = 18},  // 17.5 goes up
+      {.text = "Device I/O error", .pad = 25},                 // 25
+      {.text = "Bad filename", .pad = 27},
+      {.text = "", .pad = 33},
   };
   for (const Case& c : cases) {
     const std::string blanks(c.pad, ' ');

@@ -5,12 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "dos/dos_services.h"
 #include "input/field_editor.h"
 #include "pc/bios/bios.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/clock.h"
 #include "pc/kernel/host_drive.h"
@@ -18,6 +15,9 @@
 #include "pc/program_exit.h"
 #include "screen/console.h"
 #include "screen/video.h"
+#include "test_support/expected_manifest.h"
+#include "test_support/pc_fixture.h"
+#include "test_support/temp_dir.h"
 
 namespace flow {
 namespace {
@@ -34,21 +34,9 @@ constexpr pc::KeyStroke kAltC{0, 0x2E};
 class FlowTest : public ::testing::Test {
  protected:
   FlowTest() {
-    root = fs::temp_directory_path() /
-           ("fk3-flow-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
     fs::create_directories(root / "a");
     fs::create_directories(root / "c");
-    for (const char* name :
-         {"FK.COM",       "FK.HLP",       "FK.CFG",       "FKUPDATE.COM", "LABEL.COM",
-          "LABEL.DAT",    "BLOC.DAT",     "FK3FULL.RPT",  "FK3FULHP.RPT", "FK3COND.RPT",
-          "FK3CONHP.RPT", "FK3FULLS.XRF", "FKXFULHP.XRF", "FK3CONDS.XRF", "FKXCONHP.XRF",
-          "FX80-3.LBL",   "FX80-I.LBL",   "FX80-5.LBL",   "EPS-EX3.LBL",  "EPS-EXI.LBL",
-          "EPS-EX5.LBL",  "HP-5164.LBL",  "HP-5196L.LBL", "HP-5196C.LBL", "HP-5196R.LBL",
-          "HP-5197.LBL",  "HP-5262.LBL",  "HP-5381.LBL",  "HP-5381C.LBL", "CATALOG.IDX",
-          "CATALOG.FLS",  "CATALOG.CMT",  "INSTALL.BAT",  "WAIT.COM",     "README.EXE",
-          "README.DOC"}) {
+    for (const std::string& name : test_support::expectedManifest()) {
       std::ofstream(root / "a" / name) << name;
     }
     pc::kernel::HostDriveOptions a;
@@ -60,8 +48,6 @@ class FlowTest : public ::testing::Test {
     c.directory = root / "c";
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(c));
   }
-  ~FlowTest() override { fs::remove_all(root); }
-
   // Runs the installer to its end with these keys; the return code.
   int run(std::initializer_list<pc::KeyStroke> script) {
     for (const pc::KeyStroke& key : script) keys.push(key);
@@ -88,12 +74,12 @@ class FlowTest : public ::testing::Test {
     return path;
   }
 
-  fs::path root;
-  pc::VirtualClock clock;
-  pc::Machine machine{clock};
-  pc::bios::ScriptedKeys keys;
-  pc::bios::RecordingSoundSink sound;
-  pc::bios::Bios bios{machine, *pc::bios::displayPreset("vga"), keys, sound};
+  test_support::TempDir temp{"fk3-flow"};
+  const fs::path root = temp.path();
+  test_support::Pc computer;
+  pc::Machine& machine = computer.machine;
+  pc::bios::ScriptedKeys& keys = computer.keys;
+  pc::bios::Bios& bios = computer.bios;
   pc::kernel::Kernel kernel{machine};
 };
 
@@ -117,9 +103,9 @@ TEST_F(FlowTest, EarlierEndsLeaveTheDrivesAsTheyWere) {
     int code;
   };
   const Case cases[] = {
-      {"target field", {kEsc}, 3},
-      {"source field", {kEnter, kEsc}, 3},
-      {"disk prompt", {kEnter, kEnter, kEsc}, 3},
+      {.where = "target field", .keys = {kEsc}, .code = 3},
+      {.where = "source field", .keys = {kEnter, kEsc}, .code = 3},
+      {.where = "disk prompt", .keys = {kEnter, kEnter, kEsc}, .code = 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);

@@ -8,16 +8,20 @@ namespace host::recording {
 namespace {
 
 TEST(CastWriter, TextStaysValidJsonAndUtf8) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"plain", "\"plain\""},
-      {"\x1b[0m", "\"\\u001b[0m\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {"\r\n\x7f", "\"\\u000d\\u000a\\u007f\""},
-      {"╔═╗", "\"╔═╗\""},
+  struct Case {
+    std::string bytes;
+    std::string json;
+  };
+  const Case cases[] = {
+      {.bytes = "plain", .json = "\"plain\""},
+      {.bytes = "\x1b[0m", .json = "\"\\u001b[0m\""},
+      {.bytes = "a\"b\\c", .json = "\"a\\\"b\\\\c\""},
+      {.bytes = "\r\n\x7f", .json = "\"\\u000d\\u000a\\u007f\""},
+      {.bytes = "╔═╗", .json = "\"╔═╗\""},
       // A byte that starts no sequence, and a sequence cut short, become
       // the characters of their numbers rather than broken UTF-8.
-      {"\xff", "\"ÿ\""},
-      {"\xe2\x95", "\"\xc3\xa2\xc2\x95\""},
+      {.bytes = "\xff", .json = "\"ÿ\""},
+      {.bytes = "\xe2\x95", .json = "\"\xc3\xa2\xc2\x95\""},
   };
   for (const auto& [bytes, json] : cases) EXPECT_EQ(jsonText(bytes), json) << json;
 }

@@ -32,30 +32,30 @@ TEST(DriveOption, RefusesMalformedTextNamingIt) {
     const char* expected;  // part of the message
   };
   const Case cases[] = {
-      {"", "expected L=DIR"},
-      {"C", "expected L=DIR"},
-      {"C=", "expected L=DIR"},
-      {"1=/tmp", "expected L=DIR"},
-      {"CC=/tmp", "expected L=DIR"},
-      {"C=,floppy", "directory is missing"},
-      {"C=/tmp,", "empty drive option"},
-      {"C=/tmp,,floppy", "empty drive option"},
-      {"C=/tmp,fast", "unknown drive option 'fast'"},
-      {"C=/tmp,floppy=1", "unknown drive option"},
-      {"C=/tmp,size", "unknown drive option"},
-      {"C=/tmp,size=", "size= needs a number"},
-      {"C=/tmp,size=-1", "size= needs a number"},
-      {"C=/tmp,size=12k", "size= needs a number"},
-      {"C=/tmp,free=99999999999999999999999", "free= needs a number"},
-      {"C=/tmp,size=100,free=101", "free= is larger than size="},
-      {"C=/tmp,bad=", "bad= needs a DOS file name"},
-      {"C=/tmp,bad=TOOLONGNAME.COM", "bad= needs a DOS file name"},
-      {"C=/tmp,bad=A.COMX", "bad= needs a DOS file name"},
-      {"C=/tmp,bad=DIR\\FK.COM", "bad= needs a DOS file name"},
-      {"C=/tmp,bad=A B", "bad= needs a DOS file name"},
-      {"C=/tmp,bad=A.B@", "bad=NAME@ needs a number"},
-      {"C=/tmp,bad=A.B@1k", "bad=NAME@ needs a number"},
-      {"C=/tmp,bad=A.B@4294967296", "bad=NAME@ needs an offset below 4 GiB"},
+      {.text = "", .expected = "expected L=DIR"},
+      {.text = "C", .expected = "expected L=DIR"},
+      {.text = "C=", .expected = "expected L=DIR"},
+      {.text = "1=/tmp", .expected = "expected L=DIR"},
+      {.text = "CC=/tmp", .expected = "expected L=DIR"},
+      {.text = "C=,floppy", .expected = "directory is missing"},
+      {.text = "C=/tmp,", .expected = "empty drive option"},
+      {.text = "C=/tmp,,floppy", .expected = "empty drive option"},
+      {.text = "C=/tmp,fast", .expected = "unknown drive option 'fast'"},
+      {.text = "C=/tmp,floppy=1", .expected = "unknown drive option"},
+      {.text = "C=/tmp,size", .expected = "unknown drive option"},
+      {.text = "C=/tmp,size=", .expected = "size= needs a number"},
+      {.text = "C=/tmp,size=-1", .expected = "size= needs a number"},
+      {.text = "C=/tmp,size=12k", .expected = "size= needs a number"},
+      {.text = "C=/tmp,free=99999999999999999999999", .expected = "free= needs a number"},
+      {.text = "C=/tmp,size=100,free=101", .expected = "free= is larger than size="},
+      {.text = "C=/tmp,bad=", .expected = "bad= needs a DOS file name"},
+      {.text = "C=/tmp,bad=TOOLONGNAME.COM", .expected = "bad= needs a DOS file name"},
+      {.text = "C=/tmp,bad=A.COMX", .expected = "bad= needs a DOS file name"},
+      {.text = "C=/tmp,bad=DIR\\FK.COM", .expected = "bad= needs a DOS file name"},
+      {.text = "C=/tmp,bad=A B", .expected = "bad= needs a DOS file name"},
+      {.text = "C=/tmp,bad=A.B@", .expected = "bad=NAME@ needs a number"},
+      {.text = "C=/tmp,bad=A.B@1k", .expected = "bad=NAME@ needs a number"},
+      {.text = "C=/tmp,bad=A.B@4294967296", .expected = "bad=NAME@ needs an offset below 4 GiB"},
   };
   for (const Case& c : cases) {
     try {
@@ -70,11 +70,26 @@ TEST(DriveOption, RefusesMalformedTextNamingIt) {
 }
 
 TEST(DriveOption, DosFileNames) {
-  const std::pair<const char*, bool> cases[] = {
-      {"FK.COM", true},  {"README", true}, {"HP-5196L.LBL", true}, {"A.B", true},
-      {"", false},       {".COM", false},  {"A.", false},          {"ABCDEFGHI", false},
-      {"A.BCDE", false}, {"A.B.C", false}, {"A*.COM", false},      {"A:B", false},
-      {"A/B", false},    {"A\"B", false},  {"\x01X", false},
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {.name = "FK.COM", .valid = true},
+      {.name = "README", .valid = true},
+      {.name = "HP-5196L.LBL", .valid = true},
+      {.name = "A.B", .valid = true},
+      {.name = "", .valid = false},
+      {.name = ".COM", .valid = false},
+      {.name = "A.", .valid = false},
+      {.name = "ABCDEFGHI", .valid = false},
+      {.name = "A.BCDE", .valid = false},
+      {.name = "A.B.C", .valid = false},
+      {.name = "A*.COM", .valid = false},
+      {.name = "A:B", .valid = false},
+      {.name = "A/B", .valid = false},
+      {.name = "A\"B", .valid = false},
+      {.name = "\x01X", .valid = false},
   };
   for (const auto& [name, valid] : cases) EXPECT_EQ(isDosFileName(name), valid) << name;
 }

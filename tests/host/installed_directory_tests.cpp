@@ -9,6 +9,7 @@
 
 #include "pc/clock.h"
 #include "pc/kernel/host_drive.h"
+#include "test_support/temp_dir.h"
 
 namespace host {
 namespace {
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 class InstalledDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("fk3-installed-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "Apps" / "Fk3");
     pc::kernel::HostDriveOptions options;
     options.directory = root_;
@@ -32,10 +31,7 @@ class InstalledDirectoryTest : public ::testing::Test {
     machine_.addObserver(installed_);
     plan_.drives.push_back({.letter = 'C', .host = options});
   }
-  void TearDown() override {
-    machine_.removeObserver(installed_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { machine_.removeObserver(installed_); }
 
   // DOS function 3Ch (create) or 3Bh (change directory) with this name.
   bool request(std::uint8_t function, const std::string& name) {
@@ -54,7 +50,8 @@ class InstalledDirectoryTest : public ::testing::Test {
     return !r.carry;
   }
 
-  fs::path root_;
+  test_support::TempDir temp_{"fk3-installed"};
+  const fs::path root_ = temp_.path();
   pc::VirtualClock clock_;
   pc::Machine machine_{clock_};
   pc::kernel::Kernel kernel_{machine_};

@@ -16,25 +16,26 @@ TEST(KeyScript, TypesCharactersAndNamedKeys) {
     Keys keys;
   };
   const Case cases[] = {
-      {"", {}},
-      {"aZ1 ", {{'a', 0x1E}, {'Z', 0x2C}, {'1', 0x02}, {' ', 0x39}}},
-      {":\\", {{':', 0x27}, {'\\', 0x2B}}},
-      {"{Enter}{esc}{TAB}{Backspace}{Space}",
-       {{13, 0x1C}, {27, 0x01}, {9, 0x0F}, {8, 0x0E}, {32, 0x39}}},
-      {"{Left}{Right}{Up}{Down}", {{0, 0x4B}, {0, 0x4D}, {0, 0x48}, {0, 0x50}}},
-      {"{Home}{End}{PgUp}{PgDn}{Ins}{Del}",
-       {{0, 0x47}, {0, 0x4F}, {0, 0x49}, {0, 0x51}, {0, 0x52}, {0, 0x53}}},
-      {"{F1}{f10}{F11}{F12}", {{0, 0x3B}, {0, 0x44}, {0, 0x85}, {0, 0x86}}},
-      {"{Alt+R}{alt+c}{Ctrl+C}{Ctrl+z}", {{0, 0x13}, {0, 0x2E}, {3, 0x2E}, {26, 0x2C}}},
-      {"{Char 130}{char 0}{Char  255}", {{130, 0}, {0, 0}, {255, 0}}},
-      {"{{}", {{'{', 0x1A}, {'}', 0x1B}}},
-      {"a\nb\r\n", {{'a', 0x1E}, {'b', 0x30}}},
-      {"\t", {{9, 0x0F}}},
-      {"\xC3\xA9", {{130, 0}}},      // é
-      {"\xE2\x96\x88", {{219, 0}}},  // full block
+      {.script = "", .keys = {}},
+      {.script = "aZ1 ", .keys = {{'a', 0x1E}, {'Z', 0x2C}, {'1', 0x02}, {' ', 0x39}}},
+      {.script = ":\\", .keys = {{':', 0x27}, {'\\', 0x2B}}},
+      {.script = "{Enter}{esc}{TAB}{Backspace}{Space}",
+       .keys = {{13, 0x1C}, {27, 0x01}, {9, 0x0F}, {8, 0x0E}, {32, 0x39}}},
+      {.script = "{Left}{Right}{Up}{Down}", .keys = {{0, 0x4B}, {0, 0x4D}, {0, 0x48}, {0, 0x50}}},
+      {.script = "{Home}{End}{PgUp}{PgDn}{Ins}{Del}",
+       .keys = {{0, 0x47}, {0, 0x4F}, {0, 0x49}, {0, 0x51}, {0, 0x52}, {0, 0x53}}},
+      {.script = "{F1}{f10}{F11}{F12}", .keys = {{0, 0x3B}, {0, 0x44}, {0, 0x85}, {0, 0x86}}},
+      {.script = "{Alt+R}{alt+c}{Ctrl+C}{Ctrl+z}",
+       .keys = {{0, 0x13}, {0, 0x2E}, {3, 0x2E}, {26, 0x2C}}},
+      {.script = "{Char 130}{char 0}{Char  255}", .keys = {{130, 0}, {0, 0}, {255, 0}}},
+      {.script = "{{}", .keys = {{'{', 0x1A}, {'}', 0x1B}}},
+      {.script = "a\nb\r\n", .keys = {{'a', 0x1E}, {'b', 0x30}}},
+      {.script = "\t", .keys = {{9, 0x0F}}},
+      {.script = "\xC3\xA9", .keys = {{130, 0}}},      // é
+      {.script = "\xE2\x96\x88", .keys = {{219, 0}}},  // full block
       // {Ahead} marks only the one key after it, across a line break.
-      {"x{Ahead}{Esc}y", {{'x', 0x2D}, {{27, 0x01}, kAhead}, {'y', 0x15}}},
-      {"{ahead}\na{AHEAD}{{", {{{'a', 0x1E}, kAhead}, {{'{', 0x1A}, kAhead}}},
+      {.script = "x{Ahead}{Esc}y", .keys = {{'x', 0x2D}, {{27, 0x01}, kAhead}, {'y', 0x15}}},
+      {.script = "{ahead}\na{AHEAD}{{", .keys = {{{'a', 0x1E}, kAhead}, {{'{', 0x1A}, kAhead}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseKeyScript(c.script), c.keys) << c.script;
 }
@@ -45,26 +46,28 @@ TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
     const char* expected;
   };
   const Case cases[] = {
-      {"{Return}", "{Return}"},
-      {"ab{Enter", "without a closing"},
-      {"{}", "{}"},
-      {"{F13}", "{F13}"},
-      {"{F0}", "{F0}"},
-      {"{Alt+1}", "{Alt+1}"},
-      {"{Ctrl+AB}", "{Ctrl+AB}"},
-      {"{Char 256}", "{Char 256}: the character code is out of range"},
-      {"{Char 4294967296}", "{Char 4294967296}: the character code is out of range"},
-      {"{Char}", "{Char}"},
-      {"{Char x}", "unknown key name {Char x}"},
-      {std::string(kMaxKeyScriptBytes + 1, 'a'), "longer than 1 MiB"},
-      {"\xE2\x82\xAC", "U+20AC"},  // the euro sign has no place in code page 437
-      {"\x1B", "U+001B"},
-      {"\xFF", "UTF-8"},
-      {"\xC3", "UTF-8"},
-      {"\xC0\x80", "UTF-8"},      // overlong
-      {"\xED\xA0\x80", "UTF-8"},  // surrogate
-      {"x{Ahead}", "{Ahead} must be followed"},
-      {"{Ahead}{Ahead}x", "{Ahead} must be followed"},
+      {.script = "{Return}", .expected = "{Return}"},
+      {.script = "ab{Enter", .expected = "without a closing"},
+      {.script = "{}", .expected = "{}"},
+      {.script = "{F13}", .expected = "{F13}"},
+      {.script = "{F0}", .expected = "{F0}"},
+      {.script = "{Alt+1}", .expected = "{Alt+1}"},
+      {.script = "{Ctrl+AB}", .expected = "{Ctrl+AB}"},
+      {.script = "{Char 256}", .expected = "{Char 256}: the character code is out of range"},
+      {.script = "{Char 4294967296}",
+       .expected = "{Char 4294967296}: the character code is out of range"},
+      {.script = "{Char}", .expected = "{Char}"},
+      {.script = "{Char x}", .expected = "unknown key name {Char x}"},
+      {.script = std::string(kMaxKeyScriptBytes + 1, 'a'), .expected = "longer than 1 MiB"},
+      {.script = "\xE2\x82\xAC",
+       .expected = "U+20AC"},  // the euro sign has no place in code page 437
+      {.script = "\x1B", .expected = "U+001B"},
+      {.script = "\xFF", .expected = "UTF-8"},
+      {.script = "\xC3", .expected = "UTF-8"},
+      {.script = "\xC0\x80", .expected = "UTF-8"},      // overlong
+      {.script = "\xED\xA0\x80", .expected = "UTF-8"},  // surrogate
+      {.script = "x{Ahead}", .expected = "{Ahead} must be followed"},
+      {.script = "{Ahead}{Ahead}x", .expected = "{Ahead} must be followed"},
   };
   for (const Case& c : cases) {
     try {

@@ -86,9 +86,15 @@ TEST(Options, PictureChoices) {
 }
 
 TEST(Options, DosVersions) {
-  const std::tuple<const char*, int, int> good[] = {{"5", 5, 0},     {"5.0", 5, 0},
-                                                    {"3.3", 3, 30},  {"3.30", 3, 30},
-                                                    {"6.22", 6, 22}, {"99.99", 99, 99}};
+  struct Version {
+    const char* text;
+    int major;
+    int minor;
+  };
+  const Version good[] = {
+      {.text = "5", .major = 5, .minor = 0},     {.text = "5.0", .major = 5, .minor = 0},
+      {.text = "3.3", .major = 3, .minor = 30},  {.text = "3.30", .major = 3, .minor = 30},
+      {.text = "6.22", .major = 6, .minor = 22}, {.text = "99.99", .major = 99, .minor = 99}};
   for (const auto& [text, major, minor] : good) {
     const auto v = parseDosVersion(text);
     ASSERT_TRUE(v) << text;
@@ -109,33 +115,39 @@ TEST(Options, DashNamesStandardStreamsAndDoubleDashEndsTheOptions) {
 
 TEST(Options, BadUsageNamesTheOption) {
   using Args = std::vector<std::string>;
-  const std::pair<Args, const char*> cases[] = {
-      {{"--frobnicate"}, "--frobnicate"},
-      {{"-x"}, "-x"},
-      {{"stray"}, "stray"},
-      {{"--drive"}, "--drive needs a value"},
-      {{"--drive", "C"}, "--drive C"},
-      {{"--drive", "C=/a", "--drive", "c=/b"}, "drive C: is given more than once"},
-      {{"--drive", "B=/a", "--no-disk", "B"}, "drive B: is given more than once"},
-      {{"--no-disk", "1"}, "--no-disk 1"},
-      {{"--current", "AB"}, "--current AB"},
-      {{"--display="}, "--display"},
-      {{"--dos-version", "five"}, "--dos-version five"},
-      {{"--keys", "a", "--keys-file", "f"}, "cannot be used together"},
-      {{"--keys-file", "f", "--keys", "a"}, "cannot be used together"},
-      {{"--screen-format", "html"}, "--screen-format html"},
-      {{"--screen-scale", "0"}, "--screen-scale 0"},
-      {{"--screen-scale", "9"}, "--screen-scale 9"},
-      {{"--screen-scale", "10"}, "--screen-scale 10"},
-      {{"--screen-scale", "2x"}, "--screen-scale 2x"},
-      {{"--screen-aspect", "16:9"}, "--screen-aspect 16:9"},
-      {{"--screen-blink", "on"}, "--screen-blink on"},
-      {{"--sound", "loud"}, "--sound loud"},
-      {{"--sound", "wav:"}, "--sound wav:"},
-      {{"--screen="}, "--screen"},
-      {{"--trace="}, "--trace"},
-      {{"--keys", "a", "--", "--trace", "t"}, "unexpected argument '--trace'"},
-      {{"--", "-"}, "unexpected argument '-'"},
+  struct Case {
+    Args args;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {.args = {"--frobnicate"}, .expected = "--frobnicate"},
+      {.args = {"-x"}, .expected = "-x"},
+      {.args = {"stray"}, .expected = "stray"},
+      {.args = {"--drive"}, .expected = "--drive needs a value"},
+      {.args = {"--drive", "C"}, .expected = "--drive C"},
+      {.args = {"--drive", "C=/a", "--drive", "c=/b"},
+       .expected = "drive C: is given more than once"},
+      {.args = {"--drive", "B=/a", "--no-disk", "B"},
+       .expected = "drive B: is given more than once"},
+      {.args = {"--no-disk", "1"}, .expected = "--no-disk 1"},
+      {.args = {"--current", "AB"}, .expected = "--current AB"},
+      {.args = {"--display="}, .expected = "--display"},
+      {.args = {"--dos-version", "five"}, .expected = "--dos-version five"},
+      {.args = {"--keys", "a", "--keys-file", "f"}, .expected = "cannot be used together"},
+      {.args = {"--keys-file", "f", "--keys", "a"}, .expected = "cannot be used together"},
+      {.args = {"--screen-format", "html"}, .expected = "--screen-format html"},
+      {.args = {"--screen-scale", "0"}, .expected = "--screen-scale 0"},
+      {.args = {"--screen-scale", "9"}, .expected = "--screen-scale 9"},
+      {.args = {"--screen-scale", "10"}, .expected = "--screen-scale 10"},
+      {.args = {"--screen-scale", "2x"}, .expected = "--screen-scale 2x"},
+      {.args = {"--screen-aspect", "16:9"}, .expected = "--screen-aspect 16:9"},
+      {.args = {"--screen-blink", "on"}, .expected = "--screen-blink on"},
+      {.args = {"--sound", "loud"}, .expected = "--sound loud"},
+      {.args = {"--sound", "wav:"}, .expected = "--sound wav:"},
+      {.args = {"--screen="}, .expected = "--screen"},
+      {.args = {"--trace="}, .expected = "--trace"},
+      {.args = {"--keys", "a", "--", "--trace", "t"}, .expected = "unexpected argument '--trace'"},
+      {.args = {"--", "-"}, .expected = "unexpected argument '-'"},
   };
   for (const auto& [args, expected] : cases) {
     try {

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/clock.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace host {
 namespace {
@@ -24,7 +24,7 @@ bool has(const std::string& line, const std::string& part) {
 struct TraceTest : ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
-  pc::bios::RecordingSoundSink recorder;
+  test_support::RecordingSoundSink recorder;
   std::ostringstream out;
   Trace trace{out, clock, recorder};
 

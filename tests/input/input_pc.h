@@ -10,17 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "pc/bios/bios.h"
-#include "pc/bios/display_config.h"
-#include "pc/bios/keyboard.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/bios/status_ports.h"
-#include "pc/bios/text_layout.h"
-#include "pc/clock.h"
 #include "pc/key_source.h"
-#include "pc/machine.h"
-#include "pc/registers.h"
+#include "test_support/pc_fixture.h"
 
 namespace input_test {
 
@@ -83,76 +76,9 @@ class ProbeKeys final : public pc::KeySource {
   std::deque<KeyStroke> keys_;
 };
 
-// A PC with one display adapter and its BIOS, read back the way a user
-// would see it.
-struct InputPc {
-  explicit InputPc(std::string_view preset = "vga") : config(*pc::bios::displayPreset(preset)) {}
-
-  pc::VirtualClock clock;
-  pc::Machine machine{clock};
-  ProbeKeys keys;
-  pc::bios::RecordingSoundSink sound;
-  pc::bios::DisplayConfig config;
-  pc::bios::Bios bios{machine, config, keys, sound};
-  pc::bios::Keyboard& keyboard = bios.keyboard();
-
-  pc::Registers video(pc::Registers r) {
-    machine.interrupt(0x10, r);
-    return r;
-  }
-  void setShape(std::uint16_t shape) {
-    pc::Registers r;
-    r.ax = 0x0100;
-    r.cx = shape;
-    video(r);
-  }
-  std::uint16_t shape() {
-    pc::Registers r;
-    r.ax = 0x0300;
-    return video(r).cx;
-  }
-  // 1-based row and column of a page's cursor.
-  std::pair<int, int> cursor(std::uint8_t page = 0) {
-    pc::Registers r;
-    r.ax = 0x0300;
-    r.setBh(page);
-    const std::uint16_t at = video(r).dx;
-    return {(at >> 8) + 1, (at & 0xFF) + 1};
-  }
-  void showPage(std::uint8_t page) {
-    pc::Registers r;
-    r.ax = static_cast<std::uint16_t>(0x0500 | page);
-    video(r);
-  }
-
-  pc::bios::TextLayout layout() const { return pc::bios::TextLayout::of(machine); }
-  std::uint16_t at(int row, int column, int page) const {
-    return layout().offset(page, row - 1, column - 1);
-  }
-  // Characters of n cells from a 1-based row and column.
-  std::string text(int row, int column, int n, int page = 0) const {
-    std::string out;
-    for (int i = 0; i < n; ++i) {
-      out += static_cast<char>(machine.read8(layout().segment, at(row, column + i, page)));
-    }
-    return out;
-  }
-  std::vector<std::uint8_t> attributes(int row, int column, int n, int page = 0) const {
-    std::vector<std::uint8_t> out;
-    for (int i = 0; i < n; ++i) {
-      out.push_back(machine.read8(layout().segment,
-                                  static_cast<std::uint16_t>(at(row, column + i, page) + 1)));
-    }
-    return out;
-  }
-  void fill(int row, int column, int n, char character, std::uint8_t attribute, int page = 0) {
-    for (int i = 0; i < n; ++i) {
-      machine.write16(
-          layout().segment, at(row, column + i, page),
-          static_cast<std::uint16_t>(static_cast<std::uint8_t>(character) | attribute << 8));
-    }
-  }
-};
+// A PC whose keys a test hands over one at a time while it looks at the
+// screen.
+using InputPc = test_support::BasicPc<ProbeKeys>;
 
 inline std::vector<std::uint8_t> repeated(std::uint8_t attribute, int n) {
   return std::vector<std::uint8_t>(static_cast<std::size_t>(n), attribute);

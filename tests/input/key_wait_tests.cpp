@@ -25,15 +25,15 @@ TEST_F(KeyWaitTest, ReportsEachKeyInTheKeyCodeForm) {
     input::KeyCode expected;
   };
   const Case cases[] = {
-      {"Esc", {27, 0x01}, 27},
-      {"Enter", {13, 0x1C}, 13},
-      {"Ctrl+C", {3, 0x2E}, 3},
-      {"Left arrow", {0, 0x4B}, -75},
-      {"F1", {0, 0x3B}, -59},
-      {"Alt+R", {0, 0x13}, -19},
-      {"Alt and keypad 130", {130, 0x00}, 130},
-      {"Alt and keypad 255", {255, 0x00}, 255},
-      {"both codes zero", {0, 0x00}, 0},
+      {.name = "Esc", .key = {27, 0x01}, .expected = 27},
+      {.name = "Enter", .key = {13, 0x1C}, .expected = 13},
+      {.name = "Ctrl+C", .key = {3, 0x2E}, .expected = 3},
+      {.name = "Left arrow", .key = {0, 0x4B}, .expected = -75},
+      {.name = "F1", .key = {0, 0x3B}, .expected = -59},
+      {.name = "Alt+R", .key = {0, 0x13}, .expected = -19},
+      {.name = "Alt and keypad 130", .key = {130, 0x00}, .expected = 130},
+      {.name = "Alt and keypad 255", .key = {255, 0x00}, .expected = 255},
+      {.name = "both codes zero", .key = {0, 0x00}, .expected = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -50,20 +50,40 @@ TEST(AskYesNo, ReportsTheMaskedKeyAndTakesOnlyYesOrNoAsTheAnswer) {
     std::string answerAfter;
   };
   const Case cases[] = {
-      {"y", "N", "y", 89, "Y"},
-      {"Y", "N", "Y", 89, "Y"},
-      {"n", "Y", "n", 78, "N"},
-      {"N", "N", "N", 78, "N"},
-      {"Enter", "N", kEnter, 13, "N"},
-      {"Esc", "Y", kEsc, 27, "Y"},
-      {"x", "N", "x", 88, "N"},
-      {"space masks to 0", "N", kSpace, -57, "N"},
-      {"digit 1", "N", KeyStroke{'1', 0x02}, 17, "N"},
-      {"F1", "N", kF1, -59, "N"},
-      {"Left arrow", "N", kLeft, -75, "N"},
-      {"keypad 217", "N", KeyStroke{217, 0}, 89, "Y"},
-      {"keypad 206", "Y", KeyStroke{206, 0}, 78, "N"},
-      {"keypad 141", "N", KeyStroke{141, 0}, 13, "N"},
+      {.name = "y", .answer = "N", .key = "y", .scanCode = 89, .answerAfter = "Y"},
+      {.name = "Y", .answer = "N", .key = "Y", .scanCode = 89, .answerAfter = "Y"},
+      {.name = "n", .answer = "Y", .key = "n", .scanCode = 78, .answerAfter = "N"},
+      {.name = "N", .answer = "N", .key = "N", .scanCode = 78, .answerAfter = "N"},
+      {.name = "Enter", .answer = "N", .key = kEnter, .scanCode = 13, .answerAfter = "N"},
+      {.name = "Esc", .answer = "Y", .key = kEsc, .scanCode = 27, .answerAfter = "Y"},
+      {.name = "x", .answer = "N", .key = "x", .scanCode = 88, .answerAfter = "N"},
+      {.name = "space masks to 0",
+       .answer = "N",
+       .key = kSpace,
+       .scanCode = -57,
+       .answerAfter = "N"},
+      {.name = "digit 1",
+       .answer = "N",
+       .key = KeyStroke{'1', 0x02},
+       .scanCode = 17,
+       .answerAfter = "N"},
+      {.name = "F1", .answer = "N", .key = kF1, .scanCode = -59, .answerAfter = "N"},
+      {.name = "Left arrow", .answer = "N", .key = kLeft, .scanCode = -75, .answerAfter = "N"},
+      {.name = "keypad 217",
+       .answer = "N",
+       .key = KeyStroke{217, 0},
+       .scanCode = 89,
+       .answerAfter = "Y"},
+      {.name = "keypad 206",
+       .answer = "Y",
+       .key = KeyStroke{206, 0},
+       .scanCode = 78,
+       .answerAfter = "N"},
+      {.name = "keypad 141",
+       .answer = "N",
+       .key = KeyStroke{141, 0},
+       .scanCode = 13,
+       .answerAfter = "N"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,8 +110,12 @@ TEST(AskYesNo, ShapeWhileWaitingFollowsTheVideoModeAndTheFoundShapeComesBack) {
     std::uint16_t waiting;
   };
   const Case cases[] = {
-      {"vga", 0x0607, 0x0607}, {"vga", 0x2000, 0x0607}, {"cga", 0x0007, 0x0607},
-      {"mda", 0x0B0C, 0x0C0D}, {"mda", 0x2000, 0x0C0D}, {"vga-mono", 0x0607, 0x0C0D},
+      {.preset = "vga", .found = 0x0607, .waiting = 0x0607},
+      {.preset = "vga", .found = 0x2000, .waiting = 0x0607},
+      {.preset = "cga", .found = 0x0007, .waiting = 0x0607},
+      {.preset = "mda", .found = 0x0B0C, .waiting = 0x0C0D},
+      {.preset = "mda", .found = 0x2000, .waiting = 0x0C0D},
+      {.preset = "vga-mono", .found = 0x0607, .waiting = 0x0C0D},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.preset << " " << std::hex << c.found);

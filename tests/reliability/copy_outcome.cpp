@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 std::string checkCopiedUpTo(const fs::path& target, const fs::path& source,
                             const FailedFile& failed, const std::vector<std::string>& preexisting) {
-  const auto& names = manifest();
+  const auto& names = expectedManifest();
   for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
     const std::string& name = names[i - 1];
     const fs::path copy = target / name;

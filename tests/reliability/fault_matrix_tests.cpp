@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 const std::string kSmallDisk = ",size=1048576,free=362496";
 
 void fillSource(const fs::path& source, const std::function<std::size_t(int)>& sizeOf) {
-  const auto& names = manifest();
+  const auto& names = expectedManifest();
   for (int i = 1; i <= static_cast<int>(names.size()); ++i) {
     std::string bytes(sizeOf(i), '\0');
     for (std::size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<char>(b * 7 + i);
@@ -147,8 +147,8 @@ class CopyFailure : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(CopyFailure, ShowsItsErrorBoxEndsWith2AndLeavesTheTargetAsTheCopyLeftIt) {
   const FaultCase& fault = GetParam();
-  Sandbox sandbox;
-  const Layout layout{sandbox.root() / "a", sandbox.root() / "c"};
+  TempDir sandbox{"fk3-rel"};
+  const Layout layout{sandbox.path() / "a", sandbox.path() / "c"};
   copySampleDisk(layout.source);
   fs::create_directories(layout.target);
   if (fault.prepare) fault.prepare(layout);
@@ -157,7 +157,7 @@ TEST_P(CopyFailure, ShowsItsErrorBoxEndsWith2AndLeavesTheTargetAsTheCopyLeftIt) 
   const ProgramRun run = runProgram(
       {"--drive", "A=" + layout.source.string() + ",floppy" + fault.sourceOptions, "--drive",
        "C=" + layout.target.string() + fault.targetOptions, "--keys", fault.keys},
-      sandbox.root() / "screen.txt");
+      sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(checkErrorBox(run.screen, fault.errorText), "");
@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(FromTheCommandLine, CopyFailure, ::testing::ValuesIn(fa
 // A destination name longer than DOS takes: the path is accepted, the
 // directory made, and the copy stops at the first name that no longer fits.
 TEST(CopyFailureFromTheCommandLine, DestinationNameTooLongStopsAtThatFile) {
-  Sandbox sandbox;
-  const Layout layout{sandbox.root() / "a", sandbox.root() / "c"};
+  TempDir sandbox{"fk3-rel"};
+  const Layout layout{sandbox.path() / "a", sandbox.path() / "c"};
   copySampleDisk(layout.source);
   // 52 characters: + "\FK.COM" fits in 64, + "\FKUPDATE.COM" does not.
   const std::string parents = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE";
@@ -184,7 +184,7 @@ TEST(CopyFailureFromTheCommandLine, DestinationNameTooLongStopsAtThatFile) {
   const ProgramRun run =
       runProgram({"--drive", "A=" + layout.source.string() + ",floppy", "--drive",
                   "C=" + layout.target.string(), "--keys", path + "{Enter}{Enter}xx"},
-                 sandbox.root() / "screen.txt");
+                 sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(checkErrorBox(run.screen, "Bad filename"), "");
@@ -207,8 +207,8 @@ void PrintTo(const AliasCase& alias, std::ostream* out) {
 class SourceIsTheTarget : public ::testing::TestWithParam<AliasCase> {};
 
 TEST_P(SourceIsTheTarget, RefusesToTruncateTheSource) {
-  Sandbox sandbox;
-  const fs::path c = sandbox.root() / "c";
+  TempDir sandbox{"fk3-rel"};
+  const fs::path c = sandbox.path() / "c";
   const fs::path source = GetParam().throughALink ? c / "SRC" : c / "FK3";
   copySampleDisk(source);
   if (GetParam().throughALink) fs::create_directory_symlink("SRC", c / "FK3");
@@ -216,7 +216,7 @@ TEST_P(SourceIsTheTarget, RefusesToTruncateTheSource) {
 
   const ProgramRun run = runProgram({"--drive", "A=" + source.string() + ",floppy", "--drive",
                                      "C=" + c.string(), "--keys", kExisting},
-                                    sandbox.root() / "screen.txt");
+                                    sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(checkErrorBox(run.screen, "Access denied"), "");
@@ -290,9 +290,9 @@ class CopyRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(CopyRefusal, AsksAgainAndChangesNothingOnTheSource) {
   const RefusalCase& refusal = GetParam();
-  Sandbox sandbox;
-  const fs::path a = sandbox.root() / "a";
-  const fs::path c = sandbox.root() / "c";
+  TempDir sandbox{"fk3-rel"};
+  const fs::path a = sandbox.path() / "a";
+  const fs::path c = sandbox.path() / "c";
   copySampleDisk(a);
   fs::create_directories(c);
   std::vector<std::string> arguments;
@@ -304,7 +304,7 @@ TEST_P(CopyRefusal, AsksAgainAndChangesNothingOnTheSource) {
   arguments.insert(arguments.end(), {"--keys", refusal.keys});
   const Tree before = snapshot(a);
 
-  const ProgramRun run = runProgram(arguments, sandbox.root() / "screen.txt");
+  const ProgramRun run = runProgram(arguments, sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, refusal.status) << run.err;
   EXPECT_EQ(screenRow(run.screen, refusal.row), refusal.rowText);

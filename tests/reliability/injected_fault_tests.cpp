@@ -118,9 +118,9 @@ class InjectedCopyFault : public ::testing::TestWithParam<InjectedCase> {};
 
 TEST_P(InjectedCopyFault, StopsTheCopyWithItsErrorAndClosesEveryHandle) {
   const InjectedCase& injected = GetParam();
-  Sandbox sandbox;
-  const fs::path a = sandbox.root() / "a";
-  const fs::path c = sandbox.root() / "c";
+  TempDir sandbox{"fk3-rel"};
+  const fs::path a = sandbox.path() / "a";
+  const fs::path c = sandbox.path() / "c";
   copySampleDisk(a);
   if (injected.bigFirstFile) writeFile(a / "FK.COM", std::string(400384, 'F'));
   fs::create_directories(c);

@@ -35,8 +35,8 @@ ProgramRun install(const Layout& layout, const fs::path& screen) {
 
 // The first manifest entry (1-based) that the target lacks, 0 when none.
 int firstMissing(const fs::path& installed) {
-  for (std::size_t i = 0; i < manifest().size(); ++i) {
-    if (!fs::exists(installed / manifest()[i])) return static_cast<int>(i + 1);
+  for (std::size_t i = 0; i < expectedManifest().size(); ++i) {
+    if (!fs::exists(installed / expectedManifest()[i])) return static_cast<int>(i + 1);
   }
   return 0;
 }
@@ -44,8 +44,8 @@ int firstMissing(const fs::path& installed) {
 // The program inherits the limit; SIGXFSZ ignored, as a shell's
 // `trap '' XFSZ` leaves it, so the limit is a failing write and not the end.
 TEST(LateWrite, AFileSizeLimitIsAFullDiskAndTheCutFileGoes) {
-  Sandbox sandbox;
-  const Layout layout{sandbox.root() / "a", sandbox.root() / "c"};
+  TempDir sandbox{"fk3-rel"};
+  const Layout layout{sandbox.path() / "a", sandbox.path() / "c"};
   copySampleDisk(layout.source);
   fs::create_directories(layout.target);
   const Tree source = snapshot(layout.source);
@@ -56,7 +56,7 @@ TEST(LateWrite, AFileSizeLimitIsAFullDiskAndTheCutFileGoes) {
   lowered.rlim_cur = 48 * 1024;  // FK.COM, the first file, has 61,440 bytes
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &lowered);
-  const ProgramRun run = install(layout, sandbox.root() / "screen.txt");
+  const ProgramRun run = install(layout, sandbox.path() / "screen.txt");
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, handler);
 
@@ -90,8 +90,8 @@ class SmallTmpfs {
 };
 
 TEST(LateWrite, AFullTmpfsIsAFullDiskAndTheCutFileGoes) {
-  Sandbox sandbox;
-  const Layout layout{sandbox.root() / "a", sandbox.root() / "c"};
+  TempDir sandbox{"fk3-rel"};
+  const Layout layout{sandbox.path() / "a", sandbox.path() / "c"};
   copySampleDisk(layout.source);
   // Room for the installer's check of the free space (354 KiB), not for the
   // whole product (405 KiB).
@@ -99,7 +99,7 @@ TEST(LateWrite, AFullTmpfsIsAFullDiskAndTheCutFileGoes) {
   if (!tmpfs.reason().empty()) GTEST_SKIP() << tmpfs.reason();
   const Tree source = snapshot(layout.source);
 
-  const ProgramRun run = install(layout, sandbox.root() / "screen.txt");
+  const ProgramRun run = install(layout, sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(checkErrorBox(run.screen, "Disk is full"), "");

@@ -36,7 +36,7 @@ bool installedSomewhere(const fs::path& target, const fs::path& source) {
        ++it) {
     if (!it->is_directory() || it->is_symlink()) continue;
     bool all = true;
-    for (const std::string& name : manifest()) {
+    for (const std::string& name : expectedManifest()) {
       const fs::path copy = it->path() / name;
       if (fs::is_symlink(copy) || !fs::is_regular_file(copy) ||
           readFile(copy) != readFile(source / name)) {
@@ -69,7 +69,7 @@ InProcessRun runLimited(const RandomRun& run, const std::vector<std::string>& ar
 // the target drive's directory, where other entries may come and go).
 Tree sourceFiles(const fs::path& source) {
   Tree files;
-  for (const std::string& name : manifest()) {
+  for (const std::string& name : expectedManifest()) {
     if (fs::exists(fs::symlink_status(source / name))) {
       files[name] = entryAt(source / name);
     }
@@ -90,14 +90,14 @@ fs::path installedFiles(const RandomRun& run, const fs::path& root) {
 // Everything that must hold after any run, whatever the keys did; the
 // empty string when it all holds.
 std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
-  Sandbox sandbox;
-  RandomRun run = makeRandomRun(seed, sandbox.root());
+  TempDir sandbox{"fk3-rel"};
+  RandomRun run = makeRandomRun(seed, sandbox.path());
   // For a replay: where the last screen of the run goes.
   if (const char* screen = std::getenv("FK3_PROPERTY_SCREEN")) {
     run.arguments.insert(run.arguments.end(), {"--screen", screen});
   }
-  const fs::path targetRelative = fs::relative(run.target, sandbox.root());
-  const Tree before = snapshot(sandbox.root(), targetRelative);
+  const fs::path targetRelative = fs::relative(run.target, sandbox.path());
+  const Tree before = snapshot(sandbox.path(), targetRelative);
   const Tree sourceBefore = sourceFiles(run.source);
   const int descriptors = openDescriptors();
 
@@ -115,7 +115,7 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   } else if (const int now = openDescriptors(); now != descriptors) {
     fault = std::to_string(now - descriptors) + " file descriptors left open";
   } else if (const std::string changed =
-                 difference(before, snapshot(sandbox.root(), targetRelative));
+                 difference(before, snapshot(sandbox.path(), targetRelative));
              !changed.empty()) {
     fault = "outside the target drive: " + changed;
   } else if (const std::string changed = difference(sourceBefore, sourceFiles(run.source));
@@ -126,7 +126,7 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   } else if (run.targetIsImage && !imageIsClean(run.target)) {
     fault = "the target image is damaged";
   } else if (result.status == 0 &&
-             !installedSomewhere(installedFiles(run, sandbox.root()), run.source)) {
+             !installedSomewhere(installedFiles(run, sandbox.path()), run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
   }
   if (fault.empty()) return "";
@@ -137,7 +137,8 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
           : "prlimit --fsize=" + std::to_string(run.fileSizeLimit) + " " + shellLine(run.arguments);
   return "seed " + std::to_string(seed) + ": " + fault +
          "\n  replay: FK3_PROPERTY_SEED=" + std::to_string(seed) +
-         " FK3_PROPERTY_RUNS=1 ctest --test-dir build-test --no-tests=error -R RandomKeyScripts\n  " +
+         " FK3_PROPERTY_RUNS=1 ctest --test-dir build-test --no-tests=error -R RandomKeyScripts\n "
+         " " +
          command;
 }
 
@@ -162,6 +163,21 @@ TEST_P(RandomKeyScripts, KeepEverythingOutsideTheTargetAndEndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomKeyScripts, ::testing::Range<std::uint64_t>(0, kShards));
+
+// The runs must reach both ends of the copy loop: were a change to the key
+// mix or to the drive layouts to stop them reaching it, the properties above
+// would go on passing on the screens before it alone. The seeds are the
+// default runs' own, taken in order until both endings have occurred.
+TEST(RandomRuns, ReachBothTheCompletionAndTheErrorBox) {
+  std::map<int, int> endings;
+  for (std::uint64_t seed = 1; seed <= kDefaultRuns; ++seed) {
+    if (endings.contains(0) && endings.contains(2)) break;
+    const std::string fault = checkOneRun(seed, endings);
+    if (!fault.empty()) ADD_FAILURE() << fault;
+  }
+  EXPECT_TRUE(endings.contains(0)) << "no run completed the installation (exit status 0)";
+  EXPECT_TRUE(endings.contains(2)) << "no run ended in the error box (exit status 2)";
+}
 
 }  // namespace
 }  // namespace reliability

@@ -73,12 +73,12 @@ void layOutSource(Random& random, const fs::path& a, RandomRun& run,
   }
   copySampleDisk(a);
   if (chance(random, 0.10)) {
-    fs::remove(a / pick(random, manifest()));
+    fs::remove(a / pick(random, expectedManifest()));
     run.sourceComplete = false;
   }
   if (chance(random, 0.25)) options.push_back("readonly");
   if (chance(random, 0.10)) {
-    const std::string& bad = pick(random, manifest());
+    const std::string& bad = pick(random, expectedManifest());
     options.push_back("bad=" + bad);
     // An empty file has no sector to be bad in, and copies all the same.
     std::error_code missing;
@@ -158,19 +158,19 @@ void layOutLinks(Random& random, const fs::path& root, RandomRun& run) {
   };
   const bool sourceHere = fs::is_directory(run.source);
   if (sourceHere && chance(random, 0.3)) {
-    const fs::path from = run.source / pick(random, manifest());
-    const fs::path to = fk3 / pick(random, manifest());
+    const fs::path from = run.source / pick(random, expectedManifest());
+    const fs::path to = fk3 / pick(random, expectedManifest());
     if (isFile(from) && vacant(to)) fs::create_hard_link(from, to);
   }
   if (sourceHere && chance(random, 0.3)) {
     // Relative, it stays inside drive C when the disk lies there too.
-    const fs::path from = run.source / pick(random, manifest());
-    const fs::path to = fk3 / pick(random, manifest());
+    const fs::path from = run.source / pick(random, expectedManifest());
+    const fs::path to = fk3 / pick(random, expectedManifest());
     if (vacant(to)) fs::create_symlink(chance(random, 0.5) ? from : fs::relative(from, fk3), to);
   }
   if (sourceHere && chance(random, 0.1)) {
     // A link on the source disk that leads out of it is no file to DOS.
-    const std::string name = pick(random, manifest());
+    const std::string name = pick(random, expectedManifest());
     if (isFile(run.source / name)) {
       if (vacant(fk3 / name)) fs::copy_file(run.source / name, fk3 / name);
       fs::remove(run.source / name);
@@ -179,12 +179,12 @@ void layOutLinks(Random& random, const fs::path& root, RandomRun& run) {
     }
   }
   if (chance(random, 0.25)) {
-    const fs::path to = fk3 / pick(random, manifest());
+    const fs::path to = fk3 / pick(random, expectedManifest());
     if (vacant(to)) fs::create_hard_link(root / "outside" / "VICTIM.TXT", to);
   }
   if (chance(random, 0.25)) {
-    const std::string first = pick(random, manifest());
-    const std::string second = pick(random, manifest());
+    const std::string first = pick(random, expectedManifest());
+    const std::string second = pick(random, expectedManifest());
     if (first != second && vacant(fk3 / second)) {
       if (vacant(fk3 / first)) writeFile(fk3 / first, "an older file");
       if (chance(random, 0.5)) {

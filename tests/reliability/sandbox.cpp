@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,12 +11,6 @@
 
 namespace reliability {
 namespace fs = std::filesystem;
-
-namespace {
-
-std::atomic<unsigned> sandboxSerial{0};
-
-}  // namespace
 
 Entry entryAt(const fs::path& path) {
   struct stat info {};
@@ -59,27 +52,6 @@ const char* kindName(Entry::Kind kind) {
 
 }  // namespace
 
-Sandbox::Sandbox() {
-  const std::string name =
-      "fk3-rel-" + std::to_string(::getpid()) + "-" + std::to_string(sandboxSerial.fetch_add(1));
-  root_ = fs::temp_directory_path() / name;
-  fs::remove_all(root_);
-  fs::create_directories(root_);
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ignored;
-  // Read-only directories made by a test would stop the removal of their
-  // entries; give every directory its write bit back first.
-  for (auto it = fs::recursive_directory_iterator(root_, ignored);
-       it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-  }
-  fs::remove_all(root_, ignored);
-}
-
 Tree snapshot(const fs::path& root, const fs::path& skip) {
   Tree tree;
   const fs::path skipped = skip.empty() ? fs::path() : (root / skip).lexically_normal();
@@ -110,26 +82,13 @@ std::string difference(const Tree& before, const Tree& after) {
   return "";
 }
 
-const std::vector<std::string>& manifest() {
-  static const std::vector<std::string> names = {
-      "FK.COM",       "FK.HLP",       "FK.CFG",       "FKUPDATE.COM", "LABEL.COM",
-      "LABEL.DAT",    "BLOC.DAT",     "FK3FULL.RPT",  "FK3FULHP.RPT", "FK3COND.RPT",
-      "FK3CONHP.RPT", "FK3FULLS.XRF", "FKXFULHP.XRF", "FK3CONDS.XRF", "FKXCONHP.XRF",
-      "FX80-3.LBL",   "FX80-I.LBL",   "FX80-5.LBL",   "EPS-EX3.LBL",  "EPS-EXI.LBL",
-      "EPS-EX5.LBL",  "HP-5164.LBL",  "HP-5196L.LBL", "HP-5196C.LBL", "HP-5196R.LBL",
-      "HP-5197.LBL",  "HP-5262.LBL",  "HP-5381.LBL",  "HP-5381C.LBL", "CATALOG.IDX",
-      "CATALOG.FLS",  "CATALOG.CMT",  "INSTALL.BAT",  "WAIT.COM",     "README.EXE",
-      "README.DOC"};
-  return names;
-}
-
 fs::path sampleDisk() {
   return FK3_SAMPLE_DISK;
 }
 
 void copySampleDisk(const fs::path& to) {
   fs::create_directories(to);
-  for (const std::string& name : manifest()) fs::copy_file(sampleDisk() / name, to / name);
+  for (const std::string& name : expectedManifest()) fs::copy_file(sampleDisk() / name, to / name);
 }
 
 std::string readFile(const fs::path& path) {

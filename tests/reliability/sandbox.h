@@ -6,23 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "test_support/expected_manifest.h"
+#include "test_support/temp_dir.h"
+
 // Temporary drive trees and what is in them, for the tests that run the whole
 // installer and then look at what it left on the host.
 namespace reliability {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it (read-only entries included) when it goes.
-class Sandbox {
- public:
-  Sandbox();
-  ~Sandbox();
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-  const std::filesystem::path& root() const { return root_; }
-
- private:
-  std::filesystem::path root_;
-};
+using test_support::TempDir;
 
 // One host entry as the tests compare it: a change to any of these fields is
 // a change on the disk.
@@ -46,8 +37,7 @@ Tree snapshot(const std::filesystem::path& root, const std::filesystem::path& sk
 // The first difference between two trees, as a sentence, or "".
 std::string difference(const Tree& before, const Tree& after);
 
-// The installer's 36 file names in order.
-const std::vector<std::string>& manifest();
+using test_support::expectedManifest;
 
 // The demo product disk of the source tree.
 std::filesystem::path sampleDisk();

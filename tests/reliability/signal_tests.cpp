@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "../tty/tmux.h"
 #include "program.h"
 #include "sandbox.h"
+#include "test_support/tmux.h"
 
 namespace reliability {
 namespace {
@@ -92,12 +92,12 @@ class SignalDuringCopy : public ::testing::TestWithParam<int> {};
 
 TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheSignal) {
   const int signal = GetParam();
-  Sandbox sandbox;
-  const fs::path a = sandbox.root() / "a";
-  const fs::path c = sandbox.root() / "c";
+  TempDir sandbox{"fk3-rel"};
+  const fs::path a = sandbox.path() / "a";
+  const fs::path c = sandbox.path() / "c";
   layOut(a, c);
-  const fs::path trace = sandbox.root() / "trace.log";
-  const fs::path screen = sandbox.root() / "screen.txt";
+  const fs::path trace = sandbox.path() / "trace.log";
+  const fs::path screen = sandbox.path() / "screen.txt";
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -128,14 +128,14 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
 class CopyInTerminal {
  public:
   explicit CopyInTerminal(const std::string& name) {
-    a_ = sandbox_.root() / "a";
-    c_ = sandbox_.root() / "c";
+    a_ = sandbox_.path() / "a";
+    c_ = sandbox_.path() / "c";
     layOut(a_, c_);
-    const fs::path script = sandbox_.root() / "run.sh";
+    const fs::path script = sandbox_.path() / "run.sh";
     {
       std::ofstream out(script);
       out << "set -m\n"
-          << "cd '" << sandbox_.root().string() << "'\n"
+          << "cd '" << sandbox_.path().string() << "'\n"
           << "export LC_ALL=C.UTF-8\n"
           << "stty -g > stty-before\n"
           << "sh -c 'echo $$ > program.pid; exec \"$0\" \"$@\"' '" << programPath().string()
@@ -146,13 +146,13 @@ class CopyInTerminal {
           << "echo DONE\n"
           << "exec sleep 600\n";
     }
-    tmux_ = std::make_unique<tty_tests::Tmux>("fk3-rel-" + std::to_string(::getpid()) + "-" + name,
-                                              80, 25, script, "bash");
+    tmux_ = std::make_unique<test_support::Tmux>(
+        "fk3-rel-" + std::to_string(::getpid()) + "-" + name, 80, 25, script, "bash");
   }
 
-  tty_tests::Tmux& tmux() { return *tmux_; }
-  const fs::path& root() const { return sandbox_.root(); }
-  pid_t program() const { return std::stoi(readFile(sandbox_.root() / "program.pid")); }
+  test_support::Tmux& tmux() { return *tmux_; }
+  const fs::path& root() const { return sandbox_.path(); }
+  pid_t program() const { return std::stoi(readFile(sandbox_.path() / "program.pid")); }
 
   void startCopy() {
     ASSERT_TRUE(tmux_->waitForText("C:\\FK3")) << tmux_->capture();
@@ -167,11 +167,11 @@ class CopyInTerminal {
   // The exit status, once the program has ended; -1 when it did not.
   int status(std::chrono::seconds deadline) const {
     const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!fs::exists(sandbox_.root() / "status") && std::chrono::steady_clock::now() < end) {
+    while (!fs::exists(sandbox_.path() / "status") && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(10ms);
     }
-    if (!fs::exists(sandbox_.root() / "status")) return -1;
-    return std::stoi(readFile(sandbox_.root() / "status"));
+    if (!fs::exists(sandbox_.path() / "status")) return -1;
+    return std::stoi(readFile(sandbox_.path() / "status"));
   }
 
   // Ended with this status as a clean run ends: the terminal as the shell
@@ -187,10 +187,10 @@ class CopyInTerminal {
   }
 
  private:
-  Sandbox sandbox_;
+  TempDir sandbox_{"fk3-rel"};
   fs::path a_;
   fs::path c_;
-  std::unique_ptr<tty_tests::Tmux> tmux_;
+  std::unique_ptr<test_support::Tmux> tmux_;
 };
 
 bool haveTmux() {
@@ -250,9 +250,9 @@ TEST(SignalDuringCopy, EndsTheRunWhileTheTerminalTakesNoOutput) {
 // A file-size limit is a write that fails, not a signal that ends the run: a
 // SIGXFSZ from outside changes nothing.
 TEST(SignalDuringCopy, FileSizeSignalIsIgnored) {
-  Sandbox sandbox;
-  const fs::path a = sandbox.root() / "a";
-  const fs::path c = sandbox.root() / "c";
+  TempDir sandbox{"fk3-rel"};
+  const fs::path a = sandbox.path() / "a";
+  const fs::path c = sandbox.path() / "c";
   layOut(a, c);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -279,16 +279,16 @@ TEST(SignalDuringCopy, FileSizeSignalIsIgnored) {
 // and end with 129 instead of hanging or dying on the write.
 TEST(SignalDuringCopy, TerminalThatHangsUpEndsTheRunCleanly) {
   if (::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  Sandbox sandbox;
-  const fs::path a = sandbox.root() / "a";
-  const fs::path c = sandbox.root() / "c";
+  TempDir sandbox{"fk3-rel"};
+  const fs::path a = sandbox.path() / "a";
+  const fs::path c = sandbox.path() / "c";
   layOut(a, c);
-  const fs::path script = sandbox.root() / "run.sh";
+  const fs::path script = sandbox.path() / "run.sh";
   {
     // The shell passes the hangup on to its job, as a login shell does,
     // and outlives it to tell the program's exit status.
     std::ofstream out(script);
-    out << "cd '" << sandbox.root().string() << "'\n"
+    out << "cd '" << sandbox.path().string() << "'\n"
         << "export LC_ALL=C.UTF-8\n"
         << "'" << programPath().string() << "' --drive A=a,floppy --drive C=c --sound off &\n"
         << "job=$!\n"
@@ -298,7 +298,7 @@ TEST(SignalDuringCopy, TerminalThatHangsUpEndsTheRunCleanly) {
         << "echo $? > status.tmp && mv status.tmp status\n";
   }
   const std::string name = "fk3-rel-" + std::to_string(::getpid()) + "-hangup";
-  auto tmux = std::make_unique<tty_tests::Tmux>(name, 80, 25, script);
+  auto tmux = std::make_unique<test_support::Tmux>(name, 80, 25, script);
   ASSERT_TRUE(tmux->waitForText("C:\\FK3")) << tmux->capture();
   tmux->sendKeys({"Enter"});
   ASSERT_TRUE(tmux->waitForText("Please specify")) << tmux->capture();
@@ -309,11 +309,11 @@ TEST(SignalDuringCopy, TerminalThatHangsUpEndsTheRunCleanly) {
   tmux.reset();  // kills the server, and with it the terminal
 
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!fs::exists(sandbox.root() / "status") && std::chrono::steady_clock::now() < deadline) {
+  while (!fs::exists(sandbox.path() / "status") && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
-  ASSERT_TRUE(fs::exists(sandbox.root() / "status")) << "the program did not end after the hangup";
-  EXPECT_EQ(readFile(sandbox.root() / "status"), std::to_string(128 + SIGHUP) + "\n");
+  ASSERT_TRUE(fs::exists(sandbox.path() / "status")) << "the program did not end after the hangup";
+  EXPECT_EQ(readFile(sandbox.path() / "status"), std::to_string(128 + SIGHUP) + "\n");
   expectNoPartialFile(a, c);
 }
 

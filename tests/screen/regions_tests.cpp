@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_fixture.h"
 #include "screen/console.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using screen::ClearRegion;
 using screen::Console;
 using screen::RegionCells;
 using screen::Video;
-using screen_tests::Pc;
+using test_support::Pc;
 
 // Fills a page with a letter per row in a colour per row, through the BIOS.
 void paint(Pc& pc, std::uint8_t page) {
@@ -43,9 +43,11 @@ TEST(ClearRegion, BlanksExactlyTheRectangleInTheGivenAttribute) {
     std::int16_t attr;
   };
   const Case cases[] = {
-      {"rows 4 to 25", {4, 1, 25, 80}, 7},      {"error box", {12, 6, 18, 74}, 112},
-      {"keep the colours", {2, 10, 5, 20}, -1}, {"one cell", {9, 40, 9, 40}, 112},
-      {"message rows", {20, 1, 21, 80}, 7},
+      {.name = "rows 4 to 25", .rect = {4, 1, 25, 80}, .attr = 7},
+      {.name = "error box", .rect = {12, 6, 18, 74}, .attr = 112},
+      {.name = "keep the colours", .rect = {2, 10, 5, 20}, .attr = -1},
+      {.name = "one cell", .rect = {9, 40, 9, 40}, .attr = 112},
+      {.name = "message rows", .rect = {20, 1, 21, 80}, .attr = 7},
   };
   for (const char* display : {"vga", "mda", "cga"}) {
     for (const Case& c : cases) {

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios/timer.h"
-#include "pc_fixture.h"
 #include "screen/console.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
 using pc::bios::Timer;
 using screen::Console;
-using screen_tests::Pc;
+using test_support::Pc;
 
 // A duration in the tune player's ticks of 2048 timer cycles.
 double ticksOf(std::chrono::nanoseconds duration) {
@@ -45,8 +45,11 @@ TEST(PlayTune, PitchFollowsTheOctaveSixTableWithTheLastBitShiftedOut) {
     std::uint32_t divisor;
   };
   const Case cases[] = {
-      {"O6C", 285},  {"O0C", 18356}, {"O4A", 677},   {"O3A#", 1280}, {"O2B", 2415},
-      {"O5F+", 403}, {"O1D#", 7648}, {"O3C-", 2415}, {"O3B#", 1139}, {"O3F", 1706},
+      {.tune = "O6C", .divisor = 285},   {.tune = "O0C", .divisor = 18356},
+      {.tune = "O4A", .divisor = 677},   {.tune = "O3A#", .divisor = 1280},
+      {.tune = "O2B", .divisor = 2415},  {.tune = "O5F+", .divisor = 403},
+      {.tune = "O1D#", .divisor = 7648}, {.tune = "O3C-", .divisor = 2415},
+      {.tune = "O3B#", .divisor = 1139}, {.tune = "O3F", .divisor = 1706},
   };
   for (const Case& c : cases) {
     Pc pc;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc_fixture.h"
+#include "test_support/pc_fixture.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ using pc::bios::DisplayConfig;
 using pc::bios::EgaInformation;
 using screen::MoveDirection;
 using screen::Video;
-using screen_tests::InterruptCounter;
-using screen_tests::Pc;
+using test_support::InterruptCounter;
+using test_support::Pc;
 
 DisplayConfig preset(std::string_view name) {
   return pc::bios::displayPreset(name).value();
@@ -38,32 +38,73 @@ TEST(DetectDisplay, EveryTypeCodeFromItsConfiguration) {
     std::uint16_t segment, statusPort;
   };
   const Case cases[] = {
-      {"mda", preset("mda"), 1, 0xB000, 0},
-      {"hercules", preset("hercules"), 2, 0xB000, 0},
-      {"cga", preset("cga"), 3, 0xB800, 0x3DA},
-      {"ega-mono", preset("ega-mono"), 4, 0xB000, 0},
-      {"ega", preset("ega"), 5, 0xB800, 0},
-      {"vga-mono", preset("vga-mono"), 6, 0xB000, 0},
-      {"vga code 08h on B4h", custom(0xB4, DisplayCombination{0x08, 0}, std::nullopt), 6, 0xB000,
-       0},
-      {"vga", preset("vga"), 7, 0xB800, 0},
-      {"mcga mono", custom(0xD4, DisplayCombination{0x0B, 0}, std::nullopt), 8, 0xB800, 0},
-      {"mcga", preset("mcga"), 9, 0xB800, 0},
-      {"ega-std", preset("ega-std"), 10, 0xB800, 0},
-      {"ega std colour switch 6", custom(0xD4, std::nullopt, EgaInformation{0, 3, 0, 6}), 10,
-       0xB800, 0},
-      {"vga code 07h on D4h", custom(0xD4, DisplayCombination{0x07, 0}, std::nullopt), 11, 0xB800,
-       0},
+      {.name = "mda", .config = preset("mda"), .type = 1, .segment = 0xB000, .statusPort = 0},
+      {.name = "hercules",
+       .config = preset("hercules"),
+       .type = 2,
+       .segment = 0xB000,
+       .statusPort = 0},
+      {.name = "cga", .config = preset("cga"), .type = 3, .segment = 0xB800, .statusPort = 0x3DA},
+      {.name = "ega-mono",
+       .config = preset("ega-mono"),
+       .type = 4,
+       .segment = 0xB000,
+       .statusPort = 0},
+      {.name = "ega", .config = preset("ega"), .type = 5, .segment = 0xB800, .statusPort = 0},
+      {.name = "vga-mono",
+       .config = preset("vga-mono"),
+       .type = 6,
+       .segment = 0xB000,
+       .statusPort = 0},
+      {.name = "vga code 08h on B4h",
+       .config = custom(0xB4, DisplayCombination{0x08, 0}, std::nullopt),
+       .type = 6,
+       .segment = 0xB000,
+       .statusPort = 0},
+      {.name = "vga", .config = preset("vga"), .type = 7, .segment = 0xB800, .statusPort = 0},
+      {.name = "mcga mono",
+       .config = custom(0xD4, DisplayCombination{0x0B, 0}, std::nullopt),
+       .type = 8,
+       .segment = 0xB800,
+       .statusPort = 0},
+      {.name = "mcga", .config = preset("mcga"), .type = 9, .segment = 0xB800, .statusPort = 0},
+      {.name = "ega-std",
+       .config = preset("ega-std"),
+       .type = 10,
+       .segment = 0xB800,
+       .statusPort = 0},
+      {.name = "ega std colour switch 6",
+       .config = custom(0xD4, std::nullopt, EgaInformation{0, 3, 0, 6}),
+       .type = 10,
+       .segment = 0xB800,
+       .statusPort = 0},
+      {.name = "vga code 07h on D4h",
+       .config = custom(0xD4, DisplayCombination{0x07, 0}, std::nullopt),
+       .type = 11,
+       .segment = 0xB800,
+       .statusPort = 0},
       // Switch settings 7 with the monochrome flag: no EGA answer counts.
-      {"ega switch 7 mono flag on D4h", custom(0xD4, std::nullopt, EgaInformation{1, 3, 0, 7}), 3,
-       0xB800, 0x3DA},
-      {"ega switch 7 mono flag on B4h", custom(0xB4, std::nullopt, EgaInformation{1, 3, 0, 7}), 1,
-       0xB000, 0},
+      {.name = "ega switch 7 mono flag on D4h",
+       .config = custom(0xD4, std::nullopt, EgaInformation{1, 3, 0, 7}),
+       .type = 3,
+       .segment = 0xB800,
+       .statusPort = 0x3DA},
+      {.name = "ega switch 7 mono flag on B4h",
+       .config = custom(0xB4, std::nullopt, EgaInformation{1, 3, 0, 7}),
+       .type = 1,
+       .segment = 0xB000,
+       .statusPort = 0},
       // A combination code other than 07h and 08h goes on to the EGA question.
-      {"ega colour code 04h", custom(0xD4, DisplayCombination{0x04, 0}, EgaInformation{0, 3, 0, 9}),
-       5, 0xB800, 0},
-      {"combination present but no EGA", custom(0xD4, DisplayCombination{0x02, 0}, std::nullopt), 9,
-       0xB800, 0},
+      {.name = "ega colour code 04h",
+       .config = custom(0xD4, DisplayCombination{0x04, 0}, EgaInformation{0, 3, 0, 9}),
+       .type = 5,
+       .segment = 0xB800,
+       .statusPort = 0},
+      {.name = "combination present but no EGA",
+       .config = custom(0xD4, DisplayCombination{0x02, 0}, std::nullopt),
+       .type = 9,
+       .segment = 0xB800,
+       .statusPort = 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,11 +279,29 @@ TEST_F(CellTest, MovesCopyOneCellAtATimeInTheirDirection) {
   };
   const Case cases[] = {
       // Backward, one cell right: 10, 8, 6 to 12, 10, 8.
-      {MoveDirection::Backward, 10, 12, 3, "abcddefhijklmnopqrst", 4, 6},
+      {.direction = MoveDirection::Backward,
+       .source = 10,
+       .destination = 12,
+       .count = 3,
+       .after = "abcddefhijklmnopqrst",
+       .sourceAfter = 4,
+       .destinationAfter = 6},
       // Forward, one cell left, as a deletion closes the gap.
-      {MoveDirection::Forward, 6, 4, 4, "abdefgghijklmnopqrst", 14, 12},
+      {.direction = MoveDirection::Forward,
+       .source = 6,
+       .destination = 4,
+       .count = 4,
+       .after = "abdefgghijklmnopqrst",
+       .sourceAfter = 14,
+       .destinationAfter = 12},
       // Forward onto itself one cell right smears the first cell.
-      {MoveDirection::Forward, 0, 2, 3, "aaaaefghijklmnopqrst", 6, 8},
+      {.direction = MoveDirection::Forward,
+       .source = 0,
+       .destination = 2,
+       .count = 3,
+       .after = "aaaaefghijklmnopqrst",
+       .sourceAfter = 6,
+       .destinationAfter = 8},
   };
   for (const Case& c : cases) {
     SetUp();

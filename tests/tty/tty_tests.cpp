@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
-#include "tmux.h"
+#include "test_support/temp_dir.h"
+#include "test_support/tmux.h"
 
 namespace tty_tests {
+
+using test_support::runCommand;
+using test_support::Tmux;
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,9 +36,9 @@ std::string readFile(const fs::path& path) {
 struct Launch {
   int columns = 80;
   int rows = 25;
-  std::string options{};              // after the drives
-  std::string driveA = "a,floppy";    // what --drive A= names: the sample disk's copy
-  std::string environment{};          // shell lines run before the program, such as exports
+  std::string options{};            // after the drives
+  std::string driveA = "a,floppy";  // what --drive A= names: the sample disk's copy
+  std::string environment{};        // shell lines run before the program, such as exports
 };
 
 class InTerminal : public ::testing::Test {
@@ -45,8 +50,8 @@ class InTerminal : public ::testing::Test {
     std::string name = std::string("fk3-tty-") + std::to_string(::getpid()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name
-    dir_ = fs::temp_directory_path() / name;
-    fs::remove_all(dir_);
+    temp_.emplace("fk3-tty");
+    dir_ = temp_->path();
     fs::create_directories(dir_ / "c");
     fs::copy(FK3_SAMPLE_DISK, dir_ / "a", fs::copy_options::recursive);
     socket_ = name;
@@ -54,7 +59,7 @@ class InTerminal : public ::testing::Test {
 
   void TearDown() override {
     tmux_.reset();
-    if (!dir_.empty()) fs::remove_all(dir_);
+    temp_.reset();
   }
 
   // The shell has job control, as a login shell does: the program runs in
@@ -117,6 +122,7 @@ class InTerminal : public ::testing::Test {
     return pid.empty() ? 0 : std::stoi(pid);
   }
 
+  std::optional<test_support::TempDir> temp_;
   fs::path dir_;
   std::string socket_;
   std::unique_ptr<Tmux> tmux_;
@@ -174,12 +180,12 @@ TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
                             .c_str()),
             0);
   { std::ofstream{drive}; }
-  std::string device = runProgram({"losetup", "-f", "--show", drive.string()});
+  std::string device = runCommand({"losetup", "-f", "--show", drive.string()});
   while (!device.empty() && device.back() == '\n') device.pop_back();
   ASSERT_FALSE(device.empty()) << "losetup gave no loop device";
   struct Detach {
     std::string device;
-    ~Detach() { runProgram({"losetup", "-d", device}); }
+    ~Detach() { runCommand({"losetup", "-d", device}); }
   } detach{device};
 
   start({.driveA = device + ",floppy,readonly"});
@@ -194,7 +200,7 @@ TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
   EXPECT_EQ(tmux().capture().find("Copying"), std::string::npos) << tmux().capture();
 
   fs::copy_file(disk, drive, fs::copy_options::overwrite_existing);
-  runProgram({"losetup", "-c", device});
+  runCommand({"losetup", "-c", device});
   tmux().sendKeys({"Space"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
   tmux().sendKeys({"Space"});
@@ -375,7 +381,7 @@ TEST_F(InTerminal, KeysTypedDuringTheCopyDoNotAnswerTheCompletion) {
 // tune is over; a scripted run gives the size of one tune.
 TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgain) {
   fs::create_directories(dir_ / "scratch");
-  runProgram({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
+  runCommand({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
               "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
               "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
   const std::uintmax_t oneTune = fs::file_size(dir_ / "one-tune.wav");

@@ -5,9 +5,9 @@
 #include "host/picture/font.h"
 #include "host/picture/screen_picture.h"
 #include "pc/bios/bios.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "png_reading.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct Screenshot : ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::bios::ScriptedKeys keys;
-  pc::bios::RecordingSoundSink sound;
+  test_support::RecordingSoundSink sound;
   std::unique_ptr<pc::bios::Bios> bios;
 
   void powerOn(std::string_view adapter) {
@@ -52,15 +52,105 @@ struct Case {
 
 TEST_F(Screenshot, CellsAndCursorScanLinesOfEveryAdapter) {
   const Case cases[] = {
-      {"mda", 720, 350, 9, 14, 0x0F, 15, 0, 0x0B0C, 11, 12},
-      {"hercules", 720, 350, 9, 14, 0x70, 0, 7, 0x0B0C, 11, 12},
-      {"cga", 640, 200, 8, 8, 0x1E, 14, 1, 0x0607, 6, 7},
-      {"ega", 640, 350, 8, 14, 0x4F, 15, 4, 0x0607, 6, 7},
-      {"ega-mono", 640, 350, 8, 14, 0x07, 7, 0, 0x0B0C, 11, 12},
-      {"ega-std", 640, 350, 8, 14, 0x2A, 10, 2, 0x0307, 3, 7},
-      {"vga", 720, 400, 9, 16, 0x6E, 14, 6, 0x0607, 14, 15},
-      {"vga-mono", 720, 400, 9, 16, 0x0F, 15, 0, 0x0B0C, 11, 12},
-      {"mcga", 640, 400, 8, 16, 0x3F, 15, 3, 0x0307, 7, 15},
+      {.adapter = "mda",
+       .width = 720,
+       .height = 350,
+       .cellWidth = 9,
+       .cellHeight = 14,
+       .attribute = 0x0F,
+       .foreground = 15,
+       .background = 0,
+       .cursorShape = 0x0B0C,
+       .cursorFirst = 11,
+       .cursorLast = 12},
+      {.adapter = "hercules",
+       .width = 720,
+       .height = 350,
+       .cellWidth = 9,
+       .cellHeight = 14,
+       .attribute = 0x70,
+       .foreground = 0,
+       .background = 7,
+       .cursorShape = 0x0B0C,
+       .cursorFirst = 11,
+       .cursorLast = 12},
+      {.adapter = "cga",
+       .width = 640,
+       .height = 200,
+       .cellWidth = 8,
+       .cellHeight = 8,
+       .attribute = 0x1E,
+       .foreground = 14,
+       .background = 1,
+       .cursorShape = 0x0607,
+       .cursorFirst = 6,
+       .cursorLast = 7},
+      {.adapter = "ega",
+       .width = 640,
+       .height = 350,
+       .cellWidth = 8,
+       .cellHeight = 14,
+       .attribute = 0x4F,
+       .foreground = 15,
+       .background = 4,
+       .cursorShape = 0x0607,
+       .cursorFirst = 6,
+       .cursorLast = 7},
+      {.adapter = "ega-mono",
+       .width = 640,
+       .height = 350,
+       .cellWidth = 8,
+       .cellHeight = 14,
+       .attribute = 0x07,
+       .foreground = 7,
+       .background = 0,
+       .cursorShape = 0x0B0C,
+       .cursorFirst = 11,
+       .cursorLast = 12},
+      {.adapter = "ega-std",
+       .width = 640,
+       .height = 350,
+       .cellWidth = 8,
+       .cellHeight = 14,
+       .attribute = 0x2A,
+       .foreground = 10,
+       .background = 2,
+       .cursorShape = 0x0307,
+       .cursorFirst = 3,
+       .cursorLast = 7},
+      {.adapter = "vga",
+       .width = 720,
+       .height = 400,
+       .cellWidth = 9,
+       .cellHeight = 16,
+       .attribute = 0x6E,
+       .foreground = 14,
+       .background = 6,
+       .cursorShape = 0x0607,
+       .cursorFirst = 14,
+       .cursorLast = 15},
+      {.adapter = "vga-mono",
+       .width = 720,
+       .height = 400,
+       .cellWidth = 9,
+       .cellHeight = 16,
+       .attribute = 0x0F,
+       .foreground = 15,
+       .background = 0,
+       .cursorShape = 0x0B0C,
+       .cursorFirst = 11,
+       .cursorLast = 12},
+      {.adapter = "mcga",
+       .width = 640,
+       .height = 400,
+       .cellWidth = 8,
+       .cellHeight = 16,
+       .attribute = 0x3F,
+       .foreground = 15,
+       .background = 3,
+       .cursorShape = 0x0307,
+       .cursorFirst = 7,
+       .cursorLast = 15},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.adapter);

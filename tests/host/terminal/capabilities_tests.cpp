@@ -16,16 +16,16 @@ TEST(Padding, IsLeftOutAndNothingElse) {
     const char* sent;
   };
   const Case cases[] = {
-      {"\x1b[H\x1b[J$<50>", "\x1b[H\x1b[J"},
-      {"\x1b[%i%p1%d;%p2%dH$<5>", "\x1b[%i%p1%d;%p2%dH"},
-      {"$<2*/>\x1b[K$<1.5>", "\x1b[K"},
-      {"\x1b[?5h$<100/>\x1b[?5l", "\x1b[?5h\x1b[?5l"},
+      {.capability = "\x1b[H\x1b[J$<50>", .sent = "\x1b[H\x1b[J"},
+      {.capability = "\x1b[%i%p1%d;%p2%dH$<5>", .sent = "\x1b[%i%p1%d;%p2%dH"},
+      {.capability = "$<2*/>\x1b[K$<1.5>", .sent = "\x1b[K"},
+      {.capability = "\x1b[?5h$<100/>\x1b[?5l", .sent = "\x1b[?5h\x1b[?5l"},
       // Not padding: kept as they are.
-      {"$<>", "$<>"},
-      {"$<5", "$<5"},
-      {"$<x>", "$<x>"},
-      {"a$b<5>", "a$b<5>"},
-      {"$$<5>", "$"},
+      {.capability = "$<>", .sent = "$<>"},
+      {.capability = "$<5", .sent = "$<5"},
+      {.capability = "$<x>", .sent = "$<x>"},
+      {.capability = "a$b<5>", .sent = "a$b<5>"},
+      {.capability = "$$<5>", .sent = "$"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(withoutPadding(c.capability), c.sent) << c.capability;
@@ -95,8 +95,11 @@ TEST(TerminfoEntry, ColoursUnlessNoColorIsSet) {
     int colors;
   };
   const Case cases[] = {
-      {"xterm-256color", nullptr, 16}, {"xterm", nullptr, 8}, {"xterm-256color", "1", 0},
-      {"xterm-256color", "", 16},      {"linux", "yes", 0},
+      {.term = "xterm-256color", .noColor = nullptr, .colors = 16},
+      {.term = "xterm", .noColor = nullptr, .colors = 8},
+      {.term = "xterm-256color", .noColor = "1", .colors = 0},
+      {.term = "xterm-256color", .noColor = "", .colors = 16},
+      {.term = "linux", .noColor = "yes", .colors = 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(capabilitiesOf(c.term, c.noColor).output.colors, c.colors)

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "host/terminal/frame_writer.h"
-#include "virtual_terminal.h"
+#include "test_support/virtual_terminal.h"
 
 namespace host::terminal {
 namespace {
 
-using testing::VirtualTerminal;
+using test_support::VirtualTerminal;
 
 void write(ScreenImage& image, int row, const std::string& text, std::uint8_t attribute = 0x07) {
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -8,12 +8,12 @@
 #include "pc/clock.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
-#include "virtual_terminal.h"
+#include "test_support/virtual_terminal.h"
 
 namespace host::terminal {
 namespace {
 
-using testing::VirtualTerminal;
+using test_support::VirtualTerminal;
 
 // The BIOS colour order against the terminal's: blue and red change places.
 constexpr int kAnsiOf[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -140,13 +140,13 @@ TEST_F(Screen, CursorPositionVisibilityAndShape) {
     int vtermShape;
   };
   const Case cases[] = {
-      {0x0607, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
-      {0x0307, true, VTERM_PROP_CURSORSHAPE_BLOCK},
-      {0x0007, true, VTERM_PROP_CURSORSHAPE_BLOCK},
-      {0x2607, false, 0},
-      {0x2000, false, 0},
-      {0x0706, false, 0},  // start below the end
-      {0x0607, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {.shape = 0x0607, .visible = true, .vtermShape = VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {.shape = 0x0307, .visible = true, .vtermShape = VTERM_PROP_CURSORSHAPE_BLOCK},
+      {.shape = 0x0007, .visible = true, .vtermShape = VTERM_PROP_CURSORSHAPE_BLOCK},
+      {.shape = 0x2607, .visible = false, .vtermShape = 0},
+      {.shape = 0x2000, .visible = false, .vtermShape = 0},
+      {.shape = 0x0706, .visible = false, .vtermShape = 0},  // start below the end
+      {.shape = 0x0607, .visible = true, .vtermShape = VTERM_PROP_CURSORSHAPE_UNDERLINE},
   };
   int row = 3;
   for (const Case& c : cases) {
@@ -172,9 +172,17 @@ TEST_F(Screen, MonochromeAttributes) {
     bool underline;
   };
   const Case cases[] = {
-      {0x07, 7, 0, false}, {0x0F, 15, 0, false}, {0x01, 7, 0, true},  {0x09, 15, 0, true},
-      {0x70, 0, 7, false}, {0x78, 0, 7, false},  {0xF0, 0, 7, false}, {0x00, 0, 0, false},
-      {0x88, 0, 0, false}, {0x17, 7, 0, false},  {0x87, 7, 0, false},
+      {.attribute = 0x07, .foreground = 7, .background = 0, .underline = false},
+      {.attribute = 0x0F, .foreground = 15, .background = 0, .underline = false},
+      {.attribute = 0x01, .foreground = 7, .background = 0, .underline = true},
+      {.attribute = 0x09, .foreground = 15, .background = 0, .underline = true},
+      {.attribute = 0x70, .foreground = 0, .background = 7, .underline = false},
+      {.attribute = 0x78, .foreground = 0, .background = 7, .underline = false},
+      {.attribute = 0xF0, .foreground = 0, .background = 7, .underline = false},
+      {.attribute = 0x00, .foreground = 0, .background = 0, .underline = false},
+      {.attribute = 0x88, .foreground = 0, .background = 0, .underline = false},
+      {.attribute = 0x17, .foreground = 7, .background = 0, .underline = false},
+      {.attribute = 0x87, .foreground = 7, .background = 0, .underline = false},
   };
   int column = 0;
   for (const Case& c : cases) put(5, column++, 'M', c.attribute);
@@ -252,11 +260,66 @@ TEST_F(Screen, WithoutColoursAttributesShowAsOnTheMonochromeAdapter) {
     bool bold, underline, reverse;
   };
   const Case cases[] = {
-      {0x07, 'n', U'n', false, false, false}, {0x0F, 'b', U'b', true, false, false},
-      {0x70, 'r', U'r', false, false, true},  {0x01, 'u', U'u', false, true, false},
-      {0x1F, 'w', U'w', true, false, false},  {0x00, 'x', U' ', false, false, false},
-      {0x07, 0xDB, U' ', false, false, true}, {0x70, 0xDB, U' ', false, false, false},
-      {0x0F, 0xDB, U' ', true, false, true},  {0x78, 'R', U'R', false, false, true},
+      {.attribute = 0x07,
+       .character = 'n',
+       .shown = U'n',
+       .bold = false,
+       .underline = false,
+       .reverse = false},
+      {.attribute = 0x0F,
+       .character = 'b',
+       .shown = U'b',
+       .bold = true,
+       .underline = false,
+       .reverse = false},
+      {.attribute = 0x70,
+       .character = 'r',
+       .shown = U'r',
+       .bold = false,
+       .underline = false,
+       .reverse = true},
+      {.attribute = 0x01,
+       .character = 'u',
+       .shown = U'u',
+       .bold = false,
+       .underline = true,
+       .reverse = false},
+      {.attribute = 0x1F,
+       .character = 'w',
+       .shown = U'w',
+       .bold = true,
+       .underline = false,
+       .reverse = false},
+      {.attribute = 0x00,
+       .character = 'x',
+       .shown = U' ',
+       .bold = false,
+       .underline = false,
+       .reverse = false},
+      {.attribute = 0x07,
+       .character = 0xDB,
+       .shown = U' ',
+       .bold = false,
+       .underline = false,
+       .reverse = true},
+      {.attribute = 0x70,
+       .character = 0xDB,
+       .shown = U' ',
+       .bold = false,
+       .underline = false,
+       .reverse = false},
+      {.attribute = 0x0F,
+       .character = 0xDB,
+       .shown = U' ',
+       .bold = true,
+       .underline = false,
+       .reverse = true},
+      {.attribute = 0x78,
+       .character = 'R',
+       .shown = U'R',
+       .bold = false,
+       .underline = false,
+       .reverse = true},
   };
   int column = 0;
   for (const Case& c : cases) put(1, column++, c.character, c.attribute);

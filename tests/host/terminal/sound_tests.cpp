@@ -13,6 +13,8 @@
 #include "host/terminal/terminal_sound.h"
 #include "host/terminal/wav_sound_sink.h"
 
+#include "test_support/temp_dir.h"
+
 namespace host::terminal {
 namespace {
 
@@ -82,11 +84,8 @@ void playAlert(pc::SoundSink& sink, nanoseconds start) {
 
 class WavOutput : public ::testing::Test {
  protected:
-  std::filesystem::path path_ =
-      std::filesystem::temp_directory_path() /
-      ("fk3-wav-" + std::to_string(::getpid()) + "-" +
-       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav");
-  void TearDown() override { std::filesystem::remove(path_); }
+  test_support::TempDir temp_{"fk3-wav"};
+  std::filesystem::path path_ = temp_.path() / "sound.wav";
 };
 
 TEST_F(WavOutput, AlertTuneAtTheTimersOwnRateIsExact) {
@@ -183,14 +182,14 @@ TEST(SoundOption, Parsing) {
     const char* path;
   };
   const Case cases[] = {
-      {"bell", true, SoundMode::Bell, ""},
-      {"off", true, SoundMode::Off, ""},
-      {"wav:out.wav", true, SoundMode::Wav, "out.wav"},
-      {"wav:a:b", true, SoundMode::Wav, "a:b"},
-      {"wav:", false, SoundMode::Off, ""},
-      {"Bell", false, SoundMode::Off, ""},
-      {"", false, SoundMode::Off, ""},
-      {"beep", false, SoundMode::Off, ""},
+      {.text = "bell", .valid = true, .mode = SoundMode::Bell, .path = ""},
+      {.text = "off", .valid = true, .mode = SoundMode::Off, .path = ""},
+      {.text = "wav:out.wav", .valid = true, .mode = SoundMode::Wav, .path = "out.wav"},
+      {.text = "wav:a:b", .valid = true, .mode = SoundMode::Wav, .path = "a:b"},
+      {.text = "wav:", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "Bell", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "beep", .valid = false, .mode = SoundMode::Off, .path = ""},
   };
   for (const Case& c : cases) {
     const auto parsed = parseSoundOption(c.text);

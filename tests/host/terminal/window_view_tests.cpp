@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "virtual_terminal.h"
+#include "test_support/virtual_terminal.h"
 
 namespace host::terminal {
 namespace {
 
-using testing::VirtualTerminal;
+using test_support::VirtualTerminal;
 
 ScreenImage installerLike() {
   ScreenImage image;
@@ -29,9 +29,12 @@ TEST(WindowView, WholeFoldedOrARequestToEnlarge) {
     int lastRow;  // where row 25 shows; -1 for nowhere
   };
   const Case cases[] = {
-      {{100, 30}, nullptr, true, 24},       {{80, 25}, nullptr, true, 24},
-      {{80, 24}, "\x1b[8;25t", true, 23},   {{132, 24}, "\x1b[8;25t", true, 23},
-      {{79, 25}, "\x1b[8;;80t", false, -1}, {{70, 20}, "\x1b[8;25;80t", false, -1},
+      {.window = {100, 30}, .growRequest = nullptr, .screenShown = true, .lastRow = 24},
+      {.window = {80, 25}, .growRequest = nullptr, .screenShown = true, .lastRow = 24},
+      {.window = {80, 24}, .growRequest = "\x1b[8;25t", .screenShown = true, .lastRow = 23},
+      {.window = {132, 24}, .growRequest = "\x1b[8;25t", .screenShown = true, .lastRow = 23},
+      {.window = {79, 25}, .growRequest = "\x1b[8;;80t", .screenShown = false, .lastRow = -1},
+      {.window = {70, 20}, .growRequest = "\x1b[8;25;80t", .screenShown = false, .lastRow = -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.window.columns) + "x" + std::to_string(c.window.rows));

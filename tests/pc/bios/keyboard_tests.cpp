@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "pc/bios/recording_sound_sink.h"
+#include "test_support/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/bios/speaker.h"
 #include "pc/bios/timer.h"
@@ -19,7 +19,7 @@ struct KeyboardTest : ::testing::Test {
   pc::Machine machine{clock};
   pc::bios::ScriptedKeys script;
   pc::bios::Keyboard keyboard{machine, script};
-  pc::bios::RecordingSoundSink sink;
+  test_support::RecordingSoundSink sink;
   pc::bios::Timer timer{machine};
   pc::bios::Speaker speaker{machine, timer, sink};
 
@@ -151,16 +151,16 @@ TEST_F(KeyboardTest, FunctionZeroSkipsEnhancedKeysAndShowsGreyKeysAsKeypadKeys) 
     std::optional<std::uint16_t> seen;
   };
   const Case cases[] = {
-      {{0x00, 0x85}, std::nullopt},  // F11
-      {{0x00, 0x86}, std::nullopt},  // F12
-      {{0xF0, 0x01}, std::nullopt},  // Alt+Esc
-      {{0x00, 0x97}, std::nullopt},  // Alt+grey Home
-      {{0xE0, 0x4B}, 0x4B00},        // grey Left
-      {{0xE0, 0x48}, 0x4800},        // grey Up
-      {{0x00, 0x84}, 0x8400},        // Ctrl+PgUp is the highest plain scan code
-      {{0xE0, 0x00}, 0x00E0},        // Alt+2,2,4 on the keypad is a character
-      {{0x82, 0x00}, 0x0082},        // Alt+1,3,0 on the keypad
-      {{0x00, 0x3B}, 0x3B00},        // F1
+      {.pressed = {0x00, 0x85}, .seen = std::nullopt},  // F11
+      {.pressed = {0x00, 0x86}, .seen = std::nullopt},  // F12
+      {.pressed = {0xF0, 0x01}, .seen = std::nullopt},  // Alt+Esc
+      {.pressed = {0x00, 0x97}, .seen = std::nullopt},  // Alt+grey Home
+      {.pressed = {0xE0, 0x4B}, .seen = 0x4B00},        // grey Left
+      {.pressed = {0xE0, 0x48}, .seen = 0x4800},        // grey Up
+      {.pressed = {0x00, 0x84}, .seen = 0x8400},        // Ctrl+PgUp is the highest plain scan code
+      {.pressed = {0xE0, 0x00}, .seen = 0x00E0},        // Alt+2,2,4 on the keypad is a character
+      {.pressed = {0x82, 0x00}, .seen = 0x0082},        // Alt+1,3,0 on the keypad
+      {.pressed = {0x00, 0x3B}, .seen = 0x3B00},        // F1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()

@@ -4,8 +4,8 @@
 
 #include "pc/bios/bios.h"
 #include "pc/bios/bios_data.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ struct TextScreenTest : ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::bios::ScriptedKeys keys;
-  pc::bios::RecordingSoundSink sound;
+  test_support::RecordingSoundSink sound;
 
   std::unique_ptr<pc::bios::Bios> powerOn(std::string_view preset) {
     return std::make_unique<pc::bios::Bios>(machine, pc::bios::displayPreset(preset).value(), keys,

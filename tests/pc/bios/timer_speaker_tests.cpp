@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "pc/bios/bios_data.h"
-#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/speaker.h"
 #include "pc/bios/timer.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using pc::bios::Timer;
 struct TimerTest : ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
-  pc::bios::RecordingSoundSink sink;
+  test_support::RecordingSoundSink sink;
   Timer timer{machine};
   pc::bios::Speaker speaker{machine, timer, sink};
 
@@ -101,7 +101,9 @@ TEST_F(TimerTest, SpeakerSoundsWhileGateAndDataAreOnAndSplitsTonesAtANewDivisor)
     std::uint32_t divisor;
     int startMs, lengthMs;
   };
-  const Expected expected[] = {{1355, 1, 10}, {1706, 11, 9}, {200, 20, 2}};
+  const Expected expected[] = {{.divisor = 1355, .startMs = 1, .lengthMs = 10},
+                               {.divisor = 1706, .startMs = 11, .lengthMs = 9},
+                               {.divisor = 200, .startMs = 20, .lengthMs = 2}};
   ASSERT_EQ(sink.tones().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(sink.tones()[i].divisor, expected[i].divisor) << i;

@@ -64,36 +64,48 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
     bool chainsSound = false;
   };
   const Case cases[] = {
-      {"file chain loops",
-       [](FatCorruptTest& t) {
-         const std::uint16_t first = t.firstCluster("FILE    BIN");
-         t.setFat(first + 2u, first);
-       },
-       "A:\\FILE.BIN", false},
-      {"file chain leaves the volume",
-       [](FatCorruptTest& t) { t.setFat(t.firstCluster("FILE    BIN"), 0xFF0); }, "A:\\FILE.BIN",
-       false},
-      {"file chain meets a free cluster",
-       [](FatCorruptTest& t) { t.setFat(t.firstCluster("FILE    BIN"), 0); }, "A:\\FILE.BIN",
-       false},
-      {"file starts outside the volume",
-       [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 26, 0xFFF); }, "A:\\FILE.BIN",
-       false},
-      {"size beyond the chain",
-       [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 28, 9000); }, "A:\\FILE.BIN",
-       false, true},
-      {"directory outside the volume",
-       [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 4000); }, "A:\\SUB",
-       true},
-      {"directory chain loops",
-       [](FatCorruptTest& t) {
-         const std::uint16_t sub = t.firstCluster("SUB        ");
-         t.setFat(sub, sub);
-       },
-       "A:\\SUB", true},
-      {"directory without a cluster",
-       [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 0); }, "A:\\SUB", true,
-       true},
+      {.what = "file chain loops",
+       .damage =
+           [](FatCorruptTest& t) {
+             const std::uint16_t first = t.firstCluster("FILE    BIN");
+             t.setFat(first + 2u, first);
+           },
+       .victim = "A:\\FILE.BIN",
+       .directory = false},
+      {.what = "file chain leaves the volume",
+       .damage = [](FatCorruptTest& t) { t.setFat(t.firstCluster("FILE    BIN"), 0xFF0); },
+       .victim = "A:\\FILE.BIN",
+       .directory = false},
+      {.what = "file chain meets a free cluster",
+       .damage = [](FatCorruptTest& t) { t.setFat(t.firstCluster("FILE    BIN"), 0); },
+       .victim = "A:\\FILE.BIN",
+       .directory = false},
+      {.what = "file starts outside the volume",
+       .damage = [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 26, 0xFFF); },
+       .victim = "A:\\FILE.BIN",
+       .directory = false},
+      {.what = "size beyond the chain",
+       .damage = [](FatCorruptTest& t) { t.setWord(t.rootEntry("FILE    BIN") + 28, 9000); },
+       .victim = "A:\\FILE.BIN",
+       .directory = false,
+       .chainsSound = true},
+      {.what = "directory outside the volume",
+       .damage = [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 4000); },
+       .victim = "A:\\SUB",
+       .directory = true},
+      {.what = "directory chain loops",
+       .damage =
+           [](FatCorruptTest& t) {
+             const std::uint16_t sub = t.firstCluster("SUB        ");
+             t.setFat(sub, sub);
+           },
+       .victim = "A:\\SUB",
+       .directory = true},
+      {.what = "directory without a cluster",
+       .damage = [](FatCorruptTest& t) { t.setWord(t.rootEntry("SUB        ") + 26, 0); },
+       .victim = "A:\\SUB",
+       .directory = true,
+       .chainsSound = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -15,6 +15,8 @@
 #include "pc/kernel/fat_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/dos_calls.h"
+#include "test_support/temp_dir.h"
 
 // Images are made and checked by dosfstools and mtools, so the driver is
 // judged by tools that know FAT, not by itself. Everything runs in UTC so
@@ -29,25 +31,7 @@ inline bool setUtc() {
   return true;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fk3-fat-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      ::chmod(it->path().c_str(), 0755);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 struct ToolRun {
   int status = -1;
@@ -96,8 +80,10 @@ inline std::vector<std::uint8_t> peek(const fs::path& path, std::uint64_t offset
 }
 
 // A machine with the kernel and an image drive or two.
-class FatTest : public ::testing::Test {
+class FatTest : public ::testing::Test, protected test_support::DosCalls {
  protected:
+  // The requests go to the machine below, which is made before they are.
+  FatTest() : DosCalls(machine) {}
   static void SetUpTestSuite() { setUtc(); }
 
   fs::path path(const std::string& name) const { return dir.path() / name; }
@@ -145,72 +131,6 @@ class FatTest : public ::testing::Test {
     kernel.setCurrentDrive(drive);
   }
 
-  static constexpr std::uint16_t kNoHandle = 0xFFFF;
-
-  pc::Registers call(std::uint16_t ax, const std::string& name, std::uint16_t cx = 0) {
-    name_.assign(name.begin(), name.end());
-    name_.push_back(0);
-    pc::Registers r;
-    r.ax = ax;
-    r.cx = cx;
-    r.dsDx = name_;
-    machine.interrupt(0x21, r);
-    return r;
-  }
-  pc::Registers handleCall(std::uint16_t ax, std::uint16_t handle, std::uint16_t cx = 0,
-                           std::span<std::uint8_t> data = {}, std::uint16_t dx = 0) {
-    pc::Registers r;
-    r.ax = ax;
-    r.bx = handle;
-    r.cx = cx;
-    r.dx = dx;
-    r.dsDx = data;
-    machine.interrupt(0x21, r);
-    return r;
-  }
-  std::uint16_t failure(const pc::Registers& r) const { return r.carry ? r.ax : 0; }
-  std::uint16_t extendedCode() {
-    pc::Registers r;
-    r.ax = 0x5900;
-    machine.interrupt(0x21, r);
-    return r.ax;
-  }
-
-  std::uint16_t open(const std::string& name, std::uint8_t mode = 0) {
-    const pc::Registers r = call(static_cast<std::uint16_t>(0x3D00 | mode), name);
-    EXPECT_FALSE(r.carry) << name << " code " << r.ax << " extended " << extendedCode();
-    // A failed open must not hand back a code that names the console.
-    return r.carry ? kNoHandle : r.ax;
-  }
-  std::uint16_t create(const std::string& name, std::uint16_t attributes = 0) {
-    const pc::Registers r = call(0x3C00, name, attributes);
-    EXPECT_FALSE(r.carry) << name << " code " << r.ax << " extended " << extendedCode();
-    return r.carry ? kNoHandle : r.ax;
-  }
-  pc::Registers write(std::uint16_t handle, const std::string& text) {
-    std::vector<std::uint8_t> data(text.begin(), text.end());
-    return handleCall(0x4000, handle, static_cast<std::uint16_t>(data.size()), data);
-  }
-  std::string readAll(std::uint16_t handle) {
-    std::string text;
-    std::vector<std::uint8_t> chunk(4096);
-    while (true) {
-      const pc::Registers r = handleCall(0x3F00, handle, 4096, chunk);
-      EXPECT_FALSE(r.carry) << "read code " << r.ax;
-      if (r.carry || r.ax == 0) return text;
-      text.append(chunk.begin(), chunk.begin() + r.ax);
-    }
-  }
-  pc::Registers close(std::uint16_t handle) { return handleCall(0x3E00, handle); }
-
-  // The whole of a file as DOS reads it, or "" after a failure.
-  std::string readFile(const std::string& name) {
-    const std::uint16_t handle = open(name);
-    std::string text = readAll(handle);
-    close(handle);
-    return text;
-  }
-
   // The critical errors raised, as the handler saw them (AH, device code);
   // each is answered "fail".
   struct Critical {
@@ -231,13 +151,10 @@ class FatTest : public ::testing::Test {
     return code;
   }
 
-  TempDir dir;
+  TempDir dir{"fk3-fat"};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
-
- private:
-  std::vector<std::uint8_t> name_;
 };
 
 }  // namespace fat_test

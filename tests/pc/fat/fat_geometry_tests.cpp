@@ -27,8 +27,14 @@ TEST_F(FatGeometryTest, FloppyFormatsReportTheirDosFigures) {
     unsigned kilobytes;
     std::uint16_t sectorsPerCluster, clusters;
   };
-  const Case cases[] = {{160, 1, 313}, {180, 1, 351},   {320, 2, 315},   {360, 2, 354},
-                        {720, 2, 713}, {1200, 1, 2371}, {1440, 1, 2847}, {2880, 2, 2863}};
+  const Case cases[] = {{.kilobytes = 160, .sectorsPerCluster = 1, .clusters = 313},
+                        {.kilobytes = 180, .sectorsPerCluster = 1, .clusters = 351},
+                        {.kilobytes = 320, .sectorsPerCluster = 2, .clusters = 315},
+                        {.kilobytes = 360, .sectorsPerCluster = 2, .clusters = 354},
+                        {.kilobytes = 720, .sectorsPerCluster = 2, .clusters = 713},
+                        {.kilobytes = 1200, .sectorsPerCluster = 1, .clusters = 2371},
+                        {.kilobytes = 1440, .sectorsPerCluster = 1, .clusters = 2847},
+                        {.kilobytes = 2880, .sectorsPerCluster = 2, .clusters = 2863}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kilobytes);
     const std::string image = "f" + std::to_string(c.kilobytes) + ".img";
@@ -103,19 +109,19 @@ TEST_F(FatGeometryTest, NonsenseBootSectorIsUnknownMedia) {
     std::vector<std::uint8_t> bytes;
   };
   const Case cases[] = {
-      {"no jump", 0, {0x00, 0x00, 0x00}},
-      {"sector size 0", 11, {0x00, 0x00}},
-      {"sector size 100", 11, {0x64, 0x00}},
-      {"3 sectors a cluster", 13, {0x03}},
-      {"no reserved sector", 14, {0x00, 0x00}},
-      {"no FAT", 16, {0x00}},
-      {"no root entries", 17, {0x00, 0x00}},
-      {"volume smaller than its FATs", 19, {0x0A, 0x00}},
-      {"media byte 00", 21, {0x00}},
-      {"FAT of 0 sectors", 22, {0x00, 0x00}},
-      {"FAT too small for the clusters", 22, {0x01, 0x00}},
-      {"volume larger than the image", 19, {0x41, 0x0B}},
-      {"all FFh", 0, std::vector<std::uint8_t>(512, 0xFF)},
+      {.what = "no jump", .offset = 0, .bytes = {0x00, 0x00, 0x00}},
+      {.what = "sector size 0", .offset = 11, .bytes = {0x00, 0x00}},
+      {.what = "sector size 100", .offset = 11, .bytes = {0x64, 0x00}},
+      {.what = "3 sectors a cluster", .offset = 13, .bytes = {0x03}},
+      {.what = "no reserved sector", .offset = 14, .bytes = {0x00, 0x00}},
+      {.what = "no FAT", .offset = 16, .bytes = {0x00}},
+      {.what = "no root entries", .offset = 17, .bytes = {0x00, 0x00}},
+      {.what = "volume smaller than its FATs", .offset = 19, .bytes = {0x0A, 0x00}},
+      {.what = "media byte 00", .offset = 21, .bytes = {0x00}},
+      {.what = "FAT of 0 sectors", .offset = 22, .bytes = {0x00, 0x00}},
+      {.what = "FAT too small for the clusters", .offset = 22, .bytes = {0x01, 0x00}},
+      {.what = "volume larger than the image", .offset = 19, .bytes = {0x41, 0x0B}},
+      {.what = "all FFh", .offset = 0, .bytes = std::vector<std::uint8_t>(512, 0xFF)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

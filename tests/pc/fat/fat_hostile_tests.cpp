@@ -55,31 +55,35 @@ TEST_F(FatHostileTest, AVolumeWithDamagedChainsTakesNoWriteAndStaysReadable) {
     bool aReadable;  // whether A.TXT's own chain is still whole
   };
   const Case cases[] = {
-      {"B runs into the middle of A",
-       [](FatHostileTest& t) {
-         t.setFat(t.firstCluster("B       TXT"),
-                  static_cast<std::uint16_t>(t.firstCluster("A       TXT") + 1));
-       },
-       true},
-      {"two entries start at one cluster",
-       [](FatHostileTest& t) {
-         const std::uint16_t a = t.firstCluster("A       TXT");
-         const auto root = peek(t.path("a.img"), kRoot, 224 * 32);
-         for (std::size_t at = 0; at < root.size(); at += 32) {
-           if (root[at] == 'B')
-             patch(t.path("a.img"), kRoot + at + 26,
-                   {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8)});
-         }
-       },
-       true},
-      {"A loops",
-       [](FatHostileTest& t) {
-         const std::uint16_t a = t.firstCluster("A       TXT");
-         t.setFat(a + 2u, a);
-       },
-       false},
-      {"A leaves the volume",
-       [](FatHostileTest& t) { t.setFat(t.firstCluster("A       TXT") + 1u, 0xF00); }, false},
+      {.what = "B runs into the middle of A",
+       .damage =
+           [](FatHostileTest& t) {
+             t.setFat(t.firstCluster("B       TXT"),
+                      static_cast<std::uint16_t>(t.firstCluster("A       TXT") + 1));
+           },
+       .aReadable = true},
+      {.what = "two entries start at one cluster",
+       .damage =
+           [](FatHostileTest& t) {
+             const std::uint16_t a = t.firstCluster("A       TXT");
+             const auto root = peek(t.path("a.img"), kRoot, 224 * 32);
+             for (std::size_t at = 0; at < root.size(); at += 32) {
+               if (root[at] == 'B')
+                 patch(t.path("a.img"), kRoot + at + 26,
+                       {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8)});
+             }
+           },
+       .aReadable = true},
+      {.what = "A loops",
+       .damage =
+           [](FatHostileTest& t) {
+             const std::uint16_t a = t.firstCluster("A       TXT");
+             t.setFat(a + 2u, a);
+           },
+       .aReadable = false},
+      {.what = "A leaves the volume",
+       .damage = [](FatHostileTest& t) { t.setFat(t.firstCluster("A       TXT") + 1u, 0xF00); },
+       .aReadable = false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

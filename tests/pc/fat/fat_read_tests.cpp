@@ -81,12 +81,12 @@ TEST_F(FatReadTest, SearchesSeeNamesAttributesDatesAndSizes) {
     std::set<std::string> expected;
   };
   const Case cases[] = {
-      {"A:\\*.*", 0x00, {"LONGFI~1.TXT", "README.TXT", "RO.DAT"}},
-      {"A:\\*.SYS", 0x06, {"HIDDEN.SYS"}},
-      {"A:\\R*.*", 0x21, {"README.TXT", "RO.DAT"}},
-      {"A:\\*.*", 0x08, {"FK3DISK"}},
-      {"A:\\SUB\\*.*", 0x10, {".", "..", "INNER.BIN"}},
-      {"A:\\SUB\\*.*", 0x00, {"INNER.BIN"}},
+      {.searchName = "A:\\*.*", .mask = 0x00, .expected = {"LONGFI~1.TXT", "README.TXT", "RO.DAT"}},
+      {.searchName = "A:\\*.SYS", .mask = 0x06, .expected = {"HIDDEN.SYS"}},
+      {.searchName = "A:\\R*.*", .mask = 0x21, .expected = {"README.TXT", "RO.DAT"}},
+      {.searchName = "A:\\*.*", .mask = 0x08, .expected = {"FK3DISK"}},
+      {.searchName = "A:\\SUB\\*.*", .mask = 0x10, .expected = {".", "..", "INNER.BIN"}},
+      {.searchName = "A:\\SUB\\*.*", .mask = 0x00, .expected = {"INNER.BIN"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.searchName);
@@ -117,10 +117,13 @@ TEST_F(FatReadTest, NamesThatAreNotThereAreRefusedAsDosRefusesThem) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {0x3D00, "A:\\MISSING.TXT", 2},   {0x3D00, "A:\\NOPE\\INNER.BIN", 3},
-      {0x3D00, "A:\\README.TXT\\X", 3}, {0x3D00, "A:\\SUB", 5},
-      {0x3B00, "A:\\README.TXT", 3},    {0x4300, "A:\\MISSING.TXT", 2},
-      {0x3D01, "A:\\RO.DAT", 5},
+      {.ax = 0x3D00, .name = "A:\\MISSING.TXT", .code = 2},
+      {.ax = 0x3D00, .name = "A:\\NOPE\\INNER.BIN", .code = 3},
+      {.ax = 0x3D00, .name = "A:\\README.TXT\\X", .code = 3},
+      {.ax = 0x3D00, .name = "A:\\SUB", .code = 5},
+      {.ax = 0x3B00, .name = "A:\\README.TXT", .code = 3},
+      {.ax = 0x4300, .name = "A:\\MISSING.TXT", .code = 2},
+      {.ax = 0x3D01, .name = "A:\\RO.DAT", .code = 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

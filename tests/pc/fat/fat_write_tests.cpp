@@ -49,8 +49,8 @@ TEST_F(FatWriteTest, InstalledFilesReadBackWithMtools) {
     const char* image;
     const char* make;
   };
-  const Case cases[] = {{"floppy.img", "mformat -C -f 1440 -i floppy.img ::"},
-                        {"hard.img", "mkfs.fat -C -F 16 hard.img 20480"}};
+  const Case cases[] = {{.image = "floppy.img", .make = "mformat -C -f 1440 -i floppy.img ::"},
+                        {.image = "hard.img", .make = "mkfs.fat -C -F 16 hard.img 20480"}};
   const std::size_t sizes[] = {0, 1, 511, 512, 513, 2048, 5000, 70000};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.image);
@@ -133,7 +133,8 @@ TEST_F(FatWriteTest, WriteProtectedImagesRefuseEveryChange) {
     bool readonlyOption;
     mode_t mode;
   };
-  const Case cases[] = {{"read-only file", false, 0444}, {"readonly option", true, 0644}};
+  const Case cases[] = {{.what = "read-only file", .readonlyOption = false, .mode = 0444},
+                        {.what = "readonly option", .readonlyOption = true, .mode = 0644}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(path("p.img"));

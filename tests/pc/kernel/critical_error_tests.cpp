@@ -105,8 +105,12 @@ TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {
     std::uint8_t area;  // AH bits 2-1
   };
   const Case cases[] = {
-      {0x4E00, "A:\\*.*", 0x27, 2}, {0x3D00, "A:\\F.TXT", 0, 2}, {0x3C00, "A:\\F.TXT", 0, 2},
-      {0x3900, "A:\\DIR", 0, 2},    {0x3B00, "A:\\DIR", 0, 2},   {0x4300, "A:\\F.TXT", 0, 2},
+      {.ax = 0x4E00, .name = "A:\\*.*", .cx = 0x27, .area = 2},
+      {.ax = 0x3D00, .name = "A:\\F.TXT", .cx = 0, .area = 2},
+      {.ax = 0x3C00, .name = "A:\\F.TXT", .cx = 0, .area = 2},
+      {.ax = 0x3900, .name = "A:\\DIR", .cx = 0, .area = 2},
+      {.ax = 0x3B00, .name = "A:\\DIR", .cx = 0, .area = 2},
+      {.ax = 0x4300, .name = "A:\\F.TXT", .cx = 0, .area = 2},
   };
   for (const Case& c : cases) {
     // The program's own handler answers ignore; outside file data DOS
@@ -163,8 +167,9 @@ TEST_F(CriticalTest, AWriteProtectedDiskRefusesEveryChange) {
     std::string name;
   };
   const Case cases[] = {
-      {0x3C00, "A:\\NEW.TXT"},  {0x3C00, "A:\\FILE.TXT"}, {0x3900, "A:\\DIR"},
-      {0x4100, "A:\\FILE.TXT"}, {0x4301, "A:\\FILE.TXT"},
+      {.ax = 0x3C00, .name = "A:\\NEW.TXT"},  {.ax = 0x3C00, .name = "A:\\FILE.TXT"},
+      {.ax = 0x3900, .name = "A:\\DIR"},      {.ax = 0x4100, .name = "A:\\FILE.TXT"},
+      {.ax = 0x4301, .name = "A:\\FILE.TXT"},
   };
   for (const Case& c : cases) {
     answer(3);
@@ -198,10 +203,10 @@ TEST_F(CriticalTest, ABadFileFailsAsABadSectorWithEachAnswer) {
     std::uint16_t ax, extended;
   };
   const Case cases[] = {
-      {0, false, 64, 23},  // ignore: counted as read
-      {3, true, 5, 83},    // fail
-      {1, true, 5, 83},    // retry, then fail the second time
-      {7, false, 0, 0},    // not an answer: abort
+      {.answer = 0, .carry = false, .ax = 64, .extended = 23},  // ignore: counted as read
+      {.answer = 3, .carry = true, .ax = 5, .extended = 83},    // fail
+      {.answer = 1, .carry = true, .ax = 5, .extended = 83},    // retry, then fail the second time
+      {.answer = 7, .carry = false, .ax = 0, .extended = 0},    // not an answer: abort
   };
   for (const Case& c : cases) {
     const std::uint16_t h = open("A:\\BAD.DAT");
@@ -290,10 +295,15 @@ TEST_F(CriticalTest, ExtendedErrorsCarryClassActionAndLocus) {
     std::uint8_t errorClass, action, locus;
   };
   const Case cases[] = {
-      {0x3D00, "C:\\NONE.TXT", 2, 8, 3, 2},
-      {0x3D00, "C:\\NONE\\X.TXT", 3, 8, 3, 2},
-      {0x3D07, "C:\\X.TXT", 12, 7, 4, 1},
-      {0x7700, "", 1, 7, 4, 1},
+      {.ax = 0x3D00, .name = "C:\\NONE.TXT", .code = 2, .errorClass = 8, .action = 3, .locus = 2},
+      {.ax = 0x3D00,
+       .name = "C:\\NONE\\X.TXT",
+       .code = 3,
+       .errorClass = 8,
+       .action = 3,
+       .locus = 2},
+      {.ax = 0x3D07, .name = "C:\\X.TXT", .code = 12, .errorClass = 7, .action = 4, .locus = 1},
+      {.ax = 0x7700, .name = "", .code = 1, .errorClass = 7, .action = 4, .locus = 1},
   };
   for (const Case& c : cases) {
     call(c.ax, c.name);

@@ -10,7 +10,11 @@ TEST_F(KernelTest, SelectDriveChangesOnlyToDrivesThatExist) {
   struct Case {
     std::uint8_t dl, current;
   };
-  const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {25, 2}, {200, 2}};
+  const Case cases[] = {{.dl = 0, .current = 0},
+                        {.dl = 1, .current = 0},
+                        {.dl = 2, .current = 2},
+                        {.dl = 25, .current = 2},
+                        {.dl = 200, .current = 2}};
   for (const Case& c : cases) {
     pc::Registers r;
     r.ax = 0x0E00;
@@ -27,9 +31,21 @@ TEST_F(KernelTest, DiskFiguresFollowTheDriveOptions) {
     std::uint16_t perCluster, freeClusters, totalClusters;
   };
   const Case cases[] = {
-      {2'097'152, 204'800, 1, 400, 4096},
-      {104'857'600, 40'960'000, 4, 20000, 51200},
-      {std::nullopt, 362'496, 0, 0, 0},  // total from the host
+      {.size = 2'097'152,
+       .free = 204'800,
+       .perCluster = 1,
+       .freeClusters = 400,
+       .totalClusters = 4096},
+      {.size = 104'857'600,
+       .free = 40'960'000,
+       .perCluster = 4,
+       .freeClusters = 20000,
+       .totalClusters = 51200},
+      {.size = std::nullopt,
+       .free = 362'496,
+       .perCluster = 0,
+       .freeClusters = 0,
+       .totalClusters = 0},  // total from the host
   };
   for (const Case& c : cases) {
     auto options = at(root.path());

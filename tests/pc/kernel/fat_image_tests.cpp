@@ -21,11 +21,16 @@ TEST(FatImageFailure, DeviceErrorsBecomeTheDosDeviceErrors) {
     std::uint8_t code;
   };
   const Case cases[] = {
-      {ENOMEDIUM, false, device::notReady}, {ENXIO, false, device::notReady},
-      {ENODEV, true, device::notReady},     {EMEDIUMTYPE, false, device::unknownMedia},
-      {EROFS, true, device::writeProtect},  {EIO, false, device::readFault},
-      {EIO, true, device::writeFault},      {-1, false, device::sectorNotFound},
-      {-1, true, device::writeFault},       {EINVAL, false, device::readFault},
+      {.err = ENOMEDIUM, .writing = false, .code = device::notReady},
+      {.err = ENXIO, .writing = false, .code = device::notReady},
+      {.err = ENODEV, .writing = true, .code = device::notReady},
+      {.err = EMEDIUMTYPE, .writing = false, .code = device::unknownMedia},
+      {.err = EROFS, .writing = true, .code = device::writeProtect},
+      {.err = EIO, .writing = false, .code = device::readFault},
+      {.err = EIO, .writing = true, .code = device::writeFault},
+      {.err = -1, .writing = false, .code = device::sectorNotFound},
+      {.err = -1, .writing = true, .code = device::writeFault},
+      {.err = EINVAL, .writing = false, .code = device::readFault},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("errno " + std::to_string(c.err) + (c.writing ? " writing" : " reading"));

@@ -15,32 +15,14 @@
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/dos_calls.h"
+#include "test_support/temp_dir.h"
 
 namespace kernel_test {
 
 namespace fs = std::filesystem;
 
-// A fresh host directory for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "fk3-kernel-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    // Read-only entries made by a test must not stop the clean-up.
-    for (auto it = fs::recursive_directory_iterator(path_, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (!it->is_symlink()) ::chmod(it->path().c_str(), 0755);
-    }
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 inline void writeHost(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
@@ -84,9 +66,10 @@ class FileSizeLimit {
 };
 
 // A machine with the kernel and drive C on a temporary directory.
-class KernelTest : public ::testing::Test {
+class KernelTest : public ::testing::Test, protected test_support::DosCalls {
  protected:
-  KernelTest() {
+  // The requests go to the machine below, which is made before they are.
+  KernelTest() : DosCalls(machine) {
     mount(2, {});
     kernel.setCurrentDrive(2);
   }
@@ -104,66 +87,10 @@ class KernelTest : public ::testing::Test {
     kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
   }
 
-  // INT 21h with AX and a zero-terminated name in DS:DX.
-  pc::Registers call(std::uint16_t ax, const std::string& name, std::uint16_t cx = 0) {
-    buffer_.assign(name.begin(), name.end());
-    buffer_.push_back(0);
-    pc::Registers r;
-    r.ax = ax;
-    r.cx = cx;
-    r.dsDx = buffer_;
-    machine.interrupt(0x21, r);
-    return r;
-  }
-  pc::Registers call(pc::Registers r) {
-    machine.interrupt(0x21, r);
-    return r;
-  }
-
-  // The code of a failed request, or 0 when it succeeded.
-  std::uint16_t failure(const pc::Registers& r) const { return r.carry ? r.ax : 0; }
-
-  std::uint16_t extendedCode() {
-    pc::Registers r;
-    r.ax = 0x5900;
-    machine.interrupt(0x21, r);
-    return r.ax;
-  }
-
-  std::uint16_t open(const std::string& name, std::uint8_t mode = 0) {
-    const pc::Registers r = call(static_cast<std::uint16_t>(0x3D00 | mode), name);
-    EXPECT_FALSE(r.carry) << name << " code " << r.ax;
-    return r.ax;
-  }
-  std::uint16_t create(const std::string& name, std::uint16_t attributes = 0) {
-    const pc::Registers r = call(0x3C00, name, attributes);
-    EXPECT_FALSE(r.carry) << name << " code " << r.ax;
-    return r.ax;
-  }
-  pc::Registers handleCall(std::uint16_t ax, std::uint16_t handle, std::uint16_t cx = 0,
-                           std::span<std::uint8_t> data = {}, std::uint16_t dx = 0) {
-    pc::Registers r;
-    r.ax = ax;
-    r.bx = handle;
-    r.cx = cx;
-    r.dx = dx;
-    r.dsDx = data;
-    machine.interrupt(0x21, r);
-    return r;
-  }
-  pc::Registers write(std::uint16_t handle, const std::string& text) {
-    std::vector<std::uint8_t> data(text.begin(), text.end());
-    return handleCall(0x4000, handle, static_cast<std::uint16_t>(data.size()), data);
-  }
-  pc::Registers close(std::uint16_t handle) { return handleCall(0x3E00, handle); }
-
-  TempDir root;
+  TempDir root{"fk3-kernel"};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
-
- private:
-  std::vector<std::uint8_t> buffer_;
 };
 
 }  // namespace kernel_test

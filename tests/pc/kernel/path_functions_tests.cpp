@@ -16,10 +16,13 @@ TEST_F(KernelTest, MakeDirectoryReportsWhatDosReports) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {"C:\\FK3", 0},      {"c:\\fk3\\sub", 0},  {"C:\\OLD", 5},           {"C:\\old", 5},
-      {"C:\\FILE.TXT", 5}, {"C:\\NONE\\SUB", 3}, {"C:\\FILE.TXT\\SUB", 3}, {"C:\\D*R", 3},
-      {"C:\\FK3\\X\\", 3}, {"C:\\", 5},          {"C:\\..\\ESCAPE", 3},    {"Q:\\FK3", 3},
-      {"C:\\A+B", 2},
+      {.name = "C:\\FK3", .code = 0},           {.name = "c:\\fk3\\sub", .code = 0},
+      {.name = "C:\\OLD", .code = 5},           {.name = "C:\\old", .code = 5},
+      {.name = "C:\\FILE.TXT", .code = 5},      {.name = "C:\\NONE\\SUB", .code = 3},
+      {.name = "C:\\FILE.TXT\\SUB", .code = 3}, {.name = "C:\\D*R", .code = 3},
+      {.name = "C:\\FK3\\X\\", .code = 3},      {.name = "C:\\", .code = 5},
+      {.name = "C:\\..\\ESCAPE", .code = 3},    {.name = "Q:\\FK3", .code = 3},
+      {.name = "C:\\A+B", .code = 2},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(call(0x3900, c.name)), c.code) << c.name;
   EXPECT_TRUE(fs::is_directory(c() / "FK3" / "SUB"));
@@ -54,11 +57,11 @@ TEST_F(KernelTest, ChangeDirectoryKeepsOneDirectoryPerDrive) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {"C:\\MISSING", 3}, {"C:\\FK3\\SUB\\A.TXT", 3},
-      {"C:\\FK3\\", 3},   {"C:\\..", 3},
-      {"C:\\F*", 3},      {"", 3},
-      {"C:\\FK3", 0},     {"sub", 0},
-      {"D:\\", 0},
+      {.name = "C:\\MISSING", .code = 3}, {.name = "C:\\FK3\\SUB\\A.TXT", .code = 3},
+      {.name = "C:\\FK3\\", .code = 3},   {.name = "C:\\..", .code = 3},
+      {.name = "C:\\F*", .code = 3},      {.name = "", .code = 3},
+      {.name = "C:\\FK3", .code = 0},     {.name = "sub", .code = 0},
+      {.name = "D:\\", .code = 0},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(call(0x3B00, c.name)), c.code) << c.name;
   EXPECT_EQ(kernel.currentDrive(), 2);
@@ -82,9 +85,13 @@ TEST_F(KernelTest, DeleteRefusesWhatDosRefuses) {
     std::uint16_t code, extended;
   };
   const Case cases[] = {
-      {"C:\\GONE.TXT", 0, 0},   {"C:\\GONE.TXT", 2, 2}, {"C:\\NONE\\X", 3, 3},
-      {"C:\\LOCKED.TXT", 5, 5}, {"C:\\DIR", 5, 5},      {"C:\\*.TXT", 3, 3},
-      {"C:\\OPEN.TXT", 5, 32},
+      {.name = "C:\\GONE.TXT", .code = 0, .extended = 0},
+      {.name = "C:\\GONE.TXT", .code = 2, .extended = 2},
+      {.name = "C:\\NONE\\X", .code = 3, .extended = 3},
+      {.name = "C:\\LOCKED.TXT", .code = 5, .extended = 5},
+      {.name = "C:\\DIR", .code = 5, .extended = 5},
+      {.name = "C:\\*.TXT", .code = 3, .extended = 3},
+      {.name = "C:\\OPEN.TXT", .code = 5, .extended = 32},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(failure(call(0x4100, c.name)), c.code) << c.name;
@@ -148,14 +155,14 @@ TEST_F(KernelTest, NoPathLeavesTheRoot) {
     std::uint16_t code;
   };
   const Case opens[] = {
-      {"C:\\ABS.TXT", 2},
-      {"C:\\REL.TXT", 2},
-      {"C:\\OUTDIR\\SECRET.TXT", 3},
-      {"C:\\IN\\UP\\SECRET.TXT", 3},
-      {"C:\\..\\SECRET.TXT", 3},
-      {"C:\\IN\\..\\..\\X", 3},
-      {"C:\\LINK.TXT", 0},
-      {"C:\\INDIR\\INNER.TXT", 0},
+      {.name = "C:\\ABS.TXT", .code = 2},
+      {.name = "C:\\REL.TXT", .code = 2},
+      {.name = "C:\\OUTDIR\\SECRET.TXT", .code = 3},
+      {.name = "C:\\IN\\UP\\SECRET.TXT", .code = 3},
+      {.name = "C:\\..\\SECRET.TXT", .code = 3},
+      {.name = "C:\\IN\\..\\..\\X", .code = 3},
+      {.name = "C:\\LINK.TXT", .code = 0},
+      {.name = "C:\\INDIR\\INNER.TXT", .code = 0},
   };
   for (const Case& c : opens) EXPECT_EQ(failure(call(0x3D00, c.name)), c.code) << c.name;
   // Creating over a link that leads out makes nothing outside: the name

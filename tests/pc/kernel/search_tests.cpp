@@ -73,18 +73,36 @@ TEST_F(SearchTest, AttributeMasksAndWildcardsSelectEntries) {
     bool needsXattrs;
   };
   const Case cases[] = {
-      {"C:\\*.*", 0x00, {"PLAIN.TXT/32", "RO.TXT/33"}, false},
-      {"C:\\*.*", 0x21, {"PLAIN.TXT/32", "RO.TXT/33"}, false},
-      {"C:\\*.*", 0x10, {"ARCHDIR/48", "DIR/16", "PLAIN.TXT/32", "RO.TXT/33"}, true},
-      {"C:\\*.*", 0x02, {"HIDDEN.TXT/34", "PLAIN.TXT/32", "RO.TXT/33"}, true},
-      {"C:\\*.*", 0x27, {"HIDDEN.TXT/34", "PLAIN.TXT/32", "RO.TXT/33", "SYSTEM.TXT/36"}, true},
-      {"C:\\*.*", 0x08, {}, false},
-      {"C:\\D*", 0x10, {"DIR/16"}, false},
-      {"C:\\?????.TXT", 0x00, {"PLAIN.TXT/32", "RO.TXT/33"}, false},  // ? matches blanks
-      {"C:\\R?.*", 0x00, {"RO.TXT/33"}, false},
-      {"C:\\*", 0x00, {}, false},
-      {"C:\\DIR", 0x00, {}, false},
-      {"C:\\LONG-HOS.TXT", 0x00, {}, false},
+      {.pattern = "C:\\*.*",
+       .mask = 0x00,
+       .found = {"PLAIN.TXT/32", "RO.TXT/33"},
+       .needsXattrs = false},
+      {.pattern = "C:\\*.*",
+       .mask = 0x21,
+       .found = {"PLAIN.TXT/32", "RO.TXT/33"},
+       .needsXattrs = false},
+      {.pattern = "C:\\*.*",
+       .mask = 0x10,
+       .found = {"ARCHDIR/48", "DIR/16", "PLAIN.TXT/32", "RO.TXT/33"},
+       .needsXattrs = true},
+      {.pattern = "C:\\*.*",
+       .mask = 0x02,
+       .found = {"HIDDEN.TXT/34", "PLAIN.TXT/32", "RO.TXT/33"},
+       .needsXattrs = true},
+      {.pattern = "C:\\*.*",
+       .mask = 0x27,
+       .found = {"HIDDEN.TXT/34", "PLAIN.TXT/32", "RO.TXT/33", "SYSTEM.TXT/36"},
+       .needsXattrs = true},
+      {.pattern = "C:\\*.*", .mask = 0x08, .found = {}, .needsXattrs = false},
+      {.pattern = "C:\\D*", .mask = 0x10, .found = {"DIR/16"}, .needsXattrs = false},
+      {.pattern = "C:\\?????.TXT",
+       .mask = 0x00,
+       .found = {"PLAIN.TXT/32", "RO.TXT/33"},
+       .needsXattrs = false},  // ? matches blanks
+      {.pattern = "C:\\R?.*", .mask = 0x00, .found = {"RO.TXT/33"}, .needsXattrs = false},
+      {.pattern = "C:\\*", .mask = 0x00, .found = {}, .needsXattrs = false},
+      {.pattern = "C:\\DIR", .mask = 0x00, .found = {}, .needsXattrs = false},
+      {.pattern = "C:\\LONG-HOS.TXT", .mask = 0x00, .found = {}, .needsXattrs = false},
   };
   for (const Case& c : cases) {
     if (c.needsXattrs && !xattrs) continue;
@@ -109,17 +127,17 @@ TEST_F(SearchTest, FailuresAreNoMoreFilesOrPathNotFound) {
     std::uint16_t code;
   };
   const Case cases[] = {
-      {"C:\\EMPTY\\*.TXT", 18},
-      {"C:\\NOTHING.*", 18},
-      {"C:\\", 18},
-      {"C:\\EMPTY\\", 18},
-      {"C:\\NONE\\*.*", 3},
-      {"C:\\FILE.TXT\\*.*", 3},
-      {"Q:\\*.*", 3},
-      {"C:\\A+B", 3},
-      {"C:\\D?R\\*.*", 3},
-      {"", 3},
-      {"C:\\..\\*.*", 3},
+      {.pattern = "C:\\EMPTY\\*.TXT", .code = 18},
+      {.pattern = "C:\\NOTHING.*", .code = 18},
+      {.pattern = "C:\\", .code = 18},
+      {.pattern = "C:\\EMPTY\\", .code = 18},
+      {.pattern = "C:\\NONE\\*.*", .code = 3},
+      {.pattern = "C:\\FILE.TXT\\*.*", .code = 3},
+      {.pattern = "Q:\\*.*", .code = 3},
+      {.pattern = "C:\\A+B", .code = 3},
+      {.pattern = "C:\\D?R\\*.*", .code = 3},
+      {.pattern = "", .code = 3},
+      {.pattern = "C:\\..\\*.*", .code = 3},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(find(c.pattern, 0x10).empty()) << c.pattern;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tty_tests {
+namespace test_support {
 
 // A private tmux server with one window, no user configuration and no Esc
 // delay of its own, driven as a person would: keys in, screen contents out.
@@ -46,7 +46,7 @@ enum class Output { Captured, Discarded };
 // Runs a program with these arguments (no shell) and returns its standard
 // output. Discard the output of a command that leaves a daemon behind, which
 // would otherwise hold the pipe open.
-std::string runProgram(const std::vector<std::string>& arguments, int* status = nullptr,
+std::string runCommand(const std::vector<std::string>& arguments, int* status = nullptr,
                        Output output = Output::Captured);
 
-}  // namespace tty_tests
+}  // namespace test_support

@@ -1,8 +1,8 @@
-#include "virtual_terminal.h"
+#include "test_support/virtual_terminal.h"
 
 #include "pc/cp437.h"
 
-namespace host::terminal::testing {
+namespace test_support {
 
 namespace {
 
@@ -38,6 +38,11 @@ int VirtualTerminal::setTermProp(VTermProp prop, VTermValue* value, void* user) 
 
 void VirtualTerminal::feed(std::string_view bytes) {
   vterm_input_write(vterm_, bytes.data(), bytes.size());
+  // Answers to the program's queries are of no interest here; read, they
+  // cannot fill the emulator's buffer.
+  char discard[4096];
+  while (vterm_output_read(vterm_, discard, sizeof discard) > 0) {
+  }
 }
 
 VirtualTerminal::CellView VirtualTerminal::cell(int row, int column) const {
@@ -75,4 +80,4 @@ int VirtualTerminal::cursorColumn() const {
   return pos.col;
 }
 
-}  // namespace host::terminal::testing
+}  // namespace test_support

@@ -7,7 +7,7 @@
 
 #include "pc/sound_sink.h"
 
-namespace pc::bios {
+namespace test_support {
 
 // One tone as the speaker played it, times from the PC's clock.
 struct RecordedTone {
@@ -17,11 +17,11 @@ struct RecordedTone {
   std::chrono::nanoseconds duration{0};
 };
 
-// Keeps every tone, for tests and for the trace.
-class RecordingSoundSink final : public SoundSink {
+// Keeps every tone the speaker played, for tests to look at.
+class RecordingSoundSink final : public pc::SoundSink {
  public:
   void toneStarted(std::uint32_t divisor, std::chrono::nanoseconds at) override;
-  void toneEnded(const Tone& tone, std::chrono::nanoseconds at) override;
+  void toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) override;
 
   // The tones that have ended, in order.
   const std::vector<RecordedTone>& tones() const { return tones_; }
@@ -33,4 +33,4 @@ class RecordingSoundSink final : public SoundSink {
   std::vector<RecordedTone> tones_;
 };
 
-}  // namespace pc::bios
+}  // namespace test_support

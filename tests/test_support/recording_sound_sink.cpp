@@ -1,12 +1,12 @@
-#include "pc/bios/recording_sound_sink.h"
+#include "test_support/recording_sound_sink.h"
 
-namespace pc::bios {
+namespace test_support {
 
 void RecordingSoundSink::toneStarted(std::uint32_t divisor, std::chrono::nanoseconds at) {
-  pending_ = RecordedTone{divisor, Tone{divisor, {}}.frequencyHz(), at, {}};
+  pending_ = RecordedTone{divisor, pc::Tone{divisor, {}}.frequencyHz(), at, {}};
 }
 
-void RecordingSoundSink::toneEnded(const Tone& tone, std::chrono::nanoseconds at) {
+void RecordingSoundSink::toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) {
   RecordedTone done =
       pending_.value_or(RecordedTone{tone.divisor, tone.frequencyHz(), at - tone.duration, {}});
   done.divisor = tone.divisor;
@@ -16,4 +16,4 @@ void RecordingSoundSink::toneEnded(const Tone& tone, std::chrono::nanoseconds at
   pending_.reset();
 }
 
-}  // namespace pc::bios
+}  // namespace test_support

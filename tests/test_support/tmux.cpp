@@ -1,4 +1,4 @@
-#include "tmux.h"
+#include "test_support/tmux.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,9 +10,9 @@
 
 extern char** environ;
 
-namespace tty_tests {
+namespace test_support {
 
-std::string runProgram(const std::vector<std::string>& arguments, int* status, Output output) {
+std::string runCommand(const std::vector<std::string>& arguments, int* status, Output output) {
   int pipeFds[2];
   // Close-on-exec, so only the copy made standard output reaches the child.
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -50,7 +50,7 @@ Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem
            const std::string& shell)
     : socket_(name) {
   int status = 0;
-  runProgram({"tmux",
+  runCommand({"tmux",
               "-L",
               socket_,
               "-f",
@@ -79,12 +79,12 @@ Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem
 }
 
 Tmux::~Tmux() {
-  runProgram({"tmux", "-L", socket_, "kill-server"});
+  runCommand({"tmux", "-L", socket_, "kill-server"});
 }
 
 std::string Tmux::command(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"tmux", "-L", socket_});
-  return runProgram(arguments);
+  return runCommand(arguments);
 }
 
 void Tmux::sendKeys(std::vector<std::string> keys) {
@@ -124,4 +124,4 @@ bool Tmux::waitForText(const std::string& text, std::chrono::seconds deadline) {
                  deadline);
 }
 
-}  // namespace tty_tests
+}  // namespace test_support

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace host::terminal::testing {
+namespace test_support {
 
-// A terminal emulator (libvterm) to feed the writer's bytes into and read
-// the resulting screen back from.
+// A terminal emulator (libvterm) to feed a program's bytes into and read the
+// resulting screen back from, so that what a terminal shows is judged on its
+// cells rather than on guesses about escape sequences. Rows and columns count
+// from 0, as the terminal's own do.
 class VirtualTerminal {
  public:
   struct CellView {
@@ -46,4 +48,4 @@ class VirtualTerminal {
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
 };
 
-}  // namespace host::terminal::testing
+}  // namespace test_support
