@@ -1,8 +1,10 @@
 #include "host/terminal/audio_sound_sink.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -42,7 +44,6 @@ void openDevice(const std::shared_ptr<Opening>& opening) {
   std::string failure;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failure = SDL_GetError();
-    SDL_Quit();
   } else {
     SDL_AudioSpec wanted{};
     wanted.freq = static_cast<int>(AudioSoundSink::kSampleRate);
@@ -54,21 +55,65 @@ void openDevice(const std::shared_ptr<Opening>& opening) {
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
       failure = SDL_GetError();
-      closeSdl(0);
     } else {
       SDL_PauseAudioDevice(device, 0);
     }
   }
-  const std::lock_guard lock(opening->mutex);
-  if (opening->abandoned) {
-    if (failure.empty()) closeSdl(device);
-    return;
+  bool abandoned = false;
+  {
+    const std::lock_guard lock(opening->mutex);
+    abandoned = opening->abandoned;
+    opening->finished = true;
+    opening->device = device;
+    opening->failure = failure;
+    opening->done.notify_all();
   }
-  opening->finished = true;
-  opening->device = device;
-  opening->failure = failure;
-  opening->done.notify_all();
+  // Cleaning up comes after the answer: a sound system can take its time
+  // to stop (ALSA's watch for new devices, up to 100 ms).
+  if (device == 0 || abandoned) closeSdl(device);
 }
+
+// Threads still cleaning up after a device that did not open. They are
+// joined when the program ends, so that none is cut off inside the sound
+// system.
+class Cleanups {
+ public:
+  static void keep(std::thread thread) {
+    static Cleanups cleanups;
+    const std::lock_guard lock(cleanups.mutex_);
+    cleanups.threads_.push_back(std::move(thread));
+  }
+  ~Cleanups() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+};
+
+// Sound libraries tell of a device they do not find on standard error,
+// which in a terminal run is the screen; what matters reaches the caller as
+// SDL's error. Standard error is back when this ends, whatever the sound
+// system does afterwards.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::fcntl(2, F_DUPFD_CLOEXEC, 3)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, 2);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
 
 // The thread that opens the device starts with every signal blocked, and so
 // do the threads the sound system starts from it: a signal for the program
@@ -91,22 +136,26 @@ struct AudioSoundSink::Device {
 
 std::unique_ptr<AudioSoundSink> AudioSoundSink::open(std::chrono::milliseconds patience) {
   auto opening = std::make_shared<Opening>();
-  std::thread thread = startBlocked(opening);
   std::unique_lock lock(opening->mutex);
-  if (!opening->done.wait_for(lock, patience, [&] { return opening->finished; })) {
-    // A sound system that hangs is left to finish on its own; it closes
-    // what it opens once it sees nobody waits for it.
-    opening->abandoned = true;
+  {
+    const QuietStandardError quiet;
+    std::thread thread = startBlocked(opening);
+    if (!opening->done.wait_for(lock, patience, [&] { return opening->finished; })) {
+      // A sound system that hangs is left to finish on its own; it closes
+      // what it opens once it sees nobody waits for it.
+      opening->abandoned = true;
+      thread.detach();
+      throw AudioUnavailable("no sound device opened within " +
+                             std::to_string(patience.count()) + " ms");
+    }
+    if (opening->device == 0) {
+      Cleanups::keep(std::move(thread));
+      throw AudioUnavailable(opening->failure.empty() ? "no sound device" : opening->failure);
+    }
     lock.unlock();
-    thread.detach();
-    throw AudioUnavailable("no sound device opened within " + std::to_string(patience.count()) +
-                           " ms");
+    thread.join();
   }
   const SDL_AudioDeviceID id = opening->device;
-  const std::string failure = opening->failure;
-  lock.unlock();
-  thread.join();
-  if (id == 0) throw AudioUnavailable(failure.empty() ? "no sound device" : failure);
   auto device = std::make_unique<Device>();
   device->id = id;
   return std::unique_ptr<AudioSoundSink>(new AudioSoundSink(std::move(device)));

@@ -264,6 +264,17 @@ TEST_F(AudioOutput, ASoundSystemWithoutTheDeviceSaysWhy) {
   }
 }
 
+// In a terminal run standard error is the screen: what ALSA says of a
+// device it cannot find (here, for want of any configuration) stays off it.
+TEST_F(AudioOutput, ASoundSystemThatComplainsLeavesStandardErrorAlone) {
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("ALSA_CONFIG_PATH", (path_.string() + ".no-such-config").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(AudioSoundSink::open(std::chrono::seconds{5}), AudioUnavailable);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::unsetenv("ALSA_CONFIG_PATH");
+}
+
 // A device that does not open (here a file output held up by a FIFO that
 // nobody reads) is given up; once it opens after all, it is closed again.
 TEST_F(AudioOutput, ADeviceThatHangsIsGivenUpAndClosedWhenItOpensLate) {
