@@ -71,23 +71,38 @@ void openDevice(const std::shared_ptr<Opening>& opening) {
   // Cleaning up comes after the answer: a sound system can take its time
   // to stop (ALSA's watch for new devices, up to 100 ms).
   if (device == 0 || abandoned) closeSdl(device);
+  // SDL keeps its error text per thread, and frees it only for threads
+  // of its own.
+  SDL_TLSCleanup();
 }
 
 // Threads still cleaning up after a device that did not open. They are
 // joined when the program ends, so that none is cut off inside the sound
 // system.
+// SDL cannot start while it is being shut down, so a new opening waits for
+// them too.
 class Cleanups {
  public:
   static void keep(std::thread thread) {
-    static Cleanups cleanups;
-    const std::lock_guard lock(cleanups.mutex_);
-    cleanups.threads_.push_back(std::move(thread));
+    const std::lock_guard lock(all().mutex_);
+    all().threads_.push_back(std::move(thread));
   }
-  ~Cleanups() {
-    for (std::thread& thread : threads_) thread.join();
+  static void finish() {
+    const std::lock_guard lock(all().mutex_);
+    all().joinAll();
   }
+  ~Cleanups() { joinAll(); }
 
  private:
+  static Cleanups& all() {
+    static Cleanups cleanups;
+    return cleanups;
+  }
+  void joinAll() {
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
   std::mutex mutex_;
   std::vector<std::thread> threads_;
 };
@@ -135,6 +150,7 @@ struct AudioSoundSink::Device {
 };
 
 std::unique_ptr<AudioSoundSink> AudioSoundSink::open(std::chrono::milliseconds patience) {
+  Cleanups::finish();
   auto opening = std::make_shared<Opening>();
   std::unique_lock lock(opening->mutex);
   {
