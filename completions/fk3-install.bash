@@ -62,7 +62,20 @@ _fk3_install() {
             return
             ;;
         --screen-format)
-            COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+            COMPREPLY=($(compgen -W 'text json png' -- "$cur"))
+            return
+            ;;
+        --screen-scale)
+            COMPREPLY=($(compgen -W '1 2 3 4 5 6 7 8' -- "$cur"))
+            return
+            ;;
+        --screen-aspect)
+            COMPREPLY=($(compgen -W 'native 4:3' -- "$cur"))
+            _fk3_install_trim "$cur"
+            return
+            ;;
+        --screen-blink)
+            COMPREPLY=($(compgen -W 'visible hidden' -- "$cur"))
             return
             ;;
         --sound)
@@ -76,7 +89,7 @@ _fk3_install() {
             _fk3_install_trim "$cur"
             return
             ;;
-        --keys-file | --screen | --trace)
+        --keys-file | --screen | --trace | --record)
             _filedir
             return
             ;;
@@ -88,7 +101,8 @@ _fk3_install() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--drive --no-disk --current --display --dos-version --keys
-            --keys-file --screen --screen-format --trace --sound --help --version' -- "$cur"))
+            --keys-file --screen --screen-format --screen-scale --screen-aspect --screen-blink
+            --trace --record --sound --help --version' -- "$cur"))
     fi
 } &&
     complete -F _fk3_install fk3-install

@@ -128,19 +128,27 @@ pc::KeyStroke typedCharacter(char32_t codePoint) {
 
 }  // namespace
 
-std::vector<pc::KeyStroke> parseKeyScript(std::string_view script) {
+std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script) {
   if (script.size() > kMaxKeyScriptBytes) {
     throw UsageError("key script: longer than " +
                      std::to_string(kMaxKeyScriptBytes / (1024 * 1024)) + " MiB");
   }
-  std::vector<pc::KeyStroke> keys;
+  std::vector<pc::bios::ScriptedKey> keys;
+  auto typed = pc::bios::Typed::WhenAwaited;
+  const auto add = [&](pc::KeyStroke key) {
+    keys.push_back({key, typed});
+    typed = pc::bios::Typed::WhenAwaited;
+  };
+  const auto aheadWithoutKey = [] {
+    return UsageError("key script: {Ahead} must be followed by the key it types ahead");
+  };
   std::size_t at = 0;
   while (at < script.size()) {
     const char c = script[at];
     if (c == '\n' || c == '\r') {
       ++at;
     } else if (c == '{' && at + 1 < script.size() && script[at + 1] == '{') {
-      keys.push_back(typedCharacter(U'{'));
+      add(typedCharacter(U'{'));
       at += 2;
     } else if (c == '{') {
       const auto close = script.find('}', at);
@@ -148,16 +156,22 @@ std::vector<pc::KeyStroke> parseKeyScript(std::string_view script) {
         throw UsageError("key script: '{' without a closing '}' (type '{' as {{)");
       }
       const std::string_view name = script.substr(at + 1, close - at - 1);
+      at = close + 1;
+      if (lowered(name) == "ahead") {
+        if (typed == pc::bios::Typed::Ahead) throw aheadWithoutKey();
+        typed = pc::bios::Typed::Ahead;
+        continue;
+      }
       const auto key = namedKey(name);
       if (!key) throw UsageError("key script: unknown key name {" + std::string(name) + "}");
-      keys.push_back(*key);
-      at = close + 1;
+      add(*key);
     } else {
       const auto decoded = decodeUtf8(script, at);
       if (!decoded) throw UsageError("key script: text is not valid UTF-8");
-      keys.push_back(typedCharacter(*decoded));
+      add(typedCharacter(*decoded));
     }
   }
+  if (typed == pc::bios::Typed::Ahead) throw aheadWithoutKey();
   return keys;
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/key_source.h"
+#include "pc/bios/scripted_keys.h"
 
 namespace host {
 
@@ -19,10 +19,11 @@ inline constexpr std::size_t kMaxKeyScriptBytes = 1024 * 1024;
 // named key, names without regard to case: Enter, Esc, Tab, Backspace, Space,
 // Left, Right, Up, Down, Home, End, PgUp, PgDn, Ins, Del, F1..F12,
 // Alt+A..Alt+Z, Ctrl+A..Ctrl+Z and "Char N" (character code N, scan code 0).
-// "{{" types "{". Line breaks type nothing. Throws UsageError naming an
-// unknown name, a character code number beyond 255, a character code
-// page 437 lacks, a malformed brace or a script longer than
-// kMaxKeyScriptBytes.
-std::vector<pc::KeyStroke> parseKeyScript(std::string_view script);
+// "{{" types "{". Line breaks type nothing. "{Ahead}" makes the one key
+// after it a key typed while the program is busy (pc::bios::Typed::Ahead).
+// Throws UsageError naming an unknown name, a character code number beyond
+// 255, a character code page 437 lacks, a malformed brace, an {Ahead}
+// without its key or a script longer than kMaxKeyScriptBytes.
+std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script);
 
 }  // namespace host

@@ -46,7 +46,7 @@ pc::bios::DisplayConfig lookUpDisplay(const std::string& name) {
   throw UsageError("--display " + name + ": unknown adapter (one of " + known + ")");
 }
 
-std::vector<pc::KeyStroke> loadKeys(const Options& options) {
+std::vector<pc::bios::ScriptedKey> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
   return parseKeyScript(readKeyScriptFile(*options.keysFile));
 }
@@ -183,7 +183,7 @@ int withOutputs(int status, const std::vector<std::string>& failures) {
 
 int runInstaller(const Options& options) {
   const pc::bios::DisplayConfig display = lookUpDisplay(options.display);
-  std::optional<std::vector<pc::KeyStroke>> script;
+  std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
   const DrivePlan plan = planDrives(options);
   // Held to the end of the run, so no other run writes these drives meanwhile.
@@ -217,7 +217,7 @@ int runInstaller(const Options& options) {
   pc::KeySource* keys = &scriptedKeys;
   pc::SoundSink* sound = nullptr;
   if (script) {
-    for (const pc::KeyStroke& key : *script) scriptedKeys.push(key);
+    for (const pc::bios::ScriptedKey& key : *script) scriptedKeys.push(key.key, key.typed);
     sound = ownSound != nullptr ? ownSound : &silence;
     signalGate.emplace();
     machine.addObserver(*signalGate);

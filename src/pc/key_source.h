@@ -13,13 +13,33 @@ struct KeyStroke {
   friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
+// The moment at which the keyboard asks a source for a key typed meanwhile.
+enum class TypingMoment {
+  // Some BIOS or DOS request is being made. A source that pays for every
+  // look (a system call) may leave a key for a later moment, so long as it
+  // comes within about a millisecond.
+  Request,
+  // The program is about to look at the keyboard (INT 16h): the source must
+  // look for keys now, or a drain could miss one typed just before it.
+  KeyboardRequest,
+};
+
 // Where the keyboard's keys come from: a person at a terminal, or a script.
-// The BIOS asks only when its buffer is empty, so a source never types ahead
-// on its own. An implementation may throw to end the run, for instance when a
-// script has run out while the program waits for a key.
+// Nothing runs between two requests of the program, so the keyboard
+// interrupt happens at each request: a key typed while the program is busy
+// enters the buffer there. A keyboard interrupts once per key, so at most one
+// key enters per request; a burst of keys (a paste) enters over as many
+// requests, which a busy program makes within microseconds. A source is asked
+// for a key of its own only when the program waits with the buffer empty. An
+// implementation may throw to end the run, for instance when a script has run
+// out while the program waits for a key.
 class KeySource {
  public:
   virtual ~KeySource() = default;
+
+  // The oldest key typed meanwhile and not yet handed over, if any. Never
+  // waits. A source that types only when asked types nothing here.
+  virtual std::optional<KeyStroke> keyTypedMeanwhile(TypingMoment) { return std::nullopt; }
 
   // The program reads the keyboard and the buffer is empty: wait for a key.
   virtual KeyStroke waitForKey() = 0;

@@ -90,5 +90,26 @@ TEST_F(Install, EscAtCompletionLeavesEveryFileCopied) {
   EXPECT_EQ(o.screen.row(25), kAbortHint);  // row 25 never scrolls
 }
 
+// A key typed while the program is busy is in the buffer when the next key
+// wait starts, and that wait throws it away.
+TEST_F(Install, AnEscTypedAheadIsDrainedByTheNextKeyWait) {
+  struct Case {
+    const char* when;
+    const char* keys;
+  };
+  const Case cases[] = {
+      {"during the copy", "{Enter}{Enter}x{Ahead}{Esc}{Enter}"},
+      {"before the disk prompt", "{Enter}{Enter}{Ahead}{Esc}x{Enter}"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.when);
+    fs::remove_all(c / "FK3");
+    const Outcome o = run(k.keys);
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const std::string& name : manifest()) EXPECT_TRUE(copied(c / "FK3", name));
+    EXPECT_EQ(o.screen.row(16), kComplete);
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -7,7 +7,8 @@
 namespace host {
 namespace {
 
-using Keys = std::vector<pc::KeyStroke>;
+using Keys = std::vector<pc::bios::ScriptedKey>;
+constexpr auto kAhead = pc::bios::Typed::Ahead;
 
 TEST(KeyScript, TypesCharactersAndNamedKeys) {
   struct Case {
@@ -31,6 +32,9 @@ TEST(KeyScript, TypesCharactersAndNamedKeys) {
       {"\t", {{9, 0x0F}}},
       {"\xC3\xA9", {{130, 0}}},      // é
       {"\xE2\x96\x88", {{219, 0}}},  // full block
+      // {Ahead} marks only the one key after it, across a line break.
+      {"x{Ahead}{Esc}y", {{'x', 0x2D}, {{27, 0x01}, kAhead}, {'y', 0x15}}},
+      {"{ahead}\na{AHEAD}{{", {{{'a', 0x1E}, kAhead}, {{'{', 0x1A}, kAhead}}},
   };
   for (const Case& c : cases) EXPECT_EQ(parseKeyScript(c.script), c.keys) << c.script;
 }
@@ -59,6 +63,8 @@ TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
       {"\xC3", "UTF-8"},
       {"\xC0\x80", "UTF-8"},      // overlong
       {"\xED\xA0\x80", "UTF-8"},  // surrogate
+      {"x{Ahead}", "{Ahead} must be followed"},
+      {"{Ahead}{Ahead}x", "{Ahead} must be followed"},
   };
   for (const Case& c : cases) {
     try {

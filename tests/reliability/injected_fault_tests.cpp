@@ -38,7 +38,7 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   pc::VirtualClock clock;
   pc::Machine machine(clock);
   pc::bios::ScriptedKeys scripted;
-  for (const pc::KeyStroke& key : host::parseKeyScript(keys)) scripted.push(key);
+  for (const auto& key : host::parseKeyScript(keys)) scripted.push(key.key, key.typed);
   host::NullSound sound;
   pc::bios::Bios bios(machine, *pc::bios::displayPreset("vga"), scripted, sound);
   pc::kernel::Kernel kernel(machine);

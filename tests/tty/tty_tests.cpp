@@ -324,6 +324,85 @@ TEST_F(InTerminal, SmallWindowAsksToEnlargeAndRedrawsWhenLargeEnough) {
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
 }
 
+// Keys typed while the program copies reach the keyboard buffer as they are
+// typed, so the drain before the completion message throws them away. The
+// last file is made large (and sparse on the source) so that the copy lasts
+// long enough to type into; the keys go out once that file has been started.
+TEST_F(InTerminal, KeysTypedDuringTheCopyDoNotAnswerTheCompletion) {
+  struct Case {
+    const char* typedDuringCopy;
+    const char* answer;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"q", "Escape", "EXIT=3"},
+      {"Escape", "Space", "EXIT=0"},
+  };
+  constexpr std::uintmax_t kLastFileBytes = 384u << 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typedDuringCopy);
+    fs::remove_all(dir_ / "c");
+    fs::create_directories(dir_ / "c");
+    fs::resize_file(dir_ / "a" / "README.DOC", kLastFileBytes);
+    start();
+    ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+    tmux().sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+    tmux().sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+    tmux().sendKeys({"Space"});
+    const fs::path last = dir_ / "c" / "FK3" / "README.DOC";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+    while (!fs::exists(last) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    ASSERT_TRUE(fs::exists(last)) << tmux().capture();
+    tmux().sendKeys({c.typedDuringCopy});
+    ASSERT_EQ(tmux().capture().find("Copying Complete"), std::string::npos)
+        << "the copy ended before the keys were typed; make the last file larger";
+    ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+    tmux().sendKeys({c.answer});
+    ASSERT_NO_FATAL_FAILURE(expectScreen(c.status));
+    EXPECT_EQ(fs::file_size(last), kLastFileBytes);
+    tmux_.reset();
+  }
+}
+
+// The disk prompt's key and one typed right behind it: the second arrives
+// while the program looks for the disk, so when the disk is missing the
+// prompt shown again still waits for a key of its own. The alert tune goes
+// to a WAV file, which tells when the disk has been looked for and when the
+// tune is over; a scripted run gives the size of one tune.
+TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgain) {
+  fs::create_directories(dir_ / "scratch");
+  runProgram({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
+              "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
+              "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
+  const std::uintmax_t oneTune = fs::file_size(dir_ / "one-tune.wav");
+
+  fs::rename(dir_ / "a", dir_ / "disk");
+  start({.options = "--sound wav:tune.wav"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"x", "Escape"});
+  const fs::path tune = dir_ / "tune.wav";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  const auto size = [&] { return fs::exists(tune) ? fs::file_size(tune) : 0; };
+  while (size() < oneTune && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{1});
+  }
+  ASSERT_GE(size(), oneTune) << "no tune for the missing disk";
+  // With the disk in, only a new key starts the copy.
+  fs::rename(dir_ / "disk", dir_ / "a");
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
+}
+
 TEST_F(InTerminal, ErrorBoxEndsWithCode2) {
   fs::remove(dir_ / "a" / "FK.CFG");
   start();

@@ -15,22 +15,26 @@ TerminalKeys::TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences,
       refresh_(std::move(refresh)),
       screenShown_(std::move(screenShown)) {}
 
-std::optional<pc::KeyStroke> TerminalKeys::take() {
-  // With no bytes waiting there is no key, and no need to look at the window.
-  held_ = decoder_.holding() && !screenShown_();
-  if (held_ || !decoder_.holding()) return std::nullopt;
-  return decoder_.next();
-}
-
 void TerminalKeys::checkSignals() const {
   if (const int signal = signals::takeTermination()) throw Interrupted{signal};
 }
 
-void TerminalKeys::account() {
+void TerminalKeys::decode() {
   const Clock::time_point now = Clock::now();
   decoder_.wait(std::chrono::duration_cast<std::chrono::milliseconds>(now - accounted_));
   // Keep the part of a millisecond not yet counted.
   accounted_ = now - (now - accounted_) % std::chrono::milliseconds{1};
+  while (const auto key = decoder_.next()) decoded_.push_back(*key);
+}
+
+void TerminalKeys::look() {
+  lastLook_ = Clock::now();
+  const std::string bytes = tty_.readAvailable();
+  decode();
+  if (!bytes.empty()) {
+    decoder_.feed(bytes);
+    decode();
+  }
 }
 
 void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
@@ -38,25 +42,45 @@ void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
     case Tty::Wake::Input: {
       const std::string bytes = tty_.readAvailable();
       if (bytes.empty()) throw Interrupted{SIGHUP};  // the terminal has gone
-      account();
+      decode();
       decoder_.feed(bytes);
+      decode();
       return;
     }
     case Tty::Wake::HungUp:
       throw Interrupted{SIGHUP};
     case Tty::Wake::Timeout:
     case Tty::Wake::Signal:
-      account();
+      decode();
       return;
   }
+}
+
+std::optional<pc::KeyStroke> TerminalKeys::take() {
+  // With no key waiting there is no need to look at the window.
+  if (decoded_.empty()) return std::nullopt;
+  held_ = !screenShown_();
+  if (held_) return std::nullopt;
+  const pc::KeyStroke key = decoded_.front();
+  decoded_.pop_front();
+  return key;
+}
+
+std::optional<pc::KeyStroke> TerminalKeys::keyTypedMeanwhile(pc::TypingMoment moment) {
+  if (moment == pc::TypingMoment::KeyboardRequest || Clock::now() - lastLook_ >= kLookInterval) {
+    look();
+  }
+  return take();
 }
 
 pc::KeyStroke TerminalKeys::waitForKey() {
   while (true) {
     checkSignals();
-    account();
+    decode();
     if (const auto key = take()) return *key;
+    // Drawing may end a hold, once the person can see the screen again.
     refresh_();
+    if (const auto key = take()) return *key;
     std::optional<std::chrono::milliseconds> limit;
     // Held keys wait for a resize, which ends the sleep as a signal.
     if (decoder_.holding() && !held_) limit = decoder_.timeLeft();
@@ -64,20 +88,22 @@ pc::KeyStroke TerminalKeys::waitForKey() {
   }
 }
 
+// The keyboard request that made this poll has just looked at the terminal,
+// so a single poll, such as the drain before a key wait, has nothing more to
+// see: a key typed from now on answers what comes next. A poll that follows
+// the last one closely is a loop waiting for a key, and sleeps.
 std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   checkSignals();
-  account();
-  if (const auto typed = take()) return typed;
   refresh_();
-  // A single poll, such as the drain before a key wait, only looks: a key
-  // typed while it slept would be drained away. A poll that follows the last
-  // one closely is a loop waiting for a key, and sleeps.
   const bool looping = Clock::now() - lastEmptyPoll_ < kPollLoopGap;
-  std::chrono::milliseconds limit = looping ? kPollSleep : std::chrono::milliseconds{0};
-  if (decoder_.holding()) limit = std::min(std::max(limit, decoder_.timeLeft()), kPollSleep);
+  if (!looping) {
+    lastEmptyPoll_ = Clock::now();
+    return std::nullopt;
+  }
+  std::chrono::milliseconds limit = kPollSleep;
+  if (decoder_.holding()) limit = std::min(decoder_.timeLeft(), kPollSleep);
   sleep(limit);
   checkSignals();
-  account();
   std::optional<pc::KeyStroke> key = take();
   lastEmptyPoll_ = key ? Clock::time_point{} : Clock::now();
   return key;

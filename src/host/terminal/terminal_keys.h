@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
 
 #include "host/terminal/key_decoder.h"
@@ -9,9 +10,11 @@
 
 namespace host::terminal {
 
-// The keyboard of a person at the terminal. Before it waits it lets the
-// screen be drawn; while it waits the process sleeps on the terminal, and a
-// signal that asks the program to end ends the wait with Interrupted.
+// The keyboard of a person at the terminal. What the terminal has sent is
+// decoded and handed to the BIOS a key per request, as the keyboard interrupt
+// puts keys into the buffer while the program works. Before it waits it lets
+// the screen be drawn; while it waits the process sleeps on the terminal, and
+// a signal that asks the program to end ends the wait with Interrupted.
 class TerminalKeys final : public pc::KeySource {
  public:
   // How long a poll that finds no key sleeps on the terminal: short enough
@@ -20,12 +23,18 @@ class TerminalKeys final : public pc::KeySource {
   static constexpr std::chrono::milliseconds kPollSleep{20};
   // Empty polls closer together than this are a loop.
   static constexpr std::chrono::milliseconds kPollLoopGap{5};
+  // Looking at the terminal costs a system call, and a copy makes a request
+  // per 4 KiB: between two keyboard requests the terminal is looked at no
+  // more often than this. A key still arrives well before a person could
+  // tell.
+  static constexpr std::chrono::microseconds kLookInterval{1000};
 
   // `screenShown` says whether the person can see the screen now; while
-  // not, typed keys are held, not delivered.
+  // not, keys are still read and decoded but kept back, in order.
   TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences, std::function<void()> refresh,
                std::function<bool()> screenShown);
 
+  std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment moment) override;
   pc::KeyStroke waitForKey() override;
   std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
 
@@ -34,19 +43,23 @@ class TerminalKeys final : public pc::KeySource {
 
   // Throws Interrupted when a signal asked the program to end.
   void checkSignals() const;
-  // Moves the decoder's sense of time up to now.
-  void account();
-  // The next typed key, unless keys are held.
-  std::optional<pc::KeyStroke> take();
+  // Moves the decoder's sense of time up to now and keeps what it decided.
+  void decode();
+  // Takes what the terminal has sent so far, without waiting.
+  void look();
   // Sleeps until input, a signal or the limit; takes what came.
   void sleep(std::optional<std::chrono::milliseconds> limit);
+  // The oldest key decoded and not yet handed over, unless keys are held.
+  std::optional<pc::KeyStroke> take();
 
   Tty& tty_;
   KeyDecoder decoder_;
   std::function<void()> refresh_;
   std::function<bool()> screenShown_;
-  bool held_ = false;  // the last take() found keys but the screen not shown
+  std::deque<pc::KeyStroke> decoded_;
+  bool held_ = false;  // the last take() had keys but the screen was not shown
   Clock::time_point accounted_ = Clock::now();
+  Clock::time_point lastLook_{};
   Clock::time_point lastEmptyPoll_{};
 };
 

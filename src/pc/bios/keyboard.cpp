@@ -13,14 +13,38 @@ KeyStroke asPlainKey(KeyStroke key) {
   return key;
 }
 
+namespace {
+
+constexpr std::uint8_t kKeyboardService = 0x16;
+constexpr std::uint16_t kTimerMode = 0x43;
+constexpr std::uint16_t kTimerChannel2 = 0x42;
+constexpr std::uint16_t kSpeakerPort = 0x61;
+constexpr std::uint8_t kSpeakerOn = 0x03;  // timer 2 gate and speaker data
+
+}  // namespace
+
 Keyboard::Keyboard(Machine& machine, KeySource& source) : machine_(machine), source_(source) {}
+
+Keyboard::~Keyboard() {
+  if (installed_) machine_.removeObserver(interrupt_);
+}
+
+void Keyboard::Interrupt::requested(std::uint8_t number, const Registers&) {
+  const TypingMoment moment =
+      number == kKeyboardService ? TypingMoment::KeyboardRequest : TypingMoment::Request;
+  if (const std::optional<KeyStroke> key = keyboard_.source_.keyTypedMeanwhile(moment)) {
+    keyboard_.typeAhead(*key);
+  }
+}
 
 void Keyboard::install() {
   machine_.write16(bda::kSegment, bda::kKeyboardStart, bda::kKeyboardBuffer);
   machine_.write16(bda::kSegment, bda::kKeyboardEnd, bda::kKeyboardBufferEnd);
   machine_.write16(bda::kSegment, bda::kKeyboardHead, bda::kKeyboardBuffer);
   machine_.write16(bda::kSegment, bda::kKeyboardTail, bda::kKeyboardBuffer);
-  machine_.setVector(0x16, makeVector([this](Registers& r) { serve(r); }));
+  machine_.setVector(kKeyboardService, makeVector([this](Registers& r) { serve(r); }));
+  if (!installed_) machine_.addObserver(interrupt_);
+  installed_ = true;
 }
 
 std::uint16_t Keyboard::head() const {
@@ -43,10 +67,28 @@ std::uint16_t Keyboard::advance(std::uint16_t offset) const {
 bool Keyboard::typeAhead(KeyStroke key) {
   const std::uint16_t at = tail();
   const std::uint16_t next = advance(at);
-  if (next == head()) return false;
+  if (next == head()) {
+    beepFull();
+    return false;
+  }
   machine_.write16(bda::kSegment, at, static_cast<std::uint16_t>(key.character | (key.scan << 8)));
   machine_.write16(bda::kSegment, bda::kKeyboardTail, next);
   return true;
+}
+
+// The speaker is driven as the BIOS drives it, through the timer and port
+// 61h. The port is put back as it was found; a tune that was playing when the
+// key came goes on from its next note.
+void Keyboard::beepFull() {
+  const std::uint8_t speaker = machine_.in8(kSpeakerPort);
+  machine_.out8(kTimerMode, 0xB6);  // channel 2, low then high byte, square wave
+  machine_.out8(kTimerChannel2, static_cast<std::uint8_t>(kFullBeepDivisor));
+  machine_.out8(kTimerChannel2, static_cast<std::uint8_t>(kFullBeepDivisor >> 8));
+  machine_.out8(kSpeakerPort, static_cast<std::uint8_t>(speaker | kSpeakerOn));
+  Clock& clock = machine_.clock();
+  clock.waitUntil(clock.now() + kFullBeepLength);
+  machine_.out8(kSpeakerPort, static_cast<std::uint8_t>(speaker & ~kSpeakerOn));
+  machine_.out8(kSpeakerPort, speaker);
 }
 
 int Keyboard::buffered() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include "pc/key_source.h"
@@ -8,28 +9,48 @@
 namespace pc::bios {
 
 // INT 16h, functions 00h (read a key) and 01h (is a key waiting), over the
-// BIOS's ring buffer in the data area. A person or a script (the KeySource)
-// presses a key only when the program waits with the buffer empty; tests put
-// keys there beforehand with typeAhead.
+// BIOS's ring buffer in the data area, and the keyboard interrupt that fills
+// it. Nothing runs between two requests of the program, so the keyboard
+// interrupt happens at each request instead: a key typed meanwhile (by the
+// KeySource) enters the buffer before the request is served. When the
+// program waits with the buffer empty, the source is asked for a key.
 class Keyboard {
  public:
   static constexpr int kCapacity = 15;
+  // The beep of a full buffer, as the AT BIOS sounds it: 1760 Hz for about a
+  // sixteenth of a second.
+  static constexpr std::uint16_t kFullBeepDivisor = 678;
+  static constexpr std::chrono::milliseconds kFullBeepLength{62};
 
   Keyboard(Machine& machine, KeySource& source);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
+  ~Keyboard();
 
-  // Empties the buffer and sets vector 16h.
+  // Empties the buffer, sets vector 16h and starts watching the requests.
   void install();
 
-  // Puts a key into the buffer as the keyboard interrupt would. A full buffer
-  // refuses it (a real PC beeps), and the result is false.
+  // Puts a key into the buffer as the keyboard interrupt does. A full buffer
+  // drops it with a short beep on the speaker, and the result is false.
   bool typeAhead(KeyStroke key);
   int buffered() const;
 
   void serve(Registers& registers);
 
  private:
+  // The keyboard interrupt's moments: every request made on the Machine.
+  class Interrupt final : public InterruptObserver {
+   public:
+    explicit Interrupt(Keyboard& keyboard) : keyboard_(keyboard) {}
+    void requested(std::uint8_t number, const Registers& in) override;
+    void answered(std::uint8_t, const Registers&, const Registers&) override {}
+    bool watchesAnswers() const override { return false; }
+
+   private:
+    Keyboard& keyboard_;
+  };
+
+  void beepFull();
   std::optional<KeyStroke> peek() const;
   void drop();
   // The oldest key that function 00h may return, after dropping those only
@@ -42,6 +63,8 @@ class Keyboard {
 
   Machine& machine_;
   KeySource& source_;
+  Interrupt interrupt_{*this};
+  bool installed_ = false;
 };
 
 // Whether only the enhanced functions (10h, 11h) return this key: keys of the

@@ -2,11 +2,23 @@
 
 namespace pc::bios {
 
+ScriptedKeys::ScriptedKeys(std::initializer_list<KeyStroke> keys) {
+  for (const KeyStroke& key : keys) push(key);
+}
+
 KeyStroke ScriptedKeys::next() {
   if (keys_.empty()) throw KeysExhausted();
-  const KeyStroke key = keys_.front();
+  const KeyStroke key = keys_.front().key;
   keys_.pop_front();
   return key;
+}
+
+// The key before an Ahead key has always entered by the time it is at the
+// front, so it enters at the next request: the one after the request that
+// took its predecessor.
+std::optional<KeyStroke> ScriptedKeys::keyTypedMeanwhile(TypingMoment) {
+  if (keys_.empty() || keys_.front().typed != Typed::Ahead) return std::nullopt;
+  return next();
 }
 
 KeyStroke ScriptedKeys::waitForKey() {

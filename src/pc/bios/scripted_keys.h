@@ -16,24 +16,40 @@ class KeysExhausted : public std::runtime_error {
       : std::runtime_error("the key script ran out while the program waited for a key") {}
 };
 
-// Keys from a script, pressed one at a time at the moments the program waits
-// with an empty buffer: when it reads the keyboard, or right after a poll has
-// found nothing. So no scripted key is ever typed ahead or drained away.
+// When a scripted key enters the keyboard buffer.
+enum class Typed {
+  // When the program waits with the buffer empty: it reads the keyboard, or
+  // a poll has just found nothing. Such a key is never drained away.
+  WhenAwaited,
+  // At the first request after the key before it entered the buffer, as a
+  // key typed while the program is busy: a drain throws it away.
+  Ahead,
+};
+
+struct ScriptedKey {
+  KeyStroke key;
+  Typed typed = Typed::WhenAwaited;
+
+  friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
+};
+
+// Keys from a script, in order, each pressed at the moment its Typed says.
 class ScriptedKeys final : public KeySource {
  public:
   ScriptedKeys() = default;
-  explicit ScriptedKeys(std::initializer_list<KeyStroke> keys) : keys_(keys) {}
+  explicit ScriptedKeys(std::initializer_list<KeyStroke> keys);
 
-  void push(KeyStroke key) { keys_.push_back(key); }
+  void push(KeyStroke key, Typed typed = Typed::WhenAwaited) { keys_.push_back({key, typed}); }
   std::size_t remaining() const { return keys_.size(); }
 
+  std::optional<KeyStroke> keyTypedMeanwhile(TypingMoment) override;
   KeyStroke waitForKey() override;
   std::optional<KeyStroke> keyAfterEmptyPoll() override;
 
  private:
   KeyStroke next();
 
-  std::deque<KeyStroke> keys_;
+  std::deque<ScriptedKey> keys_;
 };
 
 }  // namespace pc::bios

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <vector>
+
+#include "pc/bios/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
+#include "pc/bios/speaker.h"
+#include "pc/bios/timer.h"
 
 namespace {
 
@@ -13,8 +19,15 @@ struct KeyboardTest : ::testing::Test {
   pc::Machine machine{clock};
   pc::bios::ScriptedKeys script;
   pc::bios::Keyboard keyboard{machine, script};
+  pc::bios::RecordingSoundSink sink;
+  pc::bios::Timer timer{machine};
+  pc::bios::Speaker speaker{machine, timer, sink};
 
-  void SetUp() override { keyboard.install(); }
+  void SetUp() override {
+    keyboard.install();
+    timer.install();
+    speaker.install();
+  }
 
   std::uint16_t read() {
     pc::Registers r;
@@ -49,6 +62,65 @@ TEST_F(KeyboardTest, BufferHoldsFifteenKeysInOrderAndWrapsAround) {
     read();
   }
   EXPECT_EQ(script.remaining(), 0u);
+}
+
+TEST_F(KeyboardTest, ASixteenthKeyIsDroppedWithAShortBeepAndTheBufferKeepsItsKeys) {
+  for (int i = 0; i < 15; ++i) keyboard.typeAhead({static_cast<std::uint8_t>('a' + i), 0x10});
+  EXPECT_TRUE(sink.tones().empty());
+  EXPECT_FALSE(keyboard.typeAhead({'z', 0x2C}));
+  ASSERT_EQ(sink.tones().size(), 1u);
+  EXPECT_EQ(sink.tones()[0].divisor, pc::bios::Keyboard::kFullBeepDivisor);
+  EXPECT_EQ(sink.tones()[0].duration, pc::bios::Keyboard::kFullBeepLength);
+  EXPECT_FALSE(speaker.sounding());
+  EXPECT_EQ(machine.in8(0x61) & 0x03, 0) << "the speaker is off again";
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(read(), 0x1000 + 'a' + i);
+}
+
+// The keyboard interrupt falls at every request, one key each: a key typed
+// ahead enters at the request after the one that took the key before it.
+TEST_F(KeyboardTest, KeysTypedAheadEnterOnePerRequestAfterTheKeyBeforeThem) {
+  using pc::bios::Typed;
+  script.push({'a', 0x1E});
+  script.push({'b', 0x30}, Typed::Ahead);
+  script.push({'c', 0x2E}, Typed::Ahead);
+  script.push({'d', 0x20});
+  pc::Registers unrelated;
+  machine.interrupt(0x21, unrelated);
+  EXPECT_EQ(keyboard.buffered(), 0) << "b waits for a to be taken";
+  EXPECT_EQ(read(), 0x1E61);
+  for (int expected : {1, 2, 2}) {
+    machine.interrupt(0x10, unrelated);
+    EXPECT_EQ(keyboard.buffered(), expected) << "d is pressed only when the program waits";
+  }
+  EXPECT_EQ(read(), 0x3062);
+  EXPECT_EQ(read(), 0x2E63);
+  EXPECT_EQ(read(), 0x2064);
+}
+
+// A key source that may pay for each look is told when the program is about
+// to look at the keyboard itself, where no key may be left for later.
+TEST(KeyboardMoments, OnlyKeyboardRequestsAskForAKeyAtOnce) {
+  struct Recording final : pc::KeySource {
+    std::vector<pc::TypingMoment> moments;
+    std::optional<KeyStroke> keyTypedMeanwhile(pc::TypingMoment moment) override {
+      moments.push_back(moment);
+      return std::nullopt;
+    }
+    KeyStroke waitForKey() override { return {13, 0x1C}; }
+    std::optional<KeyStroke> keyAfterEmptyPoll() override { return std::nullopt; }
+  } source;
+  pc::VirtualClock clock;
+  pc::Machine machine{clock};
+  pc::bios::Keyboard keyboard{machine, source};
+  keyboard.install();
+  for (std::uint8_t number : {0x10, 0x16, 0x21, 0x08}) {
+    pc::Registers r;
+    machine.interrupt(number, r);
+  }
+  using pc::TypingMoment;
+  EXPECT_EQ(source.moments,
+            (std::vector<TypingMoment>{TypingMoment::Request, TypingMoment::KeyboardRequest,
+                                       TypingMoment::Request, TypingMoment::Request}));
 }
 
 TEST_F(KeyboardTest, ScriptedKeysArrivePressedOnlyWhenTheProgramWaits) {
