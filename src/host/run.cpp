@@ -117,8 +117,8 @@ terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlay
   terminal::TerminalOptions result;
   // A recording or the sound system replaces the bell; the run drives them
   // itself.
-  const bool bell = options.sound == SoundChoice::Bell ||
-                    (options.sound == SoundChoice::Default && !audioPlays);
+  const bool bell =
+      options.sound == SoundChoice::Bell || (options.sound == SoundChoice::Default && !audioPlays);
   result.sound.mode = bell ? terminal::SoundMode::Bell : terminal::SoundMode::Off;
   return result;
 }

@@ -68,8 +68,8 @@ TEST(Sound, AskedForTheSoundSystemWhereNoneOpensIsRefusedBeforeTheRun) {
   const fs::path c = temp.path() / "c";
   fs::create_directory(c);
   const Outcome o = runProgramAsGiven(
-      {"--drive", "C=" + c.string(), "--keys", "{Enter}{Enter}xx", "--sound", "audio"},
-      temp.path(), {{"SDL_AUDIODRIVER", "no-such-driver"}});
+      {"--drive", "C=" + c.string(), "--keys", "{Enter}{Enter}xx", "--sound", "audio"}, temp.path(),
+      {{"SDL_AUDIODRIVER", "no-such-driver"}});
   EXPECT_EQ(o.status, 64);
   EXPECT_NE(o.err.find("--sound audio: "), std::string::npos) << o.err;
   EXPECT_TRUE(fs::is_empty(c)) << "nothing is installed";

@@ -446,20 +446,19 @@ TEST_P(DefaultSoundInTerminal, PlaysTheTuneWhereItCanAndRingsTheBellElsewhere) {
   const std::string heard = readFile(dir_ / "heard.raw");
   const bool sounded = std::any_of(heard.begin(), heard.end(), [](char b) { return b != 0; });
   EXPECT_EQ(sounded, GetParam().throughTheSoundSystem);
-  EXPECT_EQ(tmux().paneFormat("#{window_bell_flag}"),
-            GetParam().throughTheSoundSystem ? "0" : "1");
+  EXPECT_EQ(tmux().paneFormat("#{window_bell_flag}"), GetParam().throughTheSoundSystem ? "0" : "1");
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Where, DefaultSoundInTerminal,
-    ::testing::Values(
-        DefaultSound{"Device", "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw", true},
-        DefaultSound{"NoDevice", "export SDL_AUDIODRIVER=no-such-driver", false},
-        DefaultSound{"OverSsh",
-                     "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw "
-                     "SSH_CONNECTION='192.0.2.1 50000 192.0.2.2 22'",
-                     false}),
+    ::testing::Values(DefaultSound{"Device",
+                                   "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw", true},
+                      DefaultSound{"NoDevice", "export SDL_AUDIODRIVER=no-such-driver", false},
+                      DefaultSound{"OverSsh",
+                                   "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw "
+                                   "SSH_CONNECTION='192.0.2.1 50000 192.0.2.2 22'",
+                                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The terminal's own keys for signals keep their meaning: Ctrl+C ends the run

@@ -161,8 +161,8 @@ std::unique_ptr<AudioSoundSink> AudioSoundSink::open(std::chrono::milliseconds p
       // what it opens once it sees nobody waits for it.
       opening->abandoned = true;
       thread.detach();
-      throw AudioUnavailable("no sound device opened within " +
-                             std::to_string(patience.count()) + " ms");
+      throw AudioUnavailable("no sound device opened within " + std::to_string(patience.count()) +
+                             " ms");
     }
     if (opening->device == 0) {
       Cleanups::keep(std::move(thread));
@@ -213,8 +213,8 @@ void AudioSoundSink::finish() {
   if (!device_) return;
   using Clock = std::chrono::steady_clock;
   const Uint32 queued = SDL_GetQueuedAudioSize(device_->id);
-  const auto heard = std::chrono::milliseconds(
-      std::uint64_t{queued} * 1000 / (kSampleRate * sizeof(std::int16_t)));
+  const auto heard = std::chrono::milliseconds(std::uint64_t{queued} * 1000 /
+                                               (kSampleRate * sizeof(std::int16_t)));
   const auto giveUp = Clock::now() + heard + kDrainGrace;
   while (SDL_GetQueuedAudioSize(device_->id) > 0 &&
          SDL_GetAudioDeviceStatus(device_->id) == SDL_AUDIO_PLAYING && Clock::now() < giveUp) {

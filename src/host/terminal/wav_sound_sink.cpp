@@ -74,8 +74,8 @@ void WavSoundSink::writeHeader() {
   putLe(header, 22, 1, 2);   // mono
   putLe(header, 24, tones_.sampleRate(), 4);
   putLe(header, 28, tones_.sampleRate() * 2, 4);  // bytes per second
-  putLe(header, 32, 2, 2);                // bytes per frame
-  putLe(header, 34, 16, 2);               // bits per sample
+  putLe(header, 32, 2, 2);                        // bytes per frame
+  putLe(header, 34, 16, 2);                       // bits per sample
   std::memcpy(&header[36], "data", 4);
   putLe(header, 40, dataBytes, 4);
   // Seeking writes out what is buffered, so its failure is a failed write.
