@@ -83,7 +83,7 @@ _fk3_install() {
                 _fk3_install_paths wav: "${cur#wav:}"
                 compopt -o filenames
             else
-                COMPREPLY=($(compgen -W 'bell off wav:' -- "$cur"))
+                COMPREPLY=($(compgen -W 'bell off audio wav:' -- "$cur"))
                 [[ ${COMPREPLY[0]-} == wav: ]] && compopt -o nospace
             fi
             _fk3_install_trim "$cur"

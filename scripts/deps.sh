@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libvterm-dev
-  libpng-dev zlib1g-dev console-setup-linux
+  libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
   tmux dosfstools mtools asciinema
   clang libclang-rt-14-dev valgrind
   scdoc mandoc groff-base man-db bash-completion zsh

@@ -20,11 +20,13 @@ void setSound(Options& options, const std::string& value) {
     options.sound = SoundChoice::Bell;
   } else if (value == "off") {
     options.sound = SoundChoice::Off;
+  } else if (value == "audio") {
+    options.sound = SoundChoice::Audio;
   } else if (value.starts_with("wav:") && value.size() > 4) {
     options.sound = SoundChoice::Wav;
     options.wavFile = value.substr(4);
   } else {
-    throw UsageError("--sound " + value + ": expected bell, off or wav:FILE");
+    throw UsageError("--sound " + value + ": expected bell, off, audio or wav:FILE");
   }
 }
 
@@ -229,7 +231,7 @@ the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
   --screen-scale N  --screen-aspect native|4:3  --screen-blink visible|hidden
   --trace FILE             log every BIOS and DOS request (- standard output)
   --record FILE            record the run as an asciicast v2 file
-  --sound MODE             bell, off or wav:FILE
+  --sound MODE             bell, off, audio or wav:FILE
   --help, --version, --    this text, the version, the end of the options
 Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage, 65
 keys ran out, 66 a drive unusable or in use, 74 an output lost, 128+N signal N.

@@ -12,7 +12,7 @@ namespace host {
 
 enum class ScreenFormat { Text, Json, Png };
 
-enum class SoundChoice { Default, Bell, Off, Wav };
+enum class SoundChoice { Default, Bell, Off, Audio, Wav };
 
 struct DosVersion {
   std::uint8_t major = 5;

@@ -1,6 +1,8 @@
 #include "host/run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -21,6 +23,7 @@
 #include "host/screen_dump.h"
 #include "host/signal_gate.h"
 #include "host/sound_tee.h"
+#include "host/terminal/audio_sound_sink.h"
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/wav_sound_sink.h"
@@ -66,6 +69,37 @@ std::unique_ptr<terminal::WavSoundSink> openRecording(const Options& options) {
   }
 }
 
+// How long a sound system may take to open its device: asked for by name,
+// a slow one is waited for; tried on its own, it must not delay the start.
+constexpr std::chrono::seconds kPatienceAsked{3};
+constexpr std::chrono::milliseconds kPatienceTried{100};
+
+// Over SSH the sound system at hand plays on the remote machine's speakers,
+// where the person is not, while the bell rings in their own terminal;
+// a sound server forwarded to them is named in PULSE_SERVER.
+bool soundSystemReachesTheUser() {
+  return std::getenv("SSH_CONNECTION") == nullptr || std::getenv("PULSE_SERVER") != nullptr;
+}
+
+// The sound system plays when asked for, and by default in a terminal run
+// where a device opens at once; elsewhere the default stays the bell.
+std::unique_ptr<terminal::AudioSoundSink> openAudio(const Options& options) {
+  if (options.sound == SoundChoice::Audio) {
+    try {
+      return terminal::AudioSoundSink::open(kPatienceAsked);
+    } catch (const terminal::AudioUnavailable& error) {
+      throw UsageError(std::string("--sound audio: ") + error.what());
+    }
+  }
+  if (options.sound != SoundChoice::Default || options.scripted()) return nullptr;
+  if (!soundSystemReachesTheUser()) return nullptr;
+  try {
+    return terminal::AudioSoundSink::open(kPatienceTried);
+  } catch (const terminal::AudioUnavailable&) {
+    return nullptr;
+  }
+}
+
 std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options) {
   switch (options.screenFormat) {
     case ScreenFormat::Json:
@@ -79,12 +113,13 @@ std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& 
   return formatScreenText(screen);
 }
 
-terminal::TerminalOptions terminalOptions(const Options& options) {
+terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlays) {
   terminal::TerminalOptions result;
-  // A recording replaces the bell; the run writes it itself.
-  result.sound.mode = options.sound == SoundChoice::Default || options.sound == SoundChoice::Bell
-                          ? terminal::SoundMode::Bell
-                          : terminal::SoundMode::Off;
+  // A recording or the sound system replaces the bell; the run drives them
+  // itself.
+  const bool bell =
+      options.sound == SoundChoice::Bell || (options.sound == SoundChoice::Default && !audioPlays);
+  result.sound.mode = bell ? terminal::SoundMode::Bell : terminal::SoundMode::Off;
   return result;
 }
 
@@ -157,6 +192,10 @@ int runInstaller(const Options& options) {
   const std::unique_ptr<OutputFile> traceOut = openOutput(options.traceFile, "--trace");
   const std::unique_ptr<OutputFile> recordOut = openOutput(options.recordFile, "--record");
   const std::unique_ptr<terminal::WavSoundSink> wavRecording = openRecording(options);
+  const std::unique_ptr<terminal::AudioSoundSink> audio = openAudio(options);
+  pc::SoundSink* ownSound = wavRecording ? static_cast<pc::SoundSink*>(wavRecording.get())
+                            : audio      ? static_cast<pc::SoundSink*>(audio.get())
+                                         : nullptr;
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -179,7 +218,7 @@ int runInstaller(const Options& options) {
   pc::SoundSink* sound = nullptr;
   if (script) {
     for (const pc::bios::ScriptedKey& key : *script) scriptedKeys.push(key.key, key.typed);
-    sound = wavRecording ? static_cast<pc::SoundSink*>(wavRecording.get()) : &silence;
+    sound = ownSound != nullptr ? ownSound : &silence;
     signalGate.emplace();
     machine.addObserver(*signalGate);
     if (cast) {
@@ -187,7 +226,7 @@ int runInstaller(const Options& options) {
       machine.addObserver(*frames);
     }
   } else {
-    terminal::TerminalOptions terminal = terminalOptions(options);
+    terminal::TerminalOptions terminal = terminalOptions(options, audio != nullptr);
     if (cast) {
       terminal.recordOutput = [&cast, &clock](std::string_view bytes) {
         cast->output(clock->now(), bytes);
@@ -196,7 +235,7 @@ int runInstaller(const Options& options) {
     session = std::make_unique<terminal::TerminalSession>(machine, std::move(terminal));
     keys = &session->keys();
     sound = &session->sound();
-    if (wavRecording) sound = &recordedSession.emplace(*sound, *wavRecording);
+    if (ownSound != nullptr) sound = &recordedSession.emplace(*sound, *ownSound);
   }
   std::unique_ptr<Trace> trace;
   std::optional<Observing> tracing;
@@ -232,6 +271,8 @@ int runInstaller(const Options& options) {
       lost.push_back("--sound wav:" + options.wavFile + ": " + std::strerror(error));
     }
   }
+  // The last tones are heard out, unless a signal asked the run to end.
+  if (audio && ending.status < 128) audio->finish();
   if (session) {
     std::string note;
     if (ending.status == 0) note = installed->describe(plan).value_or("");

@@ -25,6 +25,11 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 
 version=$(dpkg-deb -f "$deb" Version)
+# The libraries the program links are found by dpkg-shlibdeps, not listed by hand.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libpng16 libtinfo6; do
+  [[ $depends == *"$library"* ]] && pass "depends on $library" || fail "Depends lacks $library: $depends"
+done
 out=$("$program" --version)
 [[ $out == "fk3-install $version"* ]] && pass "--version: $out" || fail "--version printed '$out'"
 

@@ -425,6 +425,48 @@ TEST_F(InTerminal, ErrorBoxEndsWithCode2) {
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
 
+// By default the tune plays through the sound system where a device opens
+// (here SDL's file output), and rings the bell where none does, or where the
+// sound system is that of a machine reached over SSH.
+struct DefaultSound {
+  const char* name;
+  const char* environment;
+  bool throughTheSoundSystem;
+};
+
+class DefaultSoundInTerminal : public InTerminal,
+                               public ::testing::WithParamInterface<DefaultSound> {};
+
+TEST_P(DefaultSoundInTerminal, PlaysTheTuneWhereItCanAndRingsTheBellElsewhere) {
+  fs::remove(dir_ / "a" / "FK.CFG");
+  Launch launch;
+  launch.environment = GetParam().environment;
+  start(launch);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=2"));
+  const std::string heard = readFile(dir_ / "heard.raw");
+  const bool sounded = std::any_of(heard.begin(), heard.end(), [](char b) { return b != 0; });
+  EXPECT_EQ(sounded, GetParam().throughTheSoundSystem);
+  EXPECT_EQ(tmux().paneFormat("#{window_bell_flag}"), GetParam().throughTheSoundSystem ? "0" : "1");
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Where, DefaultSoundInTerminal,
+    ::testing::Values(DefaultSound{"Device",
+                                   "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw", true},
+                      DefaultSound{"NoDevice", "export SDL_AUDIODRIVER=no-such-driver", false},
+                      DefaultSound{"OverSsh",
+                                   "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw "
+                                   "SSH_CONNECTION='192.0.2.1 50000 192.0.2.2 22'",
+                                   false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The terminal's own keys for signals keep their meaning: Ctrl+C ends the run
 // as SIGINT does and Ctrl+\ as SIGQUIT, at whichever prompt.
 struct SignalKey {

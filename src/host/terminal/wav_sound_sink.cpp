@@ -5,13 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace host::terminal {
 
 namespace {
 
-constexpr std::uint64_t kNanosecondsPerSecond = 1'000'000'000;
 constexpr std::uint32_t kHeaderBytes = 44;
 
 void putLe(std::array<std::uint8_t, kHeaderBytes>& header, std::size_t at, std::uint32_t value,
@@ -22,7 +20,7 @@ void putLe(std::array<std::uint8_t, kHeaderBytes>& header, std::size_t at, std::
 }  // namespace
 
 WavSoundSink::WavSoundSink(const std::string& path, std::uint32_t sampleRate)
-    : path_(path), sampleRate_(sampleRate) {
+    : path_(path), tones_(sampleRate) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) {
     throw std::runtime_error("cannot write the sound file " + path + ": " + std::strerror(errno));
@@ -48,51 +46,21 @@ void WavSoundSink::keep(std::size_t written, std::size_t wanted) {
 
 void WavSoundSink::toneStarted(std::uint32_t, std::chrono::nanoseconds at) {
   if (file_ == nullptr) return;
-  const auto rest = at - lastEnd_;
-  if (playedBefore_ && rest.count() > 0 && rest < kLongestRest) appendSilence(rest);
+  append(tones_.restBefore(at));
 }
 
 void WavSoundSink::toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) {
   if (file_ == nullptr) return;
-  appendTone(tone.divisor, tone.duration);
-  playedBefore_ = true;
-  lastEnd_ = at;
+  append(tones_.tone(tone, at));
   writeHeader();
 }
 
-std::uint64_t WavSoundSink::samplesUpTo(std::uint64_t nanoseconds) const {
-  // Whole seconds and the rest apart, so long recordings cannot overflow.
-  const std::uint64_t seconds = nanoseconds / kNanosecondsPerSecond;
-  const std::uint64_t rest = nanoseconds % kNanosecondsPerSecond;
-  return seconds * sampleRate_ +
-         (rest * sampleRate_ + kNanosecondsPerSecond / 2) / kNanosecondsPerSecond;
-}
-
-void WavSoundSink::appendSilence(std::chrono::nanoseconds length) {
-  audioNanoseconds_ += static_cast<std::uint64_t>(length.count());
-  const std::uint64_t count = samplesUpTo(audioNanoseconds_) - samples_;
-  const std::vector<std::int16_t> zeros(count, 0);
-  errno = 0;
-  keep(std::fwrite(zeros.data(), sizeof(std::int16_t), zeros.size(), file_), zeros.size());
-  samples_ += count;
-}
-
-void WavSoundSink::appendTone(std::uint32_t divisor, std::chrono::nanoseconds length) {
-  if (divisor == 0) divisor = 65536;  // the timer counts a divisor of 0 as 65536
-  audioNanoseconds_ += static_cast<std::uint64_t>(length.count());
-  const std::uint64_t count = samplesUpTo(audioNanoseconds_) - samples_;
-  // Sample i lies in half-period floor(2 i f / rate), f = 1193180 / divisor;
-  // even half-periods are high. Integers keep the frequency exact.
-  const std::uint64_t halfPeriodScale = static_cast<std::uint64_t>(divisor) * sampleRate_;
-  std::vector<std::int16_t> wave(count);
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t half = 2 * i * pc::Tone::kTimerHz / halfPeriodScale;
-    wave[i] = half % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-  }
+void WavSoundSink::append(const std::vector<std::int16_t>& samples) {
+  if (samples.empty()) return;
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
   errno = 0;
-  keep(std::fwrite(wave.data(), sizeof(std::int16_t), wave.size(), file_), wave.size());
-  samples_ += count;
+  keep(std::fwrite(samples.data(), sizeof(std::int16_t), samples.size(), file_), samples.size());
+  samples_ += samples.size();
 }
 
 void WavSoundSink::writeHeader() {
@@ -104,10 +72,10 @@ void WavSoundSink::writeHeader() {
   putLe(header, 16, 16, 4);  // format chunk size
   putLe(header, 20, 1, 2);   // PCM
   putLe(header, 22, 1, 2);   // mono
-  putLe(header, 24, sampleRate_, 4);
-  putLe(header, 28, sampleRate_ * 2, 4);  // bytes per second
-  putLe(header, 32, 2, 2);                // bytes per frame
-  putLe(header, 34, 16, 2);               // bits per sample
+  putLe(header, 24, tones_.sampleRate(), 4);
+  putLe(header, 28, tones_.sampleRate() * 2, 4);  // bytes per second
+  putLe(header, 32, 2, 2);                        // bytes per frame
+  putLe(header, 34, 16, 2);                       // bits per sample
   std::memcpy(&header[36], "data", 4);
   putLe(header, 40, dataBytes, 4);
   // Seeking writes out what is buffered, so its failure is a failed write.

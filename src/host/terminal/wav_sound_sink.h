@@ -4,23 +4,23 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "host/terminal/tone_samples.h"
 #include "pc/sound_sink.h"
 
 namespace host::terminal {
 
-// Writes the speaker's tones to a WAV file (16-bit mono PCM): each tone a
-// square wave at exactly 1193180 / divisor Hz for exactly its duration,
-// rounded to whole samples without drifting over many tones. A short pause
-// between tones (under kLongestRest) is kept as silence; a longer one is
-// the time between two tunes, which follow each other directly. The header
-// is brought up to date after every tone, so the file is whole at any time.
-// Needs no terminal: it serves scripted runs too.
+// Writes the speaker's tones to a WAV file (16-bit mono PCM), as ToneSamples
+// makes them: square waves of exact frequency and duration, short rests kept,
+// tunes one after the other. The header is brought up to date after every
+// tone, so the file is whole at any time. Needs no terminal: it serves
+// scripted runs too.
 class WavSoundSink final : public pc::SoundSink {
  public:
   static constexpr std::uint32_t kDefaultSampleRate = 44100;
-  static constexpr std::chrono::milliseconds kLongestRest{250};
-  static constexpr std::int16_t kAmplitude = 8000;
+  static constexpr std::chrono::milliseconds kLongestRest = ToneSamples::kLongestRest;
+  static constexpr std::int16_t kAmplitude = ToneSamples::kAmplitude;
 
   // Creates or truncates the file; throws std::runtime_error when it cannot.
   explicit WavSoundSink(const std::string& path, std::uint32_t sampleRate = kDefaultSampleRate);
@@ -38,21 +38,14 @@ class WavSoundSink final : public pc::SoundSink {
 
  private:
   void keep(std::size_t written, std::size_t wanted);
-
-  // Samples that bring the written audio to this many nanoseconds.
-  std::uint64_t samplesUpTo(std::uint64_t nanoseconds) const;
-  void appendSilence(std::chrono::nanoseconds length);
-  void appendTone(std::uint32_t divisor, std::chrono::nanoseconds length);
+  void append(const std::vector<std::int16_t>& samples);
   void writeHeader();
 
   std::string path_;
   std::FILE* file_ = nullptr;
   int error_ = 0;
-  std::uint32_t sampleRate_;
-  std::uint64_t audioNanoseconds_ = 0;
+  ToneSamples tones_;
   std::uint64_t samples_ = 0;
-  bool playedBefore_ = false;
-  std::chrono::nanoseconds lastEnd_{0};
 };
 
 }  // namespace host::terminal

@@ -1,14 +1,21 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numeric>
 #include <vector>
 
+#include "host/terminal/audio_sound_sink.h"
 #include "host/terminal/terminal_session.h"
 #include "host/terminal/terminal_sound.h"
 #include "host/terminal/wav_sound_sink.h"
@@ -198,6 +205,95 @@ TEST(SoundOption, Parsing) {
     EXPECT_EQ(parsed->mode, c.mode) << c.text;
     EXPECT_EQ(parsed->wavPath, c.path) << c.text;
   }
+}
+
+// The sound system through SDL's own file output: its disk driver writes
+// what the device would play to a file, at the pace of a real device, and
+// plays nothing.
+class AudioOutput : public WavOutput {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", heardPath_.c_str(), 1);
+  }
+  void TearDown() override {
+    WavOutput::TearDown();
+    std::filesystem::remove(heardPath_);
+  }
+
+  // What the device was given, without the silence before and after.
+  std::vector<std::int16_t> heard() const {
+    std::ifstream in(heardPath_, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const auto first = std::find_if(samples.begin(), samples.end(), [](auto v) { return v != 0; });
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), [](auto v) { return v != 0; });
+    if (first == samples.end()) return {};
+    return {first, last.base()};
+  }
+
+  std::filesystem::path heardPath_ = path_.string() + ".raw";
+};
+
+TEST_F(AudioOutput, PlaysWhatTheWavFileHoldsToTheLastSample) {
+  const auto tune = [](pc::SoundSink& sink) {
+    playAlert(sink, nanoseconds{0});
+    play(sink, kLow, 2 * kTenTicks + milliseconds{30}, kTenTicks);  // after a short rest
+  };
+  {
+    WavSoundSink wav(path_.string(), AudioSoundSink::kSampleRate);
+    tune(wav);
+  }
+  const auto audio = AudioSoundSink::open(std::chrono::seconds{5});
+  tune(*audio);
+  audio->finish();
+  const Wav wav = readWav(path_);
+  ASSERT_GT(wav.samples.size(), 0u);
+  EXPECT_EQ(heard(), wav.samples);
+}
+
+TEST_F(AudioOutput, ASoundSystemWithoutTheDeviceSaysWhy) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  try {
+    AudioSoundSink::open(std::chrono::seconds{5});
+    ADD_FAILURE() << "opened a device of a driver that does not exist";
+  } catch (const AudioUnavailable& error) {
+    EXPECT_NE(std::string(error.what()).find("no-such-driver"), std::string::npos) << error.what();
+  }
+}
+
+// In a terminal run standard error is the screen: what ALSA says of a
+// device it cannot find (here, for want of any configuration) stays off it.
+TEST_F(AudioOutput, ASoundSystemThatComplainsLeavesStandardErrorAlone) {
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ::setenv("ALSA_CONFIG_PATH", (path_.string() + ".no-such-config").c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(AudioSoundSink::open(std::chrono::seconds{5}), AudioUnavailable);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  ::unsetenv("ALSA_CONFIG_PATH");
+}
+
+// A device that does not open (here a file output held up by a FIFO that
+// nobody reads) is given up; once it opens after all, it is closed again.
+TEST_F(AudioOutput, ADeviceThatHangsIsGivenUpAndClosedWhenItOpensLate) {
+  ASSERT_EQ(::mkfifo(heardPath_.c_str(), 0600), 0);
+  EXPECT_THROW(AudioSoundSink::open(milliseconds{100}), AudioUnavailable);
+  const int fd = ::open(heardPath_.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  // The FIFO hangs up once the writer that came has closed it.
+  bool closed = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  while (!closed && std::chrono::steady_clock::now() < deadline) {
+    pollfd watched{fd, POLLIN, 0};
+    ::poll(&watched, 1, 100);
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    closed = (watched.revents & POLLHUP) != 0;
+  }
+  ::close(fd);
+  EXPECT_TRUE(closed) << "the late device stayed open";
 }
 
 }  // namespace
