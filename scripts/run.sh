@@ -8,5 +8,5 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh build >&2
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_TESTS=OFF -DFK3_BENCH=OFF >/dev/null
-cmake --build build --target fk3-install -j"$(nproc)" >&2
+cmake --build build --target fk3-install -j"${FK3_JOBS:-$(nproc)}" >&2
 exec build/fk3-install "$@"
