@@ -32,6 +32,9 @@ out=$("$program" --version)
 # package's sample disk and from nowhere else.
 chmod u+w "$sample/README.DOC"
 echo "packaged copy" >>"$sample/README.DOC"
+# The home must exist: the program makes the directories below it, never the
+# home itself.
+mkdir "$scratch/home"
 status=0
 env -u XDG_DATA_HOME HOME="$scratch/home" "$program" --keys '{Enter}{Enter}{Enter}{Enter}' \
   --screen "$scratch/last.txt" >/dev/null 2>"$scratch/err.txt" || status=$?
