@@ -49,7 +49,9 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 
 }  // namespace
 
-char32_t toUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t toUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
   if (codePoint == U' ') return std::uint8_t{32};

@@ -91,7 +91,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
   // A test that names its own screen file reads that one itself.
   const bool ownScreen =
       std::find(arguments.begin(), arguments.end(), "--screen") != arguments.end();
-  if (!ownScreen) all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
+  if (!ownScreen)
+    all.insert(all.end(), {"--screen", screenFile.string(), "--screen-format", "json"});
   all.insert(all.end(), {"--trace", traceFile.string()});
   Outcome outcome = runProgramAsGiven(all, scratch, env);
   outcome.screen = readScreen(screenFile);

@@ -31,9 +31,9 @@ std::string readFile(const fs::path& path) {
 struct Launch {
   int columns = 80;
   int rows = 25;
-  std::string options{};              // after the drives
-  std::string driveA = "a,floppy";    // what --drive A= names: the sample disk's copy
-  std::string environment{};          // shell lines run before the program, such as exports
+  std::string options{};            // after the drives
+  std::string driveA = "a,floppy";  // what --drive A= names: the sample disk's copy
+  std::string environment{};        // shell lines run before the program, such as exports
 };
 
 class InTerminal : public ::testing::Test {
