@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whichever of the packages that the build and the
-# tests need is missing. Does nothing when all are there.
+# Installs, with apt-get, whichever of the packages that a purpose needs is
+# missing; does nothing when all are there. The purpose is the argument:
+#   build    building the program and running it (scripts/run.sh)
+#   package  that and building the Debian package (scripts/package.sh)
+#   test     everything the whole suite uses (scripts/test.sh; the default)
+# The compilers are the distribution's default ones, so that no version is
+# pinned here: its clang and the compiler runtime that goes with it.
 set -euo pipefail
 
-packages=(
+build=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libvterm-dev
-  libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
-  tmux dosfstools mtools asciinema
-  clang libclang-rt-14-dev valgrind
-  scdoc mandoc groff-base man-db bash-completion zsh
-  build-essential dpkg-dev debhelper fakeroot lintian
+  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev
+  scdoc
 )
+package=(
+  "${build[@]}"
+  build-essential dpkg-dev debhelper fakeroot
+)
+test=(
+  "${package[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+  tmux dosfstools mtools asciinema
+  clang libclang-rt-dev clang-format valgrind
+  mandoc groff-base man-db bash-completion zsh lintian
+)
+
+case ${1:-test} in
+  build) packages=("${build[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh [build|package|test]" >&2
+    exit 64
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

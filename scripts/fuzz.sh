@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_FUZZ=ON \
   -DFK3_TESTS=OFF -DFK3_BENCH=OFF -DFK3_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"$(nproc)"
+cmake --build build-fuzz -j"${FK3_JOBS:-$(nproc)}"
 
 mkdir -p build-fuzz/artifacts build-fuzz/logs
 pids=()

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh >&2
+scripts/deps.sh package >&2
 
 outdir=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
 version=$(dpkg-parsechangelog -S Version)

@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh >&2
+# Only what building and running need: the tests and benchmarks, and what
+# they use, are left out of this build.
+scripts/deps.sh build >&2
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target fk3-install -j"$(nproc)" >&2
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_TESTS=OFF -DFK3_BENCH=OFF >/dev/null
+cmake --build build --target fk3-install -j"${FK3_JOBS:-$(nproc)}" >&2
 exec build/fk3-install "$@"

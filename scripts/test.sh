@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds fk3-install with warnings as errors and runs every test; then the
-# same suite under AddressSanitizer and UndefinedBehaviorSanitizer, each
-# fuzz target for a bounded time, a few whole runs under valgrind, and the
-# Debian package: built, checked by lintian, unpacked and tried.
+# Checks the layout of the sources (scripts/format.sh), builds fk3-install with
+# warnings as errors and runs every test; then the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a
+# bounded time, a few whole runs under valgrind, and the Debian package: built,
+# checked by lintian, unpacked and tried. FK3_JOBS limits the parallel jobs
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+scripts/format.sh
 
-jobs=$(nproc)
+jobs=${FK3_JOBS:-$(nproc)}
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_WERROR=ON >/dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j"$jobs"

@@ -30,7 +30,8 @@ std::string driveName(char letter) {
 }
 
 // Whether the file holds a FAT12 or FAT16 volume where a drive looks for
-// one; a block device is taken as it is. Opened without waiting, so a FIFO swapped in cannot hang the start.
+// one; a block device is taken as it is. Opened without waiting, so a FIFO
+// swapped in cannot hang the start.
 bool holdsFatVolume(const fs::path& image) {
   const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;

@@ -10,6 +10,8 @@ Clock::Duration HostClock::now() const {
   return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - start_);
 }
 
-void HostClock::waitUntil(Duration time) { std::this_thread::sleep_until(start_ + time); }
+void HostClock::waitUntil(Duration time) {
+  std::this_thread::sleep_until(start_ + time);
+}
 
 }  // namespace pc

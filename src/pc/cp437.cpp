@@ -9,6 +9,8 @@ namespace {
 
 // Code page 437 as Unicode, the glyphs of the control codes included, as the
 // display adapter's character generator draws them. Byte 0 draws as a blank.
+// Eight to a line, so that a byte's line and column can be read off.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -43,10 +45,13 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 }  // namespace
 
-char32_t toUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+char32_t toUnicode(std::uint8_t byte) {
+  return kGlyphs[byte];
+}
 
 std::optional<std::uint8_t> fromUnicode(char32_t codePoint) {
   if (codePoint == U' ') return std::uint8_t{32};

@@ -37,6 +37,9 @@ out=$("$program" --version)
 # package's sample disk and from nowhere else.
 chmod u+w "$sample/README.DOC"
 echo "packaged copy" >>"$sample/README.DOC"
+# The home must exist: the program makes the directories below it, never the
+# home itself.
+mkdir "$scratch/home"
 status=0
 # A user's home exists; the program makes its drive C: below it.
 mkdir -p "$scratch/home"

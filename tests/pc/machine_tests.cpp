@@ -11,11 +11,10 @@ TEST(Memory, OnlyTheBiosDataAreaAndVideoMemoryExist) {
     std::uint16_t segment, offset;
     bool exists;
   };
-  for (const Case& c : {Case{0x0040, 0x0000, true}, Case{0x0040, 0x00FF, true},
-                        Case{0x0040, 0x0100, false}, Case{0x0000, 0x0000, false},
-                        Case{0xB000, 0x0000, true}, Case{0xB800, 0x7FFF, true},
-                        Case{0xBFFF, 0x000F, true}, Case{0xC000, 0x0000, false},
-                        Case{0xFFFF, 0x0010, false}}) {
+  for (const Case& c :
+       {Case{0x0040, 0x0000, true}, Case{0x0040, 0x00FF, true}, Case{0x0040, 0x0100, false},
+        Case{0x0000, 0x0000, false}, Case{0xB000, 0x0000, true}, Case{0xB800, 0x7FFF, true},
+        Case{0xBFFF, 0x000F, true}, Case{0xC000, 0x0000, false}, Case{0xFFFF, 0x0010, false}}) {
     machine.write8(c.segment, c.offset, 0x12);
     EXPECT_EQ(machine.read8(c.segment, c.offset), c.exists ? 0x12 : 0xFF)
         << std::hex << c.segment << ":" << c.offset;
@@ -38,7 +37,8 @@ TEST(Machine, UnmappedPortsReadOpenBus) {
   pc::Machine machine(clock);
   EXPECT_EQ(machine.in8(0x3DA), 0xFF);
   std::uint8_t written = 0;
-  machine.mapPort(0x61, [] { return std::uint8_t{0x30}; }, [&](std::uint8_t v) { written = v; });
+  machine.mapPort(
+      0x61, [] { return std::uint8_t{0x30}; }, [&](std::uint8_t v) { written = v; });
   machine.out8(0x61, 3);
   EXPECT_EQ(written, 3);
   EXPECT_EQ(machine.in8(0x61), 0x30);
@@ -49,14 +49,14 @@ TEST(Machine, HookedVectorChainsToTheSavedOne) {
   pc::Machine machine(clock);
   std::vector<int> calls;
   machine.setVector(0x21, pc::makeVector([&](pc::Registers& r) {
-    calls.push_back(1);
-    r.setAl(0x42);
-  }));
+                      calls.push_back(1);
+                      r.setAl(0x42);
+                    }));
   const pc::Vector saved = machine.vector(0x21);
   machine.setVector(0x21, pc::makeVector([&, saved](pc::Registers& r) {
-    calls.push_back(2);
-    (*saved)(r);
-  }));
+                      calls.push_back(2);
+                      (*saved)(r);
+                    }));
   pc::Registers r;
   machine.interrupt(0x21, r);
   EXPECT_EQ(calls, (std::vector<int>{2, 1}));
@@ -149,9 +149,10 @@ TEST(Machine, HandlerThatReplacesItsOwnVectorRunsToItsEnd) {
   // stay valid until the handler returns (AddressSanitizer sees a fault).
   auto state = std::make_shared<std::vector<int>>(1000, 7);
   machine.setVector(0x21, pc::makeVector([&machine, state](pc::Registers& r) {
-    machine.setVector(0x21, pc::makeVector([](pc::Registers& inner) { inner.ax = 2; }));
-    r.ax = static_cast<std::uint16_t>(state->back());
-  }));
+                      machine.setVector(0x21,
+                                        pc::makeVector([](pc::Registers& inner) { inner.ax = 2; }));
+                      r.ax = static_cast<std::uint16_t>(state->back());
+                    }));
   state.reset();
   pc::Registers r;
   machine.interrupt(0x21, r);

@@ -137,9 +137,8 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
           : "prlimit --fsize=" + std::to_string(run.fileSizeLimit) + " " + shellLine(run.arguments);
   return "seed " + std::to_string(seed) + ": " + fault +
          "\n  replay: FK3_PROPERTY_SEED=" + std::to_string(seed) +
-         " FK3_PROPERTY_RUNS=1 ctest --test-dir build-test --no-tests=error -R RandomKeyScripts\n "
-         " " +
-         command;
+         " FK3_PROPERTY_RUNS=1 ctest --test-dir build-test --no-tests=error -R RandomKeyScripts" +
+         "\n  " + command;
 }
 
 class RandomKeyScripts : public ::testing::TestWithParam<std::uint64_t> {};

@@ -4,9 +4,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
-#include <optional>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "pc/kernel/drive.h"
 #include "pc/kernel/fat_volume.h"

@@ -1,0 +1,14 @@
+# The warnings every target of the tree is built with, as a target of its own:
+# the project's libraries, programs, tests, benchmarks and fuzzers link it
+# privately, so the flags reach exactly our code and not code that only
+# includes our headers.
+add_library(fk3_warnings INTERFACE)
+target_compile_options(fk3_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(FK3_WERROR)
+  target_compile_options(fk3_warnings INTERFACE -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # g++ 12 at -O3 takes std::string assignments from short literals for
+    # overlapping copies (a known false positive); it stays a warning.
+    target_compile_options(fk3_warnings INTERFACE -Wno-error=restrict)
+  endif()
+endif()
