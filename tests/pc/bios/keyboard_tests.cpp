@@ -5,10 +5,10 @@
 #include <deque>
 #include <vector>
 
-#include "test_support/recording_sound_sink.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/bios/speaker.h"
 #include "pc/bios/timer.h"
+#include "test_support/recording_sound_sink.h"
 
 namespace {
 
