@@ -29,10 +29,11 @@ enum class TypingMoment {
 // interrupt happens at each request: a key typed while the program is busy
 // enters the buffer there. A keyboard interrupts once per key, so at most one
 // key enters per request; a burst of keys (a paste) enters over as many
-// requests, which a busy program makes within microseconds. A source is asked
-// for a key of its own only when the program waits with the buffer empty. An
-// implementation may throw to end the run, for instance when a script has run
-// out while the program waits for a key.
+// requests, no faster than a keyboard sends keys, so that a program reading
+// keys as they come is not overrun by a buffer that fills between two of its
+// reads. A source is asked for a key of its own only when the program waits
+// with the buffer empty. An implementation may throw to end the run, for
+// instance when a script has run out while the program waits for a key.
 class KeySource {
  public:
   virtual ~KeySource() = default;

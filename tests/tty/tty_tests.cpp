@@ -263,6 +263,20 @@ TEST_F(InTerminal, EditingKeysAsTheTerminalSendsThem) {
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
 }
 
+// A path pasted into the field arrives as one burst of bytes, much faster
+// than any keyboard types. Each key must still reach the field: none dropped
+// as a key into a full keyboard buffer, none out of order.
+TEST_F(InTerminal, APastedPathArrivesWhole) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const std::string pasted = "C:\\PASTED\\ABCDEFGHIJKLMNOPQRSTUVWXYZ01";
+  tmux().sendKeys({"M-c"});
+  tmux().command({"send-keys", "-t", "0", "-l", pasted});
+  ASSERT_NO_FATAL_FAILURE(expectScreen(pasted));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
 // The SGR state in force at the first occurrence of `text` in a line of
 // `capture-pane -e` output: the numbers of every parameter since the last
 // reset.

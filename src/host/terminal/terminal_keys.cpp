@@ -63,13 +63,15 @@ std::optional<pc::KeyStroke> TerminalKeys::take() {
   if (held_) return std::nullopt;
   const pc::KeyStroke key = decoded_.front();
   decoded_.pop_front();
+  lastTaken_ = Clock::now();
   return key;
 }
 
 std::optional<pc::KeyStroke> TerminalKeys::keyTypedMeanwhile(pc::TypingMoment moment) {
-  if (moment == pc::TypingMoment::KeyboardRequest || Clock::now() - lastLook_ >= kLookInterval) {
-    look();
-  }
+  const bool keyboardRequest = moment == pc::TypingMoment::KeyboardRequest;
+  const Clock::time_point now = Clock::now();
+  if (keyboardRequest || now - lastLook_ >= kLookInterval) look();
+  if (!keyboardRequest && now - lastTaken_ < kKeyGap) return std::nullopt;
   return take();
 }
 

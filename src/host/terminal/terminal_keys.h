@@ -28,6 +28,14 @@ class TerminalKeys final : public pc::KeySource {
   // more often than this. A key still arrives well before a person could
   // tell.
   static constexpr std::chrono::microseconds kLookInterval{1000};
+  // A keyboard sends one key at a time, no faster than about 30 a second,
+  // while a terminal hands over a paste as one burst. Keys of a burst enter
+  // the buffer at the program's other requests no closer together than
+  // this, so a program that reads each key within that time (the field
+  // editor) gets them all, where a burst entering at every request would
+  // fill the 15-key buffer within a few keys and lose the rest. The
+  // program's own keyboard requests take a key at any time.
+  static constexpr std::chrono::milliseconds kKeyGap{10};
 
   // `screenShown` says whether the person can see the screen now; while
   // not, keys are still read and decoded but kept back, in order.
@@ -61,6 +69,7 @@ class TerminalKeys final : public pc::KeySource {
   Clock::time_point accounted_ = Clock::now();
   Clock::time_point lastLook_{};
   Clock::time_point lastEmptyPoll_{};
+  Clock::time_point lastTaken_{};
 };
 
 }  // namespace host::terminal
