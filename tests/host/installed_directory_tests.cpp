@@ -78,5 +78,16 @@ TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
             "C:\\ is in the disk image " + (root_ / "c.img").string() + ".");
 }
 
+// The note goes to the terminal, where a control character in a host name
+// (an Esc sequence, a line break, a C1 CSI) would act instead of being
+// shown; other UTF-8 stays as it is.
+TEST_F(InstalledDirectoryTest, ShowsControlCharactersOfHostNamesAsEscapes) {
+  ASSERT_TRUE(request(0x3C, "C:\\README"));
+  plan_.drives.front().image = true;
+  plan_.drives.front().host.directory = root_ / "a\x1b[2Jb\nc\x7f\xc2\x9b\xc3\xa9.img";
+  EXPECT_EQ(installed_.describe(plan_), "C:\\ is in the disk image " + root_.string() +
+                                            "/a\\x1B[2Jb\\x0Ac\\x7F\\x9B\xc3\xa9.img.");
+}
+
 }  // namespace
 }  // namespace host
