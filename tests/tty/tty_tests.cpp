@@ -188,15 +188,30 @@ TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
     ~Detach() { runCommand({"losetup", "-d", device}); }
   } detach{device};
 
-  start({.driveA = device + ",floppy,readonly"});
+  // The alert tune for the empty drive goes to a WAV file: a key typed
+  // before the tune is over would be thrown away by the prompt shown again,
+  // so the disk's key waits for the whole tune (its size from a scripted run).
+  fs::create_directories(dir_ / "scratch");
+  runCommand({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
+              "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
+              "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
+  const std::uintmax_t oneTune = fs::file_size(dir_ / "one-tune.wav");
+
+  start({.options = "--sound wav:tune.wav", .driveA = device + ",floppy,readonly"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
-  // The drive is still empty: the prompt comes again.
+  // The drive is still empty: the prompt comes again, after the tune.
   tmux().sendKeys({"Space"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  const fs::path tune = dir_ / "tune.wav";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  const auto size = [&] { return fs::exists(tune) ? fs::file_size(tune) : 0; };
+  while (size() < oneTune && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{1});
+  }
+  ASSERT_GE(size(), oneTune) << "no tune for the empty drive";
   EXPECT_EQ(tmux().capture().find("Copying"), std::string::npos) << tmux().capture();
 
   fs::copy_file(disk, drive, fs::copy_options::overwrite_existing);
