@@ -1,8 +1,10 @@
 #include "input/field_editor.h"
 
-#include "input/bios_requests.h"
+#include "screen/bios_requests.h"
 
 namespace input {
+
+namespace bios = screen::bios;
 
 namespace {
 
@@ -108,7 +110,8 @@ void FieldEditor::Finish(std::string& Text, std::int16_t& LenOut, std::int16_t& 
 
 std::uint16_t FieldEditor::EditingShape() const {
   const std::uint16_t type = video_.state().DisplayType;
-  const bool monochrome = type == 1 || type == 2;
+  const bool monochrome =
+      type == screen::display::monochromeAdapter || type == screen::display::hercules;
   if (state_.InsertMode == 1) return monochrome ? 0x060D : 0x0307;
   return monochrome ? 0x0C0D : 0x0607;
 }

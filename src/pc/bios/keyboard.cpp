@@ -1,6 +1,7 @@
 #include "pc/bios/keyboard.h"
 
 #include "pc/bios/bios_data.h"
+#include "pc/requests.h"
 
 namespace pc::bios {
 
@@ -20,7 +21,7 @@ void Keyboard::install() {
   machine_.write16(bda::kSegment, bda::kKeyboardEnd, bda::kKeyboardBufferEnd);
   machine_.write16(bda::kSegment, bda::kKeyboardHead, bda::kKeyboardBuffer);
   machine_.write16(bda::kSegment, bda::kKeyboardTail, bda::kKeyboardBuffer);
-  machine_.setVector(0x16, makeVector([this](Registers& r) { serve(r); }));
+  machine_.setVector(interrupt::keyboard, makeVector([this](Registers& r) { serve(r); }));
 }
 
 std::uint16_t Keyboard::head() const {
@@ -74,7 +75,7 @@ std::optional<KeyStroke> Keyboard::nextPlainKey() {
 
 void Keyboard::serve(Registers& r) {
   switch (r.ah()) {
-    case 0x00: {
+    case keyboard_fn::readKey: {
       std::optional<KeyStroke> key = nextPlainKey();
       if (key) {
         drop();
@@ -87,7 +88,7 @@ void Keyboard::serve(Registers& r) {
       r.ax = static_cast<std::uint16_t>(key->character | (key->scan << 8));
       return;
     }
-    case 0x01: {
+    case keyboard_fn::keyWaiting: {
       if (std::optional<KeyStroke> key = nextPlainKey()) {
         r.zero = false;
         r.ax = static_cast<std::uint16_t>(key->character | (key->scan << 8));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/requests.h"
+
 namespace pc::bios {
 
 VideoBios::VideoBios(Machine& machine, const DisplayConfig& config)
@@ -11,7 +13,7 @@ void VideoBios::install() {
   machine_.write16(bda::kSegment, bda::kCrtcPort,
                    static_cast<std::uint16_t>(0x0300 | config_.controllerByte));
   setMode(config_.mode);
-  machine_.setVector(0x10, makeVector([this](Registers& r) { serve(r); }));
+  machine_.setVector(interrupt::video, makeVector([this](Registers& r) { serve(r); }));
 }
 
 void VideoBios::setMode(std::uint8_t mode) {
@@ -48,50 +50,51 @@ std::uint16_t VideoBios::cursor(int page) const {
 }
 
 void VideoBios::serve(Registers& r) {
+  namespace fn = video_fn;
   switch (r.ah()) {
-    case 0x01:
+    case fn::setCursorShape:
       machine_.write16(bda::kSegment, bda::kCursorShape, r.cx);
       return;
-    case 0x02:
+    case fn::setCursorPosition:
       machine_.write16(bda::kSegment,
                        static_cast<std::uint16_t>(bda::kCursorPositions + 2 * (r.bh() & 7)), r.dx);
       return;
-    case 0x03:
+    case fn::readCursor:
       r.dx = cursor(r.bh() & 7);
       r.cx = machine_.read16(bda::kSegment, bda::kCursorShape);
       return;
-    case 0x05:
+    case fn::selectPage:
       if (r.al() < kPages) {
         machine_.write8(bda::kSegment, bda::kActivePage, r.al());
         machine_.write16(bda::kSegment, bda::kPageStart,
                          static_cast<std::uint16_t>(r.al() * layout().pageSize));
       }
       return;
-    case 0x06:
-    case 0x07:
-      scroll(r, r.ah() == 0x06);
+    case fn::scrollUp:
+    case fn::scrollDown:
+      scroll(r, r.ah() == fn::scrollUp);
       return;
-    case 0x08: {
+    case fn::readCharacter: {
       const int page = r.bh() & 7;
       const TextLayout text = layout();
       const std::uint16_t at = cursor(page);
       r.ax = machine_.read16(text.segment, text.offset(page, at >> 8, at & 0xFF));
       return;
     }
-    case 0x09:
-    case 0x0A:
-      writeCells(r, r.ah() == 0x09);
+    case fn::writeCharacterAndAttribute:
+    case fn::writeCharacter:
+      writeCells(r, r.ah() == fn::writeCharacterAndAttribute);
       return;
-    case 0x0E:
+    case fn::teletype:
       teletype(r);
       return;
-    case 0x0F:
+    case fn::getMode:
       r.setAl(machine_.read8(bda::kSegment, bda::kVideoMode));
       r.setAh(static_cast<std::uint8_t>(machine_.read16(bda::kSegment, bda::kColumns)));
       r.setBh(activePage());
       return;
-    case 0x12:
-      if (r.bl() == 0x10 && config_.egaInformation) {
+    case fn::alternateSelect:
+      if (r.bl() == fn::egaInformation && config_.egaInformation) {
         const EgaInformation& ega = *config_.egaInformation;
         r.setBh(ega.modeFlag);
         r.setBl(ega.memory);
@@ -99,7 +102,7 @@ void VideoBios::serve(Registers& r) {
         r.setCl(ega.switches);
       }
       return;
-    case 0x1A:
+    case fn::displayCombination:
       if (r.al() == 0x00 && config_.combination) {
         r.setAl(0x1A);
         r.setBl(config_.combination->active);

@@ -5,6 +5,7 @@
 
 #include "pc/kernel/kernel_internal.h"
 #include "pc/program_exit.h"
+#include "pc/requests.h"
 
 namespace pc::kernel {
 
@@ -41,13 +42,15 @@ Kernel::Kernel(Machine& machine) : machine_(machine), dta_(defaultDta_) {
     // No user to ask: fail the request, as one answering the prompt would.
     r.setAl(major_ >= 3 ? 3 : 2);
   });
-  machine_.setVector(0x21, int21_);
-  machine_.setVector(0x24, int24_);
+  machine_.setVector(interrupt::dos, int21_);
+  machine_.setVector(interrupt::criticalError, int24_);
 }
 
 Kernel::~Kernel() {
-  if (machine_.vector(0x21) == int21_) machine_.setVector(0x21, nullptr);
-  if (machine_.vector(0x24) == int24_) machine_.setVector(0x24, nullptr);
+  if (machine_.vector(interrupt::dos) == int21_) machine_.setVector(interrupt::dos, nullptr);
+  if (machine_.vector(interrupt::criticalError) == int24_) {
+    machine_.setVector(interrupt::criticalError, nullptr);
+  }
 }
 
 void Kernel::mount(std::uint8_t drive, std::unique_ptr<Drive> backend) {
@@ -84,67 +87,68 @@ void Kernel::serve(Registers& r) {
     faults_.erase(it);
     break;
   }
+  namespace fn = dos_fn;
   switch (function_) {
-    case 0x0E:
+    case fn::selectDrive:
       selectDrive(r);
       break;
-    case 0x19:
+    case fn::currentDrive:
       r.setAl(current_);
       break;
-    case 0x1A:
+    case fn::setTransferArea:
       dta_ = r.dsDx;
       break;
-    case 0x25:
+    case fn::setVector:
       machine_.setVector(r.al(), r.vector);
       break;
-    case 0x30:
+    case fn::version:
       version(r);
       break;
-    case 0x35:
+    case fn::getVector:
       r.vector = machine_.vector(r.al());
       break;
-    case 0x36:
+    case fn::diskFreeSpace:
       diskFree(r);
       break;
-    case 0x39:
+    case fn::makeDirectory:
       makeDirectory(r);
       break;
-    case 0x3B:
+    case fn::changeDirectory:
       changeDirectory(r);
       break;
-    case 0x3C:
+    case fn::create:
       createFile(r);
       break;
-    case 0x3D:
+    case fn::open:
       openFile(r);
       break;
-    case 0x3E:
+    case fn::close:
       closeFile(r);
       break;
-    case 0x3F:
+    case fn::read:
       readFile(r);
       break;
-    case 0x40:
+    case fn::write:
       writeFile(r);
       break;
-    case 0x41:
+    case fn::remove:
       deleteFile(r);
       break;
-    case 0x43:
+    case fn::attributes:
       attributes(r);
       break;
-    case 0x4C:
+    case fn::terminate:
       terminate(r.al());
-    case 0x4E:
+    case fn::findFirst:
       findFirst(r);
       break;
-    case 0x4F:
+    case fn::findNext:
       findNext(r);
       break;
-    case 0x57:
+    case fn::fileTimes:
       fileTimes(r);
       break;
-    case 0x59:
+    case fn::extendedError:
       extendedError(r);
       break;
     default:
@@ -283,7 +287,7 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
   {
     Restore<bool> nested(inCritical_);
     inCritical_ = true;
-    machine_.interrupt(0x24, call);
+    machine_.interrupt(interrupt::criticalError, call);
   }
   std::uint8_t answer = call.al();
   // DOS 2 knows ignore, retry and abort only; later versions turn an answer
