@@ -86,7 +86,7 @@ void WavSoundSink::appendTone(std::uint32_t divisor, std::chrono::nanoseconds le
   const std::uint64_t halfPeriodScale = static_cast<std::uint64_t>(divisor) * sampleRate_;
   std::vector<std::int16_t> wave(count);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t half = 2 * i * pc::Tone::kTimerHz / halfPeriodScale;
+    const std::uint64_t half = 2 * i * pc::kTimerHz / halfPeriodScale;
     wave[i] = half % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
   }
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");

@@ -4,10 +4,14 @@
 
 #include "pc/kernel/dos_time.h"
 #include "pc/kernel/kernel_internal.h"
+#include "pc/requests.h"
 
 namespace pc::kernel {
 
 namespace {
+
+// The light grey on black that console output through DOS is written in.
+constexpr std::uint8_t kTeletypeColour = 0x07;
 
 constexpr std::uint8_t kCreatableAttributes =
     attr::readOnly | attr::hidden | attr::system | attr::archive;
@@ -214,10 +218,8 @@ bool Kernel::readConsole(Registers& r, std::span<std::uint8_t> buffer) {
   // A line from the keyboard through the BIOS, echoed, ended by Enter.
   std::size_t count = 0;
   while (count < buffer.size()) {
-    Registers key;
-    key.setAh(0x00);
-    machine_.interrupt(0x16, key);
-    const std::uint8_t c = key.al();
+    const std::uint8_t c =
+        Interrupt(machine_, interrupt::keyboard, Request(keyboard_fn::readKey)).al();
     buffer[count++] = c;
     writeConsole(std::span<const std::uint8_t>(&c, 1));
     if (c == '\r') {
@@ -234,11 +236,9 @@ bool Kernel::readConsole(Registers& r, std::span<std::uint8_t> buffer) {
 
 void Kernel::writeConsole(std::span<const std::uint8_t> data) {
   for (const std::uint8_t c : data) {
-    Registers teletype;
-    teletype.setAh(0x0E);
-    teletype.setAl(c);
-    teletype.setBl(0x07);
-    machine_.interrupt(0x10, teletype);
+    Registers teletype = Request(video_fn::teletype, c);
+    teletype.setBl(kTeletypeColour);
+    machine_.interrupt(interrupt::video, teletype);
   }
 }
 
