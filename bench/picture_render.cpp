@@ -45,7 +45,7 @@ pc::bios::ScreenSnapshot firstScreen(const fs::path& source, const fs::path& tar
   c.directory = target;
   kernel.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(c));
   try {
-    flow::RunProgram(machine);
+    flow::ProgramMain(machine);
   } catch (const pc::bios::KeysExhausted&) {
     // The first key wait, with its screen complete.
   }

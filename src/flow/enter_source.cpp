@@ -34,7 +34,7 @@ std::string driveFrame() {
 }  // namespace
 
 void Installer::DrawSourceScreen() {
-  screen::ClearRegion(s_.video, 4, 1, 25, 80, 7, -1);
+  screen::ClearRegion(services_.video, 4, 1, 25, 80, 7, -1);
   Locate(4, 6);
   SetColor(7, 0);
   Print("FolioKeeperSuite 3 will be installed in ");
@@ -59,7 +59,7 @@ void Installer::EnterSource() {
   state_.LastKey = 0;
   for (;;) {
     std::int16_t length = 0;
-    s_.editor.EditField(state_.SourceDrive, length, state_.LastKey, 0, 1, 112, 112, 15, 38);
+    services_.editor.EditField(state_.SourceDrive, length, state_.LastKey, 0, 1, 112, 112, 15, 38);
     if (state_.LastKey == 27) EscExit();
     const input::KeyCode key = state_.LastKey;
     state_.LastKey = 1;
@@ -82,7 +82,7 @@ void Installer::EnterSource() {
 
 void Installer::PromptForDisk() {
   SetColor(7, 0);
-  screen::ClearRegion(s_.video, 4, 1, 25, 80, 7, -1);
+  screen::ClearRegion(services_.video, 4, 1, 25, 80, 7, -1);
   SetColor(7, 0);
   Locate(25, 6, 0);
   Print("To abort INSTALL and return to DOS, press the ESCAPE key.");
@@ -101,7 +101,7 @@ void Installer::PromptForDisk() {
           ": and Press a key...");
     SetColor(7, 0);
     WaitKeyOrQuit();
-    if (s_.dos.FileExists(sourceSpec) != 0) return;
+    if (services_.dos.FileExists(sourceSpec) != 0) return;
     Locate(6, 6);
     Print(std::string(73, ' '));
     PlayAlert();

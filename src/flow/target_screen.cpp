@@ -37,7 +37,7 @@ const std::string kBlanks79(79, ' ');
 
 void Installer::DrawTargetScreen() {
   SetColor(7, 0);
-  s_.console.ClearScreen();
+  services_.console.ClearScreen();
   for (std::size_t row = 0; row < kTargetScreen.size(); ++row) {
     if (row == 1) {
       Print(std::string(20, ' ') + std::string(39, kHorizontalLine), LineEnd::Yes);
@@ -54,7 +54,7 @@ void Installer::EnterTarget() {
   for (;;) {
     state_.TargetPath.resize(PathFieldWidth, ' ');
     std::int16_t length = 0;
-    s_.editor.EditField(state_.TargetPath, length, state_.LastKey, 0, 1, 112, 112, 15, 6);
+    services_.editor.EditField(state_.TargetPath, length, state_.LastKey, 0, 1, 112, 112, 15, 6);
     // The editor reports where the text ends; a length outside the field
     // would be its fault, and is kept inside it rather than trusted.
     const auto kept = std::min<std::size_t>(
@@ -94,16 +94,16 @@ bool Installer::CheckTarget() {
   }
   state_.TargetDrive = path.substr(0, 1);
   const std::string& drive = state_.TargetDrive;
-  if (s_.dos.DriveValid(drive) == 0) {
+  if (services_.dos.DriveValid(drive) == 0) {
     Refuse(24, 1, "Bad or missing drive specification.  Please re-enter.");
     return false;
   }
-  if (drive == "A" || drive == "B" || s_.dos.DiskSize(drive) < MinDiskBytes) {
+  if (drive == "A" || drive == "B" || services_.dos.DiskSize(drive) < MinDiskBytes) {
     Refuse(24, 1,
            "FolioKeeperSuite 3 cannot be installed on drive " + drive + ":  Please re-enter.");
     return false;
   }
-  if (s_.dos.DiskFree(drive) < MinFreeBytes) {
+  if (services_.dos.DiskFree(drive) < MinFreeBytes) {
     PlayAlert();
     Locate(23, 1);
     SetColor(15, 0);

@@ -71,7 +71,7 @@ class FlowTest : public ::testing::Test {
     dos::DosServices dos(machine);
     Services services{machine, console, video, editor, dos};
     try {
-      flow::Run(services);
+      flow::Install(services);
     } catch (const pc::ProgramExit& exit) {
       return exit.returnCode;
     }

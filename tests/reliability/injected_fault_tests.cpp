@@ -56,7 +56,7 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
 
   FaultedRun run;
   try {
-    flow::RunProgram(machine);
+    flow::ProgramMain(machine);
   } catch (const pc::ProgramExit& exit) {
     run.returnCode = exit.returnCode;
   }
