@@ -59,7 +59,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
                            std::string& buffer, std::int16_t& result) {
   const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(buffer.data()),
                                       buffer.size());
-  std::int16_t stage = 0;
+  std::int16_t stage = copy_stage::nothingOpened;
   std::uint16_t sourceHandle = 0;
   std::uint16_t destinationHandle = 0;
   auto cleanUp = [&] {
@@ -72,7 +72,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       return cleanUp();
     }
 
-    stage = 1;
+    stage = copy_stage::atSource;
     // A request moves at most 65,535 bytes; a larger buffer is used only
     // that far rather than letting its length wrap to a smaller block.
     const std::uint16_t blockLength = static_cast<std::uint16_t>(
@@ -96,7 +96,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
     const std::uint16_t sourceTime = times.cx;
     const std::uint16_t sourceDate = times.dx;
 
-    stage = 2;
+    stage = copy_stage::sourceOpened;
     name = PlaceName(bytes, destination);
     if (name.empty()) {
       SetDosError(failure::badName);
@@ -133,7 +133,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       if (put.carry || put.ax != count) {
         // A short write is how DOS says the disk is full; what was written
         // is of no use and goes.
-        stage = 3;
+        stage = copy_stage::shortWriteKept;
         SetDosError(failure::shortWrite);
         return cleanUp();
       }
@@ -157,8 +157,8 @@ void DosServices::CopyCleanUp(std::span<std::uint8_t> buffer, const std::string&
       close.bx = destinationHandle;
       destinationHandle = 0;
       CallDos(close);
-      if (stage == 3) {
-        stage = 2;
+      if (stage == copy_stage::shortWriteKept) {
+        stage = copy_stage::sourceOpened;
         pc::Registers remove = pc::Request(pc::dos_fn::remove);
         remove.dsDx = PlaceName(buffer, destination);
         CallDos(remove);

@@ -20,12 +20,12 @@ bool Installer::ConfirmOrCreateTarget() {
                       "Do you wish to install the program in this directory? (Y/N) ",
                       state_.LastKey, 15, 15, 21, 1);
       const input::KeyCode key = state_.LastKey;
-      if (key == 13 || key == 78 || key == 110) {
+      if (key == input::key::enter || key == 'N' || key == 'n') {
         screen::ClearRegion(services_.video, 20, 1, 21, 80, 7, -1);
         state_.LastKey = 0;
         return false;
       }
-      if (key == 89 || key == 121) return true;
+      if (key == 'Y' || key == 'y') return true;
     }
   }
 

@@ -47,7 +47,7 @@ void Installer::ShowErrorBox() {
   Print("Unable to continue.  Please correct the problem and re-run INSTALL.", LineEnd::Yes);
   SetColor(7, 0);
   Locate(25, 1);
-  services_.dos.SetExitCode(2);
+  services_.dos.SetExitCode(kCopyFailed);
   services_.console.EndProgram();
 }
 

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "flow/installer.h"
+#include "input/field_editor.h"
 #include "screen/regions.h"
 
 namespace flow {
@@ -24,6 +25,11 @@ constexpr std::array<std::string_view, 13> kSourceScreen = {
     "        - press the ESCAPE key",
 };
 constexpr std::size_t kFrameRow = 9;  // row 15 of the screen
+
+// The source drive's one-letter field: any character, in capitals, black on
+// grey.
+constexpr input::EditStart kSourceField{
+    .NumOnly = 0, .CapsOn = 1, .NormAttr = 112, .EditAttr = 112, .Row = 15, .Col = 38};
 
 // Full blocks in the foreground colour, black, so only the light grey patch
 // around the drive letter shows.
@@ -56,18 +62,18 @@ void Installer::DrawSourceScreen() {
 
 void Installer::EnterSource() {
   DrawSourceScreen();
-  state_.LastKey = 0;
+  state_.LastKey = input::start_mode::fresh;
   for (;;) {
     std::int16_t length = 0;
-    services_.editor.EditField(state_.SourceDrive, length, state_.LastKey, 0, 1, 112, 112, 15, 38);
-    if (state_.LastKey == 27) EscExit();
+    services_.editor.EditField(state_.SourceDrive, length, state_.LastKey, kSourceField);
+    if (state_.LastKey == input::key::escape) EscExit();
     const input::KeyCode key = state_.LastKey;
-    state_.LastKey = 1;
-    if (key != 13) continue;
+    state_.LastKey = input::start_mode::resume;
+    if (key != input::key::enter) continue;
 
     const auto letter =
         static_cast<unsigned char>(state_.SourceDrive.empty() ? 0 : state_.SourceDrive[0]);
-    if (letter < 65 || letter > 90) continue;
+    if (letter < 'A' || letter > 'Z') continue;
     if (state_.SourceDrive == state_.TargetDrive) {
       PlayAlert();
       Locate(24, 6);

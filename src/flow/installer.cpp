@@ -41,12 +41,12 @@ void Installer::StartUp() {
 void Installer::EscExit() {
   Locate(24, 1);
   Print("ESC EXIT", screen::LineEnd::Yes);
-  services_.dos.SetExitCode(3);
+  services_.dos.SetExitCode(kLeftWithEsc);
   services_.console.EndProgram();
 }
 
 void Installer::WaitKeyOrQuit() {
-  if (input::WaitKey(services_.machine) != 27) return;
+  if (input::WaitKey(services_.machine) != input::key::escape) return;
   PlayAlert();
   EscExit();
 }

@@ -31,6 +31,10 @@ constexpr std::array<std::string_view, 18> kTargetScreen = {
 
 constexpr char kHorizontalLine = static_cast<char>(196);
 
+// The target path's field: any characters, in capitals, black on grey.
+constexpr input::EditStart kTargetField{
+    .NumOnly = 0, .CapsOn = 1, .NormAttr = 112, .EditAttr = 112, .Row = 15, .Col = 6};
+
 const std::string kBlanks79(79, ' ');
 
 }  // namespace
@@ -45,7 +49,7 @@ void Installer::DrawTargetScreen() {
       Print(kTargetScreen[row], LineEnd::Yes);
     }
   }
-  state_.LastKey = 0;
+  state_.LastKey = input::start_mode::fresh;
   state_.TargetPath = std::string(DefaultTarget);
 }
 
@@ -54,20 +58,20 @@ void Installer::EnterTarget() {
   for (;;) {
     state_.TargetPath.resize(PathFieldWidth, ' ');
     std::int16_t length = 0;
-    services_.editor.EditField(state_.TargetPath, length, state_.LastKey, 0, 1, 112, 112, 15, 6);
+    services_.editor.EditField(state_.TargetPath, length, state_.LastKey, kTargetField);
     // The editor reports where the text ends; a length outside the field
     // would be its fault, and is kept inside it rather than trusted.
     const auto kept = std::min<std::size_t>(
         static_cast<std::size_t>(std::max<std::int16_t>(length, 0)), state_.TargetPath.size());
     state_.TargetPath.resize(kept);
 
-    if (state_.LastKey == 27) {
+    if (state_.LastKey == input::key::escape) {
       Locate(24, 1);
       Print(std::string(78, ' '));
       EscExit();
     }
-    if (state_.LastKey == 13 && CheckTarget()) return;
-    state_.LastKey = 1;
+    if (state_.LastKey == input::key::enter && CheckTarget()) return;
+    state_.LastKey = input::start_mode::resume;
   }
 }
 

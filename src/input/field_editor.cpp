@@ -19,7 +19,8 @@ void FieldEditor::EditField(std::string& Text, std::int16_t& LenOut, std::int16_
                             std::int16_t EditAttr, std::int16_t Row, std::int16_t Col) {
   const std::uint8_t mode = low8(ScanCode);
   // With no field remembered there is nothing to resume: start afresh.
-  if ((mode == 1 || mode == 2) && state_.FieldLength != 0) {
+  if ((mode == start_mode::resume || mode == start_mode::resumeAtColumn) &&
+      state_.FieldLength != 0) {
     Resume(mode, Col, EditAttr);
   } else if (!FreshStart(Text, CapsOn, EditAttr, Row, Col)) {
     return;
@@ -72,7 +73,7 @@ bool FieldEditor::FreshStart(const std::string& Text, std::int16_t CapsOn, std::
 void FieldEditor::Resume(std::uint8_t mode, std::int16_t Col, std::int16_t EditAttr) {
   cursorRow_ = static_cast<std::uint8_t>(state_.CursorAt >> 8);
   cursorColumn_ = static_cast<std::uint8_t>(state_.CursorAt);
-  if (mode == 2) {
+  if (mode == start_mode::resumeAtColumn) {
     cursorColumn_ = static_cast<std::uint8_t>(Col - 1);
     if (cursorColumn_ < state_.FirstCol) cursorColumn_ = state_.FirstCol;
     if (cursorColumn_ > state_.LastCol) cursorColumn_ = state_.LastCol;

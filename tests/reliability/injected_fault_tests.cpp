@@ -85,7 +85,7 @@ InjectedFault deviceFault(std::uint8_t function, unsigned skip, std::uint8_t cod
   fault.kind = InjectedFault::Kind::device;
   fault.deviceCode = code;
   fault.area = pc::kernel::Area::data;
-  fault.writing = writing;
+  fault.transfer = writing ? pc::kernel::Transfer::write : pc::kernel::Transfer::read;
   return fault;
 }
 

@@ -72,7 +72,7 @@ void VideoBios::serve(Registers& r) {
       return;
     case fn::scrollUp:
     case fn::scrollDown:
-      scroll(r, r.ah() == fn::scrollUp);
+      scroll(r, r.ah() == fn::scrollUp ? Scroll::up : Scroll::down);
       return;
     case fn::readCharacter: {
       const int page = r.bh() & 7;
@@ -83,7 +83,8 @@ void VideoBios::serve(Registers& r) {
     }
     case fn::writeCharacterAndAttribute:
     case fn::writeCharacter:
-      writeCells(r, r.ah() == fn::writeCharacterAndAttribute);
+      writeCells(
+          r, r.ah() == fn::writeCharacterAndAttribute ? Cells::withAttribute : Cells::character);
       return;
     case fn::teletype:
       teletype(r);
@@ -132,7 +133,7 @@ void VideoBios::copyRow(const TextLayout& text, int page, int from, int to, int 
 // Functions 06h and 07h: AL lines (0 blanks the window), BH the blanks'
 // attribute, CH/CL the upper-left and DH/DL the lower-right corner, on the
 // active page. A window reaching past the screen is cut at its edge.
-void VideoBios::scroll(const Registers& r, bool up) {
+void VideoBios::scroll(const Registers& r, Scroll direction) {
   const TextLayout text = layout();
   const int top = r.ch();
   const int left = r.cl();
@@ -142,7 +143,7 @@ void VideoBios::scroll(const Registers& r, bool up) {
   const int page = activePage();
   const int height = bottom - top + 1;
   const int lines = (r.al() == 0 || r.al() >= height) ? height : r.al();
-  if (up) {
+  if (direction == Scroll::up) {
     for (int row = top; row + lines <= bottom; ++row)
       copyRow(text, page, row + lines, row, left, right);
     for (int row = bottom - lines + 1; row <= bottom; ++row)
@@ -157,7 +158,7 @@ void VideoBios::scroll(const Registers& r, bool up) {
 // Functions 09h and 0Ah: CX copies of AL from the page's cursor on, which
 // stays where it is. The run stops at the end of the page rather than spill
 // into the next one.
-void VideoBios::writeCells(const Registers& r, bool withAttribute) {
+void VideoBios::writeCells(const Registers& r, Cells cells) {
   const TextLayout text = layout();
   const int page = r.bh() & 7;
   const std::uint16_t at = cursor(page);
@@ -166,7 +167,7 @@ void VideoBios::writeCells(const Registers& r, bool withAttribute) {
   for (int cell = first; cell < last; ++cell) {
     const std::uint16_t offset = text.offset(page, 0, cell);
     machine_.write8(text.segment, offset, r.al());
-    if (withAttribute)
+    if (cells == Cells::withAttribute)
       machine_.write8(text.segment, static_cast<std::uint16_t>(offset + 1), r.bl());
   }
 }
@@ -202,12 +203,11 @@ void VideoBios::teletype(const Registers& r) {
   }
   if (lineFeed && ++row >= text.rows) {
     row = text.rows - 1;
-    Registers up;
-    up.ax = 0x0601;
+    Registers up = Request(video_fn::scrollUp, 1);
     up.setBh(machine_.read8(text.segment,
                             static_cast<std::uint16_t>(text.offset(page, row, column) + 1)));
     up.dx = static_cast<std::uint16_t>(((text.rows - 1) << 8) | (text.columns - 1));
-    scroll(up, true);
+    scroll(up, Scroll::up);
   }
   machine_.write16(bda::kSegment, static_cast<std::uint16_t>(bda::kCursorPositions + 2 * page),
                    static_cast<std::uint16_t>((row << 8) | column));

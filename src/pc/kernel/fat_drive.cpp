@@ -20,7 +20,7 @@ namespace pc::kernel {
 namespace {
 
 Status notReady() {
-  return Status::deviceError(device::notReady, Area::system, false);
+  return Status::deviceError(device::notReady, Area::system, Transfer::read);
 }
 
 std::string upper(std::string name) {
@@ -79,7 +79,7 @@ Status FatDrive::mount() {
     // A device with no medium fails its first read: not a disk of unknown
     // format but no disk at all.
     if (image->mediumLost()) return notReady();
-    return Status::deviceError(device::unknownMedia, Area::system, false);
+    return Status::deviceError(device::unknownMedia, Area::system, Transfer::read);
   }
   auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
   if (Status s = volume->load(); !s.ok()) return s;

@@ -108,12 +108,9 @@ std::uint64_t HostDrive::hostTotalBytes() const {
 }
 
 Status HostDrive::ready() {
-  if (tree_.open() != 0) return Status::deviceError(device::notReady, Area::directory, false);
+  if (tree_.open() != 0)
+    return Status::deviceError(device::notReady, Area::directory, Transfer::read);
   return Status::success();
-}
-
-Status HostDrive::writeProtected() const {
-  return Status::deviceError(device::writeProtect, Area::directory, true);
 }
 
 Status HostDrive::figures(DiskFigures& figures) {
@@ -162,7 +159,7 @@ Status HostDrive::list(const Path& directory, std::vector<DirEntry>& entries) {
 }
 
 Status HostDrive::makeDirectory(const Path& path) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::makeDir); !status.ok()) return status;
   if (location.exists) return Status::refused(error::accessDenied);
@@ -199,7 +196,7 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
 
 Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_ptr<File>& file,
                          DirEntry& entry) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::create); !status.ok()) return status;
   if (location.exists && S_ISDIR(location.info.st_mode)) {
@@ -252,7 +249,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
 }
 
 Status HostDrive::remove(const Path& path) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
   if (!location.exists) return Status::refused(error::fileNotFound);
@@ -268,7 +265,7 @@ Status HostDrive::remove(const Path& path) {
 }
 
 Status HostDrive::setAttributes(const Path& path, std::uint8_t attributes) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
   if (!location.exists) return Status::refused(error::fileNotFound);

@@ -62,7 +62,6 @@ class HostDrive final : public Drive {
   Status setAttributes(const Path& path, std::uint8_t attributes) override;
 
  private:
-  Status writeProtected() const;
   std::uint64_t hostTotalBytes() const;
 
   HostDriveOptions options_;
@@ -90,7 +89,9 @@ class EmptyDrive final : public Drive {
   Status setAttributes(const Path&, std::uint8_t) override { return notReady(); }
 
  private:
-  static Status notReady() { return Status::deviceError(device::notReady, Area::directory, false); }
+  static Status notReady() {
+    return Status::deviceError(device::notReady, Area::directory, Transfer::read);
+  }
 };
 
 }  // namespace pc::kernel

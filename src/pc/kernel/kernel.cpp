@@ -180,7 +180,8 @@ void Kernel::diskFree(Registers& r) {
   const std::uint8_t drive = r.dl() == 0 ? current_ : static_cast<std::uint8_t>(r.dl() - 1);
   DiskFigures figures;
   if (drive < kDrives && drives_[drive]) {
-    const Result result = guarded(drive, true, [&] { return drives_[drive]->figures(figures); });
+    const Result result =
+        guarded(drive, ReadyCheck::first, [&] { return drives_[drive]->figures(figures); });
     if (result.outcome == Outcome::ok) {
       r.ax = figures.sectorsPerCluster;
       r.bx = figures.freeClusters;
@@ -247,16 +248,14 @@ std::optional<Kernel::CriticalCause> Kernel::takeInjected(Status& refusal) {
   armed_.reset();
   switch (fault.kind) {
     case InjectedFault::Kind::device:
-      return CriticalCause{
-          fault.deviceCode, fault.area, fault.writing,
-          static_cast<std::uint16_t>(
-              fault.deviceCode == 0x0F ? 34 : error::firstDeviceError + fault.deviceCode)};
+      return CriticalCause{fault.deviceCode, fault.area, fault.transfer,
+                           extendedCodeOfDevice(fault.deviceCode)};
     case InjectedFault::Kind::sharingViolation:
     case InjectedFault::Kind::lockViolation: {
       const bool sharing = fault.kind == InjectedFault::Kind::sharingViolation;
       // DOS hands codes above 0Ch to the handler as general failure and
       // leaves the real one for 59h.
-      return CriticalCause{device::generalFailure, fault.area, fault.writing,
+      return CriticalCause{device::generalFailure, fault.area, fault.transfer,
                            sharing ? error::sharingViolation : error::lockViolation};
     }
     case InjectedFault::Kind::refusal:
@@ -278,7 +277,7 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
       cause.extendedCode == error::sharingViolation || cause.extendedCode == error::lockViolation;
   const bool ignoreAllowed = dataArea && !conflict;
   std::uint8_t ah = static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause.area) << 1);
-  if (cause.writing) ah |= 0x01;
+  if (cause.transfer == Transfer::write) ah |= 0x01;
   if (major_ >= 3) ah |= 0x08 | 0x10 | (ignoreAllowed ? 0x20 : 0x00);
   Registers call;
   call.setAh(ah);

@@ -33,7 +33,7 @@ struct InjectedFault {
   Kind kind = Kind::device;
   std::uint8_t deviceCode = device::generalFailure;
   Area area = Area::data;
-  bool writing = false;
+  Transfer transfer = Transfer::read;
   std::uint16_t dosCode = error::accessDenied;
 };
 
@@ -89,9 +89,12 @@ class Kernel {
     std::uint16_t code = 0;
   };
 
+  // Whether a step of disk work first asks the drive whether it is ready,
+  // or leaves that to the step itself.
+  enum class ReadyCheck { first, skip };
   // One step of disk work, with critical errors raised and answered.
   template <class Operation>
-  Result guarded(std::uint8_t drive, bool checkReady, Operation&& operation);
+  Result guarded(std::uint8_t drive, ReadyCheck readyCheck, Operation&& operation);
   std::optional<CriticalCause> takeInjected(Status& refusal);
   Answer critical(std::uint8_t drive, const CriticalCause& cause);
   [[noreturn]] void terminate(std::uint8_t code);

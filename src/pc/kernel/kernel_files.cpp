@@ -63,7 +63,7 @@ void Kernel::createFile(Registers& r) {
   Drive& drive = *target->backend;
   DirEntry existing;
   const Result found =
-      guarded(target->drive, true, [&] { return drive.stat(target->path, existing); });
+      guarded(target->drive, ReadyCheck::first, [&] { return drive.stat(target->path, existing); });
   if (found.outcome == Outcome::ok) {
     const std::uint8_t guardedBits = existing.attributes & (attr::hidden | attr::system);
     if ((existing.attributes & (attr::directory | attr::readOnly | attr::volume)) ||
@@ -79,7 +79,7 @@ void Kernel::createFile(Registers& r) {
   auto open = std::make_unique<OpenFile>();
   DirEntry entry;
   const auto attributes = static_cast<std::uint8_t>((r.cx & kCreatableAttributes) | attr::archive);
-  const Result created = guarded(target->drive, false, [&] {
+  const Result created = guarded(target->drive, ReadyCheck::skip, [&] {
     return drive.create(target->path, attributes, open->file, entry);
   });
   if (!settle(r, created)) return;
@@ -107,7 +107,7 @@ void Kernel::openFile(Registers& r) {
   open->access = static_cast<Access>(access);
   DirEntry entry;
   Drive& drive = *target->backend;
-  const Result opened = guarded(target->drive, true, [&] {
+  const Result opened = guarded(target->drive, ReadyCheck::first, [&] {
     return drive.open(target->path, open->access, open->file, entry);
   });
   if (!settle(r, opened)) return;
@@ -131,7 +131,7 @@ void Kernel::closeFile(Registers& r) {
   r.carry = false;
   if (!closing->file) return;
   const std::optional<Stamp> stamp = closing->stampAtClose(std::time(nullptr));
-  settle(r, guarded(closing->drive, false, [&] { return closing->file->close(stamp); }));
+  settle(r, guarded(closing->drive, ReadyCheck::skip, [&] { return closing->file->close(stamp); }));
 }
 
 void Kernel::readFile(Registers& r) {
@@ -150,7 +150,8 @@ void Kernel::readFile(Registers& r) {
   }
   File& file = *open->file;
   std::uint32_t count = 0;
-  const Result result = guarded(open->drive, false, [&] { return file.read(buffer, count); });
+  const Result result =
+      guarded(open->drive, ReadyCheck::skip, [&] { return file.read(buffer, count); });
   if (!settle(r, result)) return;
   if (result.outcome == Outcome::ignored) {
     // The unreadable sectors count as read; what the buffer holds there is
@@ -177,8 +178,9 @@ void Kernel::writeFile(Registers& r) {
   File& file = *open->file;
   std::uint32_t count = 0;
   // A write of nothing sets the file's end at the position.
-  const Result result = guarded(
-      open->drive, false, [&] { return data.empty() ? file.truncate() : file.write(data, count); });
+  const Result result = guarded(open->drive, ReadyCheck::skip, [&] {
+    return data.empty() ? file.truncate() : file.write(data, count);
+  });
   open->written = true;
   open->keepStamp = false;
   if (!settle(r, result)) return;

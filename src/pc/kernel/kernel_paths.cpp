@@ -24,7 +24,8 @@ void Kernel::makeDirectory(Registers& r) {
     return;
   }
   Drive& drive = *target->backend;
-  if (settle(r, guarded(target->drive, true, [&] { return drive.makeDirectory(target->path); }))) {
+  if (settle(r, guarded(target->drive, ReadyCheck::first,
+                        [&] { return drive.makeDirectory(target->path); }))) {
     r.carry = false;
   }
 }
@@ -39,7 +40,7 @@ void Kernel::changeDirectory(Registers& r) {
   Drive& drive = *target->backend;
   DirEntry entry;
   const Result result =
-      guarded(target->drive, true, [&] { return drive.stat(target->path, entry); });
+      guarded(target->drive, ReadyCheck::first, [&] { return drive.stat(target->path, entry); });
   if (result.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
   if (!settle(r, result)) return;
   if (!(entry.attributes & attr::directory)) return refuse(r, error::pathNotFound);
@@ -58,14 +59,16 @@ void Kernel::deleteFile(Registers& r) {
   }
   Drive& drive = *target->backend;
   DirEntry entry;
-  if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
+  if (!settle(r, guarded(target->drive, ReadyCheck::first,
+                         [&] { return drive.stat(target->path, entry); }))) {
     return;
   }
   if (entry.attributes & (attr::directory | attr::readOnly | attr::volume)) {
     return refuse(r, error::accessDenied);
   }
   if (isOpen(entry.id)) return refuse(r, error::sharingViolation);
-  if (settle(r, guarded(target->drive, false, [&] { return drive.remove(target->path); }))) {
+  if (settle(r, guarded(target->drive, ReadyCheck::skip,
+                        [&] { return drive.remove(target->path); }))) {
     r.carry = false;
   }
 }
@@ -82,7 +85,8 @@ void Kernel::attributes(Registers& r) {
   }
   Drive& drive = *target->backend;
   DirEntry entry;
-  if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
+  if (!settle(r, guarded(target->drive, ReadyCheck::first,
+                         [&] { return drive.stat(target->path, entry); }))) {
     return;
   }
   if (r.al() == 0) {
@@ -93,7 +97,7 @@ void Kernel::attributes(Registers& r) {
   const std::uint8_t settable = attr::readOnly | attr::hidden | attr::system | attr::archive;
   if ((r.cx & ~settable) != 0 || target->path.empty()) return refuse(r, error::accessDenied);
   const auto wanted = static_cast<std::uint8_t>(r.cx);
-  if (settle(r, guarded(target->drive, false,
+  if (settle(r, guarded(target->drive, ReadyCheck::skip,
                         [&] { return drive.setAttributes(target->path, wanted); }))) {
     r.carry = false;
   }

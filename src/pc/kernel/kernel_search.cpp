@@ -94,7 +94,7 @@ void Kernel::findFirst(Registers& r) {
     search.matches.push_back(deviceEntry(*target));
   } else {
     const Result listed =
-        guarded(target->drive, true, [&] { return drive.list(directory, entries); });
+        guarded(target->drive, ReadyCheck::first, [&] { return drive.list(directory, entries); });
     if (listed.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
     if (!settle(r, listed)) return;
   }

@@ -260,7 +260,7 @@ TEST_F(CriticalTest, InjectedFaultsStrikeTheChosenRequest) {
                       .kind = InjectedFault::Kind::device,
                       .deviceCode = 0x0A,
                       .area = pc::kernel::Area::data,
-                      .writing = true});
+                      .transfer = pc::kernel::Transfer::write});
   const std::uint16_t out = create("C:\\OUT.TXT");
   answer(3);
   EXPECT_TRUE(write(out, "x").carry);
