@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/usage_error.h"
-#include "host/utf8.h"
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace host {
 namespace {
@@ -153,7 +153,7 @@ std::vector<pc::KeyStroke> parseKeyScript(std::string_view script) {
       keys.push_back(*key);
       at = close + 1;
     } else {
-      const auto decoded = decodeUtf8(script, at);
+      const auto decoded = pc::decodeUtf8(script, at);
       if (!decoded) throw UsageError("key script: text is not valid UTF-8");
       keys.push_back(typedCharacter(*decoded));
     }

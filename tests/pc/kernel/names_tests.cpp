@@ -120,6 +120,11 @@ TEST(HostNames, OnlyComplete83NamesAreVisible) {
       {"tab\there", std::nullopt},
       {"\xE2\x82\xAC", std::nullopt},  // the euro sign is not in code page 437
       {"\xFF\xFE", std::nullopt},
+      // Overlong forms of '.' and 'A' would make second host names of A.B and A.
+      {"A\xC0\xAE"
+       "B",
+       std::nullopt},
+      {"\xE0\x81\x81", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(pc::kernel::dosNameOfHost(c.host), c.dos) << c.host;
