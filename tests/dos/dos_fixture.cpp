@@ -41,6 +41,7 @@ int RequestLog::count(std::uint8_t function) const {
 
 DosWorld::DosWorld() {
   machine.addObserver(log);
+  kernel.setFaultInjection(&faults);
 }
 
 DosWorld::~DosWorld() {

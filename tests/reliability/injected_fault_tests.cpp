@@ -52,7 +52,9 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
   kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target));
   kernel.setCurrentDrive(0);
-  kernel.injectFault(fault);
+  pc::kernel::FaultQueue faults;
+  faults.add(fault);
+  kernel.setFaultInjection(&faults);
 
   FaultedRun run;
   try {

@@ -76,17 +76,12 @@ void Kernel::serve(Registers& r) {
   Restore<std::optional<InjectedFault>> armed(armed_);
   function_ = r.ah();
   armed_.reset();
+  if (injection_) armed_ = injection_->faultFor(function_);
   r.carry = false;
-  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-    if (it->function != function_) continue;
-    if (it->skip > 0) {
-      --it->skip;
-      continue;
-    }
-    armed_ = *it;
-    faults_.erase(it);
-    break;
-  }
+  dispatch(r);
+}
+
+void Kernel::dispatch(Registers& r) {
   namespace fn = dos_fn;
   switch (function_) {
     case fn::selectDrive:

@@ -89,6 +89,7 @@ class KernelTest : public ::testing::Test {
   KernelTest() {
     mount(2, {});
     kernel.setCurrentDrive(2);
+    kernel.setFaultInjection(&faults);
   }
 
   fs::path c() const { return root.path(); }
@@ -161,6 +162,7 @@ class KernelTest : public ::testing::Test {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
+  pc::kernel::FaultQueue faults;
 
  private:
   std::vector<std::uint8_t> buffer_;
