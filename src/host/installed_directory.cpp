@@ -69,8 +69,8 @@ std::optional<std::string> InstalledDirectory::describe(const DrivePlan& plan) c
   if (entry == plan.drives.end()) return std::nullopt;
   const std::string dos = dosText(*drive_, directory_);
   std::error_code error;
-  fs::path host = fs::absolute(entry->host.directory, error);
-  if (error) host = entry->host.directory;
+  fs::path host = fs::absolute(entry->host.path, error);
+  if (error) host = entry->host.path;
   if (entry->image) return dos + " is in the disk image " + host.string() + ".";
   for (const std::string& component : directory_) host = hostEntry(host, component);
   return dos + " is " + host.lexically_normal().string() + " on this computer.";

@@ -111,7 +111,7 @@ fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::HostDriveOptions option
                          bool makeDirectory) {
   const fs::path directory = host(drive);
   if (makeDirectory) fs::create_directories(directory);
-  options.directory = directory;
+  options.path = directory;
   kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
   return directory;
 }

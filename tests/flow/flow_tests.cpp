@@ -52,12 +52,12 @@ class FlowTest : public ::testing::Test {
       std::ofstream(root / "a" / name) << name;
     }
     pc::kernel::HostDriveOptions a;
-    a.directory = root / "a";
+    a.path = root / "a";
     a.floppy = true;
     a.readOnly = true;
     kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(a));
     pc::kernel::HostDriveOptions c;
-    c.directory = root / "c";
+    c.path = root / "c";
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(c));
   }
   ~FlowTest() override { fs::remove_all(root); }

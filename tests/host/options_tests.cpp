@@ -42,7 +42,7 @@ TEST(Options, EveryOptionInBothForms) {
   ASSERT_EQ(o.drives.size(), 2u);
   EXPECT_EQ(o.drives[0].letter, 'A');
   EXPECT_TRUE(o.drives[0].floppy);
-  EXPECT_EQ(o.drives[1].directory, "/c");
+  EXPECT_EQ(o.drives[1].path, "/c");
   EXPECT_EQ(o.noDisk, std::vector<char>{'B'});
   EXPECT_EQ(o.current, 'C');
   EXPECT_EQ(o.display, "mda");

@@ -75,9 +75,7 @@ std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
 }
 
 HostDrive::HostDrive(HostDriveOptions options)
-    : options_(std::move(options)),
-      tree_(options_.directory),
-      ledger_(std::make_shared<SpaceLedger>()) {
+    : options_(std::move(options)), tree_(options_.path), ledger_(std::make_shared<SpaceLedger>()) {
   for (BadFile& bad : options_.badFiles) {
     for (char& c : bad.name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
   }
@@ -103,7 +101,7 @@ HostDrive::HostDrive(HostDriveOptions options)
 
 std::uint64_t HostDrive::hostTotalBytes() const {
   struct statvfs info {};
-  if (::statvfs(options_.directory.c_str(), &info) != 0) return 0;
+  if (::statvfs(options_.path.c_str(), &info) != 0) return 0;
   return std::uint64_t{info.f_blocks} * info.f_frsize;
 }
 
@@ -119,7 +117,7 @@ Status HostDrive::figures(DiskFigures& figures) {
     return Status::success();
   }
   struct statvfs info {};
-  if (::statvfs(options_.directory.c_str(), &info) != 0) return hostFailure(errno, HostOp::read);
+  if (::statvfs(options_.path.c_str(), &info) != 0) return hostFailure(errno, HostOp::read);
   const std::uint64_t hostFree = std::uint64_t{info.f_bavail} * info.f_frsize;
   const std::uint64_t total = options_.size ? *options_.size : hostTotalBytes();
   figures = figuresFor(total, std::min(hostFree, total));

@@ -29,8 +29,9 @@ std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
                                        const std::string& dosName);
 
 struct HostDriveOptions {
-  std::filesystem::path directory;
-  // Removable: without its directory the drive has no disk (not ready).
+  std::filesystem::path path;  // the directory, or for a FAT drive the disk image
+  // Removable: without its directory or image the drive has no disk (not
+  // ready).
   bool floppy = false;
   // The disk is write-protected: every change is a write-protect error.
   bool readOnly = false;

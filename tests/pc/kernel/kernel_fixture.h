@@ -96,12 +96,12 @@ class KernelTest : public ::testing::Test {
 
   static pc::kernel::HostDriveOptions at(const fs::path& directory) {
     pc::kernel::HostDriveOptions options;
-    options.directory = directory;
+    options.path = directory;
     return options;
   }
 
   void mount(std::uint8_t drive, pc::kernel::HostDriveOptions options) {
-    if (options.directory.empty()) options.directory = root.path();
+    if (options.path.empty()) options.path = root.path();
     kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
   }
 
