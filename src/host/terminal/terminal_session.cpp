@@ -1,25 +1,25 @@
 #include "host/terminal/terminal_session.h"
 
-#include "host/terminal/session_parts.h"
+#include "host/terminal/live_terminal.h"
 
 namespace host::terminal {
 
 TerminalSession::TerminalSession(pc::Machine& machine, TerminalOptions options)
-    : parts_(std::make_unique<SessionParts>(machine, std::move(options))) {}
+    : live_(std::make_unique<LiveTerminal>(machine, std::move(options))) {}
 
 TerminalSession::~TerminalSession() = default;
 
 pc::KeySource& TerminalSession::keys() {
-  return parts_->keys;
+  return live_->keys;
 }
 pc::SoundSink& TerminalSession::sound() {
-  return parts_->sound;
+  return live_->sound;
 }
 void TerminalSession::refresh() {
-  parts_->refresh();
+  live_->refresh();
 }
 void TerminalSession::finish(std::string_view note) {
-  parts_->finish(note);
+  live_->finish(note);
 }
 
 }  // namespace host::terminal

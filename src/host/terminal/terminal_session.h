@@ -21,7 +21,7 @@ struct TerminalOptions {
   std::function<void(std::string_view)> recordOutput;
 };
 
-class SessionParts;
+class LiveTerminal;
 
 // The emulated PC's screen, keyboard and speaker in the user's terminal.
 //
@@ -58,7 +58,7 @@ class TerminalSession {
   void finish(std::string_view note = {});
 
  private:
-  std::unique_ptr<SessionParts> parts_;
+  std::unique_ptr<LiveTerminal> live_;
 };
 
 }  // namespace host::terminal
