@@ -27,9 +27,9 @@ class SessionObserver final : public pc::InterruptObserver {
   LiveTerminal& terminal_;
 };
 
-// The terminal while a session has it, and everything the session holds,
-// in the order it is set up and torn
-// down: the terminal, what it can do, the view, the keys and the speaker.
+// The terminal while a session has it, and everything the session holds, in
+// the order it is set up and torn down: the terminal, what it can do, the
+// view, the keys and the speaker.
 class LiveTerminal {
  public:
   using Clock = std::chrono::steady_clock;
