@@ -218,8 +218,7 @@ bool Kernel::settle(Registers& r, const Result& result) {
   return false;
 }
 
-std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards,
-                                              bool everyErrorIsPath) {
+std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards, BadName badName) {
   const auto end = std::find(r.dsDx.begin(), r.dsDx.end(), std::uint8_t{0});
   if (end == r.dsDx.end()) {
     refuse(r, error::pathNotFound);
@@ -230,7 +229,7 @@ std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards,
   ResolvedPath resolved = ResolvePath(name, current_, currentDirectories_, wildcards);
   if (resolved.error == 0 && !drives_[resolved.drive]) resolved.error = error::pathNotFound;
   if (resolved.error != 0) {
-    refuse(r, everyErrorIsPath ? error::pathNotFound : resolved.error);
+    refuse(r, badName == BadName::pathNotFound ? error::pathNotFound : resolved.error);
     return std::nullopt;
   }
   return Target{resolved.drive, std::move(resolved.path), resolved.trailingSeparator,

@@ -87,7 +87,10 @@ class Kernel {
 
   void refuse(Registers& r, std::uint16_t code, std::uint8_t locus = 2);
   bool settle(Registers& r, const Result& result);
-  std::optional<Target> resolve(Registers& r, Wildcards wildcards, bool everyErrorIsPath);
+  // How a name that cannot be resolved is refused: with the resolver's own
+  // code, or as path not found whatever the resolver found.
+  enum class BadName { asResolved, pathNotFound };
+  std::optional<Target> resolve(Registers& r, Wildcards wildcards, BadName badName);
   int freeHandle() const;
   OpenFile* fileAt(std::uint16_t handle);
   bool isOpen(const EntryId& id) const;

@@ -54,7 +54,7 @@ void Kernel::createFile(Registers& r) {
   // DOS looks for a free handle before it reads the name.
   const int handle = freeHandle();
   if (handle < 0) return refuse(r, error::tooManyOpenFiles, 1);
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, BadName::asResolved);
   if (!target) return;
   if ((r.cx & ~kCreatableAttributes) != 0) return refuse(r, error::accessDenied, 1);
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
@@ -98,7 +98,7 @@ void Kernel::openFile(Registers& r) {
   if (access > 2 || sharing > 4) return refuse(r, error::invalidAccess, 1);
   const int handle = freeHandle();
   if (handle < 0) return refuse(r, error::tooManyOpenFiles, 1);
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, BadName::asResolved);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);

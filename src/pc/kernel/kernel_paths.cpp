@@ -13,7 +13,7 @@ constexpr std::size_t kMaxDirectoryBytes = 66;
 }  // namespace
 
 void Kernel::makeDirectory(Registers& r) {
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, BadName::asResolved);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
@@ -31,7 +31,8 @@ void Kernel::makeDirectory(Registers& r) {
 }
 
 void Kernel::changeDirectory(Registers& r) {
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
+  std::optional<Target> target =
+      resolve(r, Wildcards::refusedAsPathNotFound, BadName::pathNotFound);
   if (!target) return;
   if (target->trailingSeparator || canonicalLength(target->path) > kMaxDirectoryBytes) {
     return refuse(r, error::pathNotFound);
@@ -49,7 +50,7 @@ void Kernel::changeDirectory(Registers& r) {
 }
 
 void Kernel::deleteFile(Registers& r) {
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, BadName::asResolved);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
@@ -75,7 +76,8 @@ void Kernel::deleteFile(Registers& r) {
 
 void Kernel::attributes(Registers& r) {
   if (r.al() > 1) return refuse(r, error::invalidFunction, 1);
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
+  std::optional<Target> target =
+      resolve(r, Wildcards::refusedAsPathNotFound, BadName::pathNotFound);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   // A device has no directory entry whose attributes could be read or set.

@@ -71,7 +71,7 @@ bool Kernel::fillDta(const Search& search, std::uint16_t index) {
 void Kernel::findFirst(Registers& r) {
   // DOS 3 and later report every bad name or path in a search as path not
   // found; "no match" is a code of its own.
-  std::optional<Target> target = resolve(r, Wildcards::allowed, true);
+  std::optional<Target> target = resolve(r, Wildcards::allowed, BadName::pathNotFound);
   if (!target) return;
   Search search;
   search.serial = ++searchSerial_;
