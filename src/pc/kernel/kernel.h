@@ -91,6 +91,8 @@ class Kernel {
   // code, or as path not found whatever the resolver found.
   enum class BadName { asResolved, pathNotFound };
   std::optional<Target> resolve(Registers& r, Wildcards wildcards, BadName badName);
+  // The target's directory entry, read as one step of disk work.
+  Result readEntry(const Target& target, DirEntry& entry);
   int freeHandle() const;
   OpenFile* fileAt(std::uint16_t handle);
   bool isOpen(const EntryId& id) const;

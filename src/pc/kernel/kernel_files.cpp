@@ -62,8 +62,7 @@ void Kernel::createFile(Registers& r) {
   if (target->device) return openDevice(r, handle, *target, Access::readWrite);
   Drive& drive = *target->backend;
   DirEntry existing;
-  const Result found =
-      guarded(target->drive, ReadyCheck::first, [&] { return drive.stat(target->path, existing); });
+  const Result found = readEntry(*target, existing);
   if (found.outcome == Outcome::ok) {
     const std::uint8_t guardedBits = existing.attributes & (attr::hidden | attr::system);
     if ((existing.attributes & (attr::directory | attr::readOnly | attr::volume)) ||

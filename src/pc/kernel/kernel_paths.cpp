@@ -38,15 +38,18 @@ void Kernel::changeDirectory(Registers& r) {
     return refuse(r, error::pathNotFound);
   }
   if (target->device) return refuse(r, error::pathNotFound);
-  Drive& drive = *target->backend;
   DirEntry entry;
-  const Result result =
-      guarded(target->drive, ReadyCheck::first, [&] { return drive.stat(target->path, entry); });
+  const Result result = readEntry(*target, entry);
   if (result.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
   if (!settle(r, result)) return;
   if (!(entry.attributes & attr::directory)) return refuse(r, error::pathNotFound);
   currentDirectories_[target->drive] = std::move(target->path);
   r.carry = false;
+}
+
+Kernel::Result Kernel::readEntry(const Target& target, DirEntry& entry) {
+  return guarded(target.drive, ReadyCheck::first,
+                 [&] { return target.backend->stat(target.path, entry); });
 }
 
 void Kernel::deleteFile(Registers& r) {
@@ -60,10 +63,7 @@ void Kernel::deleteFile(Registers& r) {
   }
   Drive& drive = *target->backend;
   DirEntry entry;
-  if (!settle(r, guarded(target->drive, ReadyCheck::first,
-                         [&] { return drive.stat(target->path, entry); }))) {
-    return;
-  }
+  if (!settle(r, readEntry(*target, entry))) return;
   if (entry.attributes & (attr::directory | attr::readOnly | attr::volume)) {
     return refuse(r, error::accessDenied);
   }
@@ -87,10 +87,7 @@ void Kernel::attributes(Registers& r) {
   }
   Drive& drive = *target->backend;
   DirEntry entry;
-  if (!settle(r, guarded(target->drive, ReadyCheck::first,
-                         [&] { return drive.stat(target->path, entry); }))) {
-    return;
-  }
+  if (!settle(r, readEntry(*target, entry))) return;
   if (r.al() == 0) {
     r.cx = entry.attributes;
     r.carry = false;
