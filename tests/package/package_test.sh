@@ -33,6 +33,8 @@ out=$("$program" --version)
 chmod u+w "$sample/README.DOC"
 echo "packaged copy" >>"$sample/README.DOC"
 status=0
+# A user's home exists; the program makes its drive C: below it.
+mkdir -p "$scratch/home"
 env -u XDG_DATA_HOME HOME="$scratch/home" "$program" --keys '{Enter}{Enter}{Enter}{Enter}' \
   --screen "$scratch/last.txt" >/dev/null 2>"$scratch/err.txt" || status=$?
 installed=$scratch/home/.local/share/fk3-install/drive-c/FK3
