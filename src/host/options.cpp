@@ -16,16 +16,8 @@ bool allDigits(const std::string& text) {
 }
 
 void setSound(Options& options, const std::string& value) {
-  if (value == "bell") {
-    options.sound = SoundChoice::Bell;
-  } else if (value == "off") {
-    options.sound = SoundChoice::Off;
-  } else if (value == "audio") {
-    options.sound = SoundChoice::Audio;
-  } else if (value.starts_with("wav:") && value.size() > 4) {
-    options.sound = SoundChoice::Wav;
-    options.wavFile = value.substr(4);
-  } else {
+  options.sound = terminal::parseSoundOption(value);
+  if (!options.sound) {
     throw UsageError("--sound " + value + ": expected bell, off, audio or wav:FILE");
   }
 }

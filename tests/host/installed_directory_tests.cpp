@@ -25,7 +25,7 @@ class InstalledDirectoryTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(root_ / "Apps" / "Fk3");
     pc::kernel::HostDriveOptions options;
-    options.directory = root_;
+    options.path = root_;
     kernel_.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     kernel_.setCurrentDrive(2);
     machine_.addObserver(installed_);
@@ -73,7 +73,7 @@ TEST_F(InstalledDirectoryTest, NamesTheHostDirectoryOfTheLastFileCreatedAsItIsSp
 TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
   ASSERT_TRUE(request(0x3C, "C:\\README"));
   plan_.drives.front().image = true;
-  plan_.drives.front().host.directory = root_ / "c.img";
+  plan_.drives.front().host.path = root_ / "c.img";
   EXPECT_EQ(installed_.describe(plan_),
             "C:\\ is in the disk image " + (root_ / "c.img").string() + ".");
 }
