@@ -14,8 +14,8 @@ void Installer::CopyFiles() {
   Print("", LineEnd::Yes);
 
   for (const std::string& name : state_.FileList) {
-    const std::string sourceFile = state_.SourceDrive + ":" + name;
-    const std::string targetFile = state_.TargetPath + "\\" + name;
+    const std::string SourceSpec = state_.SourceDrive + ":" + name;
+    const std::string DestSpec = state_.TargetPath + "\\" + name;
     LocateColumn(6);
     Print(std::string(73, ' '));
     LocateColumn(8);
@@ -24,11 +24,11 @@ void Installer::CopyFiles() {
     Print("- Copying ");
     Print(name);
     Print(" to ");
-    Print(targetFile);
+    Print(DestSpec);
 
     std::string copyBuffer(CopyBufferSize, ' ');
     std::int16_t result = 0;
-    services_.dos.CopyFile(sourceFile, targetFile, copyBuffer, result);
+    services_.dos.CopyFile(SourceSpec, DestSpec, copyBuffer, result);
     if (services_.dos.DosError() != 0) ShowErrorBox();
   }
 }

@@ -99,7 +99,7 @@ void Installer::PromptForDisk() {
   Print(": to ");
   Print(state_.TargetPath, LineEnd::Yes);
 
-  const std::string sourceSpec = state_.SourceDrive + ":" + state_.FileList[0];
+  const std::string SourceSpec = state_.SourceDrive + ":" + state_.FileList[0];
   for (;;) {
     Locate(6, 6, 1);
     SetColor(15, 0);
@@ -107,7 +107,7 @@ void Installer::PromptForDisk() {
           ": and Press a key...");
     SetColor(7, 0);
     WaitKeyOrQuit();
-    if (services_.dos.FileExists(sourceSpec) != 0) return;
+    if (services_.dos.FileExists(SourceSpec) != 0) return;
     Locate(6, 6);
     Print(std::string(73, ' '));
     PlayAlert();
