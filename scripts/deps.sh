@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the packages that the build and the
-# tests need is missing. Does nothing when all are there.
+# tests need is missing, and of those named as arguments. Does nothing when
+# all are there.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
   tmux dosfstools mtools asciinema
   clang libclang-rt-14-dev valgrind
 )
+# More packages for a part of the project that needs them (the web page).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

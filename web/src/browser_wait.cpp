@@ -1,0 +1,76 @@
+#include "browser_wait.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// The page may name a waiter that a key or a stop request wakes; the
+// timeout wakes it as well, whichever comes first, and only once.
+EM_JS(void, fk3_wait_for_key, (int limitMs), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var timer = 0;
+    var done = function() {
+      if (timer) clearTimeout(timer);
+      Module.fk3KeyWaiter = null;
+      wakeUp();
+    };
+    Module.fk3KeyWaiter = done;
+    if (limitMs >= 0) timer = setTimeout(done, limitMs);
+  });
+});
+
+// A message to itself runs after the events already queued and lets a frame
+// be drawn when one is due, without the 4 ms that nested timers are held to.
+EM_JS(void, fk3_yield, (), {
+  Asyncify.handleSleep(function(wakeUp) {
+    var channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      channel.port1.close();
+      wakeUp();
+    };
+    channel.port2.postMessage(0);
+  });
+});
+
+EM_JS(void, fk3_wake_key_wait, (), {
+  if (Module.fk3KeyWaiter) Module.fk3KeyWaiter();
+});
+
+EM_JS(void, fk3_show, (const void* base, const void* blink, const void* cursor, int width,
+                       int height),
+      {
+        if (Module.onScreen) Module.onScreen(base, blink, cursor, width, height);
+      });
+
+EM_JS(void, fk3_tone_started, (double frequencyHz, double atMs), {
+  if (Module.onToneStarted) Module.onToneStarted(frequencyHz, atMs);
+});
+
+EM_JS(void, fk3_tone_ended, (double durationMs), {
+  if (Module.onToneEnded) Module.onToneEnded(durationMs);
+});
+
+}  // namespace
+
+namespace web::browser {
+
+void waitForKey(std::optional<std::chrono::milliseconds> limit) {
+  fk3_wait_for_key(limit ? static_cast<int>(limit->count()) : -1);
+}
+
+void yield() { fk3_yield(); }
+
+void sleep(std::chrono::milliseconds duration) {
+  emscripten_sleep(static_cast<unsigned>(duration.count()));
+}
+
+void show(const Frame& frame) {
+  fk3_show(frame.base, frame.blink, frame.cursor, frame.width, frame.height);
+}
+
+void toneStarted(double frequencyHz, double atMs) { fk3_tone_started(frequencyHz, atMs); }
+void toneEnded(double durationMs) { fk3_tone_ended(durationMs); }
+
+void wakeKeyWait() { fk3_wake_key_wait(); }
+
+}  // namespace web::browser

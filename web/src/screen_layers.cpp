@@ -1,0 +1,52 @@
+#include "screen_layers.h"
+
+#include "host/picture/picture.h"
+#include "host/picture/text_renderer.h"
+
+namespace web {
+
+namespace {
+
+using host::picture::BlinkPhase;
+using host::picture::Picture;
+
+bool sameScreen(const pc::bios::ScreenSnapshot& a, const pc::bios::ScreenSnapshot& b) {
+  return a.characters == b.characters && a.attributes == b.attributes && a.mode == b.mode &&
+         a.page == b.page && a.cursor.row == b.cursor.row && a.cursor.column == b.cursor.column &&
+         a.cursor.shape == b.cursor.shape && a.cursor.visible == b.cursor.visible;
+}
+
+constexpr std::uint8_t kOpaque = 0xFF;
+
+// Every pixel of `top` in RGBA; with `under`, only those that differ from
+// it, and the rest transparent.
+void toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>& out) {
+  out.assign(top.pixels.size() * 4, 0);
+  for (std::size_t i = 0; i < top.pixels.size(); ++i) {
+    const std::uint8_t index = top.pixels[i];
+    if (under != nullptr && under->pixels[i] == index) continue;
+    const host::picture::Rgb colour = host::picture::kPalette[index];
+    out[i * 4] = colour.red;
+    out[i * 4 + 1] = colour.green;
+    out[i * 4 + 2] = colour.blue;
+    out[i * 4 + 3] = kOpaque;
+  }
+}
+
+}  // namespace
+
+bool ScreenLayers::update(const pc::bios::ScreenSnapshot& screen) {
+  if (drawn_ && sameScreen(*drawn_, screen)) return false;
+  drawn_ = screen;
+  pc::bios::ScreenSnapshot withoutCursor = screen;
+  withoutCursor.cursor.visible = false;
+  const Picture hidden = host::picture::renderText(withoutCursor, look_, BlinkPhase::Hidden);
+  const Picture shown = host::picture::renderText(withoutCursor, look_, BlinkPhase::Visible);
+  const Picture withCursor = host::picture::renderText(screen, look_, BlinkPhase::Visible);
+  toRgba(hidden, nullptr, base_);
+  toRgba(shown, &hidden, blink_);
+  toRgba(withCursor, &shown, cursor_);
+  return true;
+}
+
+}  // namespace web

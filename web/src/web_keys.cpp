@@ -1,0 +1,71 @@
+#include "web_keys.h"
+
+#include "browser_wait.h"
+
+namespace web {
+
+void WebKeys::press(pc::KeyStroke key) {
+  typed_.push_back(key);
+  browser::wakeKeyWait();
+}
+
+void WebKeys::stop() {
+  stopAsked_ = true;
+  browser::wakeKeyWait();
+}
+
+void WebKeys::checkStop() const {
+  if (stopAsked_) throw Stopped{};
+}
+
+void WebKeys::moveInto(pc::bios::Keyboard& keyboard) {
+  while (!typed_.empty()) {
+    keyboard.typeAhead(typed_.front());
+    typed_.pop_front();
+  }
+}
+
+std::optional<pc::KeyStroke> WebKeys::take() {
+  if (typed_.empty()) return std::nullopt;
+  const pc::KeyStroke key = typed_.front();
+  typed_.pop_front();
+  return key;
+}
+
+pc::KeyStroke WebKeys::waitForKey() {
+  while (true) {
+    checkStop();
+    if (const auto key = take()) return *key;
+    refresh_();
+    browser::waitForKey(std::nullopt);
+  }
+}
+
+std::optional<pc::KeyStroke> WebKeys::keyAfterEmptyPoll() {
+  checkStop();
+  if (const auto key = take()) return key;
+  // A single poll, such as the drain before a key wait, only looks: a key
+  // typed while it waited would be drained away. A poll that follows the
+  // last one closely is a loop waiting for a key, and waits for one.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastEmptyPoll_ < kPollLoopGap) {
+    refresh_();
+    browser::waitForKey(kPollSleep);
+    checkStop();
+  }
+  std::optional<pc::KeyStroke> key = take();
+  lastEmptyPoll_ = key ? std::chrono::steady_clock::time_point{} : std::chrono::steady_clock::now();
+  return key;
+}
+
+void WebSession::requested(std::uint8_t, const pc::Registers&) {
+  keys_.checkStop();
+  if (keyboard_ != nullptr) keys_.moveInto(*keyboard_);
+  if (std::chrono::steady_clock::now() - lastYield_ >= kLongestWithoutYield) {
+    refresh_();
+    browser::yield();
+    yielded();
+  }
+}
+
+}  // namespace web

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "pc/bios/keyboard.h"
+#include "pc/key_source.h"
+#include "pc/machine.h"
+
+namespace web {
+
+// The run was asked to stop (the page starts it again with other drives or
+// another adapter). Thrown at the program's next wait or request.
+struct Stopped {};
+
+// The keyboard of a person at the page. Keys arrive between the program's
+// steps, whenever the browser delivers them; they wait in a queue that the
+// keyboard interrupt would empty into the BIOS buffer, which the session
+// below does at every BIOS and DOS request. While the program waits for a
+// key the page is idle until one comes.
+class WebKeys final : public pc::KeySource {
+ public:
+  // Empty polls closer together than this are a loop waiting for a key; such
+  // a poll hands the browser this long, unless a key comes first.
+  static constexpr std::chrono::milliseconds kPollLoopGap{5};
+  static constexpr std::chrono::milliseconds kPollSleep{20};
+
+  explicit WebKeys(std::function<void()> refresh) : refresh_(std::move(refresh)) {}
+
+  // From the page: a key typed, and a request to stop the run.
+  void press(pc::KeyStroke key);
+  void stop();
+  // Throws Stopped once the page asked for it.
+  void checkStop() const;
+  // Keys typed so far into the BIOS buffer; a full buffer drops them, as the
+  // PC's keyboard interrupt does.
+  void moveInto(pc::bios::Keyboard& keyboard);
+
+  pc::KeyStroke waitForKey() override;
+  std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
+
+ private:
+  std::optional<pc::KeyStroke> take();
+
+  std::function<void()> refresh_;
+  std::deque<pc::KeyStroke> typed_;
+  bool stopAsked_ = false;
+  std::chrono::steady_clock::time_point lastEmptyPoll_{};
+};
+
+// Sees every BIOS and DOS request: ends the run when it is asked to stop,
+// moves typed keys into the BIOS buffer, and when 30 ms of work have passed
+// without a wait, lets the page draw and take its events.
+class WebSession final : public pc::InterruptObserver {
+ public:
+  static constexpr std::chrono::milliseconds kLongestWithoutYield{30};
+
+  WebSession(WebKeys& keys, std::function<void()> refresh) : keys_(keys), refresh_(std::move(refresh)) {}
+  void attach(pc::bios::Keyboard& keyboard) { keyboard_ = &keyboard; }
+  // A wait has just handed control to the browser.
+  void yielded() { lastYield_ = std::chrono::steady_clock::now(); }
+
+  void requested(std::uint8_t number, const pc::Registers& in) override;
+  void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
+  bool watchesAnswers() const override { return false; }
+
+ private:
+  WebKeys& keys_;
+  std::function<void()> refresh_;
+  pc::bios::Keyboard* keyboard_ = nullptr;
+  std::chrono::steady_clock::time_point lastYield_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace web
