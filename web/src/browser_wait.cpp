@@ -9,7 +9,10 @@ namespace {
 EM_JS(void, fk3_wait_for_key, (int limitMs), {
   Asyncify.handleSleep(function(wakeUp) {
     var timer = 0;
+    var woken = false;
     var done = function() {
+      if (woken) return;
+      woken = true;
       if (timer) clearTimeout(timer);
       Module.fk3KeyWaiter = null;
       wakeUp();
@@ -32,8 +35,12 @@ EM_JS(void, fk3_yield, (), {
   });
 });
 
+// Called from inside the program (a key or a stop handed to it), where the
+// waiting program cannot be resumed: that happens once the page's handler
+// has returned.
 EM_JS(void, fk3_wake_key_wait, (), {
-  if (Module.fk3KeyWaiter) Module.fk3KeyWaiter();
+  var waiter = Module.fk3KeyWaiter;
+  if (waiter) Promise.resolve().then(waiter);
 });
 
 EM_JS(void, fk3_show, (const void* base, const void* blink, const void* cursor, int width,

@@ -83,7 +83,7 @@ export async function openInstaller(browser, url) {
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
   await page.goto(url);
-  await waitForScreen(page, "Target directory");
+  await waitForScreen(page, "where you would like the");
   page.problems = problems;
   return page;
 }

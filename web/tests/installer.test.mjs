@@ -1,0 +1,151 @@
+// The page in headless Chromium, used as a person uses it: keys typed into
+// the screen, a floppy image dropped on the page, the zip downloaded; and its
+// canvas compared with the command line's PNG of the same screen.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { unzipSync } from "fflate";
+import {
+  launchBrowser, openInstaller, repository, screenText, servePage, waitForScreen, waitForStatus,
+} from "./browser.mjs";
+
+const sampleDisk = join(repository, "sample-disk");
+const nativeProgram = process.env.FK3_NATIVE || join(repository, "build-test", "fk3-install");
+
+let server;
+let browser;
+const scratch = mkdtempSync(join(tmpdir(), "fk3-web-test-"));
+
+before(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+function sampleFiles() {
+  return readdirSync(sampleDisk).filter((name) => !name.startsWith(".")).sort();
+}
+
+// Presses Enter at each of the installer's four stops, once the screen shows it.
+async function installByKeyboard(page) {
+  for (const stop of ["where you would like the", "will be installed in C:\\FK3",
+    "Insert the FolioKeeperSuite 3 disk", "Copying Complete!"]) {
+    await waitForScreen(page, stop);
+    await page.keyboard.press("Enter");
+  }
+  return waitForStatus(page);
+}
+
+// Clicks the zip's link and reads the file the browser saved.
+async function downloadZip(page) {
+  const folder = mkdtempSync(join(scratch, "download-"));
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+  await page.click("#downloads a[download$='.zip']");
+  const saved = join(folder, "FK3.zip");
+  for (let waited = 0; !existsSync(saved); waited += 50) {
+    if (waited > 10000) throw new Error("the zip was never saved");
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  return unzipSync(new Uint8Array(readFileSync(saved)));
+}
+
+function assertHoldsSampleDisk(zip) {
+  const names = Object.keys(zip).filter((name) => !name.endsWith("/")).sort();
+  assert.deepEqual(names, sampleFiles().map((name) => "FK3/" + name));
+  for (const name of sampleFiles()) {
+    assert.ok(Buffer.from(zip["FK3/" + name]).equals(readFileSync(join(sampleDisk, name))),
+      `${name} differs from the sample disk`);
+  }
+}
+
+test("installs from the sample disk by keyboard, and the zip holds the disk's 36 files", async () => {
+  const page = await openInstaller(browser, server.url);
+  assert.equal(await installByKeyboard(page), 0);
+  assert.match(await page.$eval("#status", (element) => element.textContent), /status 0/);
+  const zip = await downloadZip(page);
+  assert.equal(sampleFiles().length, 36);
+  assertHoldsSampleDisk(zip);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("Esc at the first screen leaves with status 3 and offers nothing to download", async () => {
+  const page = await openInstaller(browser, server.url);
+  await page.keyboard.press("Escape");
+  assert.equal(await waitForStatus(page), 3);
+  assert.equal(await page.$("#downloads a"), null);
+  await page.close();
+});
+
+test("a 720K floppy image dropped on the page is drive A: of the next run", async () => {
+  const image = join(scratch, "FK3DISK.IMG");
+  execFileSync("mkfs.fat", ["-C", image, "720"], { stdio: "ignore" });
+  execFileSync("mcopy", ["-i", image, ...sampleFiles().map((name) => join(sampleDisk, name)),
+    "::/"], { stdio: "ignore" });
+  const page = await openInstaller(browser, server.url);
+  const bytes = readFileSync(image).toString("base64");
+  await page.evaluate((base64, name) => {
+    const data = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], name));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, bytes, "FK3DISK.IMG");
+  await page.waitForFunction(() => window.installerPage.runs === 2);
+  assert.equal(await page.$eval("#drive-a", (element) => element.textContent), "FK3DISK.IMG");
+  assert.equal(await installByKeyboard(page), 0);
+  assertHoldsSampleDisk(await downloadZip(page));
+  await page.close();
+});
+
+// The first screen on the command line, as a PNG's bytes.
+function nativeFirstScreen(adapter) {
+  const driveC = mkdtempSync(join(scratch, "c-"));
+  const png = join(scratch, `first-${adapter}.png`);
+  try {
+    execFileSync(nativeProgram, ["--drive", `A=${sampleDisk},floppy,readonly`,
+      "--drive", `C=${driveC}`, "--display", adapter, "--keys", "", "--screen", png]);
+  } catch (error) {
+    if (error.status !== 65) throw error;  // the empty script stops at the first key wait
+  }
+  return readFileSync(png);
+}
+
+test("the canvas shows the first screen pixel for pixel as the command line's PNG", async () => {
+  const page = await openInstaller(browser, server.url);
+  for (const adapter of ["vga", "mda", "cga", "ega"]) {
+    await page.select("#adapter", adapter);
+    await page.waitForFunction((wanted) => document.getElementById("layer-base").width ===
+      wanted, {}, { vga: 720, mda: 720, cga: 640, ega: 640 }[adapter]);
+    await waitForScreen(page, "where you would like the");
+    const png = nativeFirstScreen(adapter).toString("base64");
+    const differences = await page.evaluate(async (base64) => {
+      const picture = new Image();
+      picture.src = "data:image/png;base64," + base64;
+      await picture.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(picture, 0, 0);
+      const expected = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const shown = window.installerPage.pixels();
+      if (shown.width !== canvas.width || shown.height !== canvas.height) {
+        return `size ${shown.width}x${shown.height} against ${canvas.width}x${canvas.height}`;
+      }
+      let count = 0;
+      for (let i = 0; i < expected.length; ++i) if (expected[i] !== shown.data[i]) ++count;
+      return count;
+    }, png);
+    assert.equal(differences, 0, `${adapter}: the canvas differs from the PNG`);
+  }
+  await page.close();
+});
