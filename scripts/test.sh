@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds fk3-install with warnings as errors and runs every test; then the
 # same suite under AddressSanitizer and UndefinedBehaviorSanitizer, each
-# fuzz target for a bounded time, and a few whole runs under valgrind.
+# fuzz target for a bounded time, the web page's tests in a headless browser,
+# and a few whole runs under valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,4 +22,10 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 scripts/fuzz.sh "${FK3_FUZZ_SECONDS:-20}"
+
+echo "== the web page in headless Chromium"
+scripts/deps.sh chromium
+(cd web && npm ci --no-audit --no-fund)
+FK3_JOBS="$jobs" scripts/web.sh --build
+FK3_NATIVE=build-test/fk3-install node --test web/tests/
 scripts/valgrind.sh build-test/fk3-install
