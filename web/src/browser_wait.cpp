@@ -43,9 +43,8 @@ EM_JS(void, fk3_wake_key_wait, (), {
   if (waiter) Promise.resolve().then(waiter);
 });
 
-EM_JS(void, fk3_show, (const void* base, const void* blink, const void* cursor, int width,
-                       int height),
-      {
+EM_JS(void, fk3_show,
+      (const void* base, const void* blink, const void* cursor, int width, int height), {
         if (Module.onScreen) Module.onScreen(base, blink, cursor, width, height);
       });
 
@@ -65,7 +64,9 @@ void waitForKey(std::optional<std::chrono::milliseconds> limit) {
   fk3_wait_for_key(limit ? static_cast<int>(limit->count()) : -1);
 }
 
-void yield() { fk3_yield(); }
+void yield() {
+  fk3_yield();
+}
 
 void sleep(std::chrono::milliseconds duration) {
   emscripten_sleep(static_cast<unsigned>(duration.count()));
@@ -75,9 +76,15 @@ void show(const Frame& frame) {
   fk3_show(frame.base, frame.blink, frame.cursor, frame.width, frame.height);
 }
 
-void toneStarted(double frequencyHz, double atMs) { fk3_tone_started(frequencyHz, atMs); }
-void toneEnded(double durationMs) { fk3_tone_ended(durationMs); }
+void toneStarted(double frequencyHz, double atMs) {
+  fk3_tone_started(frequencyHz, atMs);
+}
+void toneEnded(double durationMs) {
+  fk3_tone_ended(durationMs);
+}
 
-void wakeKeyWait() { fk3_wake_key_wait(); }
+void wakeKeyWait() {
+  fk3_wake_key_wait();
+}
 
 }  // namespace web::browser

@@ -57,7 +57,8 @@ class WebSession final : public pc::InterruptObserver {
  public:
   static constexpr std::chrono::milliseconds kLongestWithoutYield{30};
 
-  WebSession(WebKeys& keys, std::function<void()> refresh) : keys_(keys), refresh_(std::move(refresh)) {}
+  WebSession(WebKeys& keys, std::function<void()> refresh)
+      : keys_(keys), refresh_(std::move(refresh)) {}
   void attach(pc::bios::Keyboard& keyboard) { keyboard_ = &keyboard; }
   // A wait has just handed control to the browser.
   void yielded() { lastYield_ = std::chrono::steady_clock::now(); }

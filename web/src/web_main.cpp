@@ -47,7 +47,9 @@ EMSCRIPTEN_KEEPALIVE int fk3_run(const char* options) {
   return current->run();
 }
 
-EMSCRIPTEN_KEEPALIVE char* fk3_key_text() { return keyText.data(); }
+EMSCRIPTEN_KEEPALIVE char* fk3_key_text() {
+  return keyText.data();
+}
 
 // The key written at fk3_key_text, with the modifiers held. Says whether the
 // PC's keyboard has a code for it, and so whether the page should keep it

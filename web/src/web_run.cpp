@@ -54,8 +54,7 @@ struct InstallerRun::Parts {
   pc::kernel::Kernel kernel;
 };
 
-InstallerRun::InstallerRun(std::vector<std::string> arguments)
-    : arguments_(std::move(arguments)) {}
+InstallerRun::InstallerRun(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
 InstallerRun::~InstallerRun() = default;
 
@@ -67,7 +66,8 @@ void exportTarget(pc::kernel::Kernel& kernel) {
   const pc::kernel::Path& directory = kernel.currentDirectory(drive);
   const std::string name =
       directory.empty() ? std::string(1, static_cast<char>('A' + drive)) : directory.back();
-  exportDirectory(*kernel.drive(drive), directory, std::filesystem::path(InstallerRun::kExportRoot) / name);
+  exportDirectory(*kernel.drive(drive), directory,
+                  std::filesystem::path(InstallerRun::kExportRoot) / name);
 }
 
 }  // namespace
