@@ -70,9 +70,6 @@
       const pixels = new Uint8ClampedArray(heap.buffer, pointer, width * height * 4);
       canvas.getContext("2d").putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
     });
-    if (page.firstScreenMs === null && page.screenText().trim() !== "") {
-      page.firstScreenMs = performance.now();
-    }
   }
 
   // The largest whole number of screen pixels per dot that fits the window.
@@ -104,6 +101,12 @@
     for (const layer of canvases) context.drawImage(layer, 0, 0);
     return { width: canvas.width, height: canvas.height,
       data: context.getImageData(0, 0, canvas.width, canvas.height).data };
+  }
+
+  // The program reads the keyboard with its screen drawn: the first time,
+  // that is the first complete screen, since the page began to load.
+  function keyWait() {
+    if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
   }
 
   // ---- the speaker
@@ -343,6 +346,7 @@
 
   createInstaller({
     onScreen: showLayers,
+    onKeyWait: keyWait,
     onToneStarted: toneStarted,
     onToneEnded: toneEnded,
     print: (text) => console.log(text),

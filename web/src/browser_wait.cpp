@@ -5,9 +5,12 @@
 namespace {
 
 // The page may name a waiter that a key or a stop request wakes; the
-// timeout wakes it as well, whichever comes first, and only once.
+// timeout wakes it as well, whichever comes first, and only once. A wait
+// without a limit is the program reading the keyboard, its screen complete;
+// the page is told (its figures count the time to the first one).
 EM_JS(void, fk3_wait_for_key, (int limitMs), {
   Asyncify.handleSleep(function(wakeUp) {
+    if (limitMs < 0 && Module.onKeyWait) Module.onKeyWait();
     var timer = 0;
     var woken = false;
     var done = function() {
