@@ -25,6 +25,10 @@ void WebKeys::moveInto(pc::bios::Keyboard& keyboard) {
   }
 }
 
+void WebKeys::waitForPage(std::optional<std::chrono::milliseconds> limit) {
+  clock_.passing([limit] { browser::waitForKey(limit); });
+}
+
 std::optional<pc::KeyStroke> WebKeys::take() {
   if (typed_.empty()) return std::nullopt;
   const pc::KeyStroke key = typed_.front();
@@ -37,7 +41,7 @@ pc::KeyStroke WebKeys::waitForKey() {
     checkStop();
     if (const auto key = take()) return *key;
     refresh_();
-    browser::waitForKey(std::nullopt);
+    waitForPage(std::nullopt);
   }
 }
 
@@ -50,7 +54,7 @@ std::optional<pc::KeyStroke> WebKeys::keyAfterEmptyPoll() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastEmptyPoll_ < kPollLoopGap) {
     refresh_();
-    browser::waitForKey(kPollSleep);
+    waitForPage(kPollSleep);
     checkStop();
   }
   std::optional<pc::KeyStroke> key = take();

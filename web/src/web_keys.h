@@ -8,6 +8,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
+#include "web_clock.h"
 
 namespace web {
 
@@ -27,7 +28,8 @@ class WebKeys final : public pc::KeySource {
   static constexpr std::chrono::milliseconds kPollLoopGap{5};
   static constexpr std::chrono::milliseconds kPollSleep{20};
 
-  explicit WebKeys(std::function<void()> refresh) : refresh_(std::move(refresh)) {}
+  WebKeys(WebClock& clock, std::function<void()> refresh)
+      : clock_(clock), refresh_(std::move(refresh)) {}
 
   // From the page: a key typed, and a request to stop the run.
   void press(pc::KeyStroke key);
@@ -43,7 +45,9 @@ class WebKeys final : public pc::KeySource {
 
  private:
   std::optional<pc::KeyStroke> take();
+  void waitForPage(std::optional<std::chrono::milliseconds> limit);
 
+  WebClock& clock_;
   std::function<void()> refresh_;
   std::deque<pc::KeyStroke> typed_;
   bool stopAsked_ = false;

@@ -27,7 +27,7 @@ struct InstallerRun::Parts {
       : layers(look),
         clock([this] { refresh(); }),
         machine(clock),
-        keys([this] { refresh(); }),
+        keys(clock, [this] { refresh(); }),
         session(keys, [this] { refresh(); }),
         bios(machine, *pc::bios::displayPreset(options.display), keys, sound),
         kernel(machine) {

@@ -149,3 +149,36 @@ test("the canvas shows the first screen pixel for pixel as the command line's PN
   }
   await page.close();
 });
+
+// The tones of the command line's trace ("TONE 880.6 Hz divisor 1355 for
+// 17.164 ms") for the same keys.
+function nativeTones(keys) {
+  const driveC = mkdtempSync(join(scratch, "c-"));
+  const trace = join(scratch, "tones.trace");
+  try {
+    execFileSync(nativeProgram, ["--drive", `A=${sampleDisk},floppy,readonly`,
+      "--drive", `C=${driveC}`, "--keys", keys, "--trace", trace]);
+  } catch (error) {
+    if (error.status !== 3) throw error;
+  }
+  return [...readFileSync(trace, "utf8").matchAll(/TONE ([\d.]+) Hz divisor \d+ for ([\d.]+) ms/g)]
+    .map((match) => ({ frequencyHz: match[1], durationMs: match[2] }));
+}
+
+test("a refusal's tune goes to the speaker with the command line's tones", async () => {
+  const page = await openInstaller(browser, server.url);
+  await page.keyboard.down("Alt");
+  await page.keyboard.press("KeyC");
+  await page.keyboard.up("Alt");
+  await page.keyboard.type("A:\\X");
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Escape");
+  assert.equal(await waitForStatus(page), 3);
+  const tones = await page.evaluate(() => window.installerPage.tones.map((tone) => ({
+    frequencyHz: tone.frequencyHz.toFixed(1), durationMs: tone.durationMs.toFixed(3),
+  })));
+  const expected = nativeTones("{Alt+C}A:\\X{Enter}{Esc}");
+  assert.ok(expected.length > 0);
+  assert.deepEqual(tones, expected);
+  await page.close();
+});
