@@ -1,10 +1,12 @@
 #include "export_directory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "pc/kernel/dos_time.h"
 #include "pc/kernel/host_drive.h"
 
 namespace web {
@@ -44,6 +46,8 @@ class ExportDirectory : public ::testing::Test {
 TEST_F(ExportDirectory, CopiesEveryFileOfTheDirectoryAndNoSubdirectory) {
   const std::string big(10000, 'x');  // more than one transfer
   write(root_ / "drive" / "FK3" / "FK.COM", big);
+  fs::last_write_time(root_ / "drive" / "FK3" / "FK.COM",
+                      fs::last_write_time(root_ / "drive") - std::chrono::hours(24 * 400));
   write(root_ / "drive" / "FK3" / "EMPTY.DAT", "");
   write(root_ / "drive" / "FK3" / "SUB" / "INNER.TXT", "inner");
   write(root_ / "drive" / "OUTSIDE.TXT", "outside");
@@ -55,6 +59,13 @@ TEST_F(ExportDirectory, CopiesEveryFileOfTheDirectoryAndNoSubdirectory) {
   EXPECT_EQ(fs::file_size(root_ / "out" / "FK3" / "EMPTY.DAT"), 0u);
   EXPECT_FALSE(fs::exists(root_ / "out" / "FK3" / "SUB"));
   EXPECT_FALSE(fs::exists(root_ / "out" / "FK3" / "OUTSIDE.TXT"));
+
+  // The copy has the date and time that DOS shows for the file.
+  pc::kernel::DirEntry entry;
+  ASSERT_TRUE(drive.stat({"FK3", "FK.COM"}, entry).ok());
+  struct stat copied {};
+  ASSERT_EQ(::stat((root_ / "out" / "FK3" / "FK.COM").c_str(), &copied), 0);
+  EXPECT_EQ(copied.st_mtime, pc::kernel::timeOf(entry.stamp));
 }
 
 TEST_F(ExportDirectory, MissingDirectoryIsAnError) {

@@ -248,7 +248,8 @@
       const tree = {};
       for (const name of fs.readdir(EXPORT_ROOT + "/" + folder)) {
         if (name === "." || name === "..") continue;
-        tree[name] = fs.readFile(EXPORT_ROOT + "/" + folder + "/" + name);
+        const path = EXPORT_ROOT + "/" + folder + "/" + name;
+        tree[name] = [fs.readFile(path), { mtime: fs.stat(path).mtime }];
       }
       const zip = fflate.zipSync({ [folder]: tree }, { level: 6 });
       offerDownload(folder + ".zip", zip, "application/zip",
@@ -281,16 +282,23 @@
   }
 
   // Stops the run in progress, if any, and starts a new one with the drives
-  // and adapter as they are now set.
-  async function restart() {
-    if (running) {
-      program._fk3_stop();
-      await running;
-    }
-    running = runOnce().finally(() => {
-      running = null;
+  // and adapter as they are now set. Requests that come while one is being
+  // served wait their turn, so that only one run is ever in progress.
+  let restarting = Promise.resolve();
+  function restart() {
+    restarting = restarting.then(async () => {
+      if (running) {
+        program._fk3_stop();
+        await running;
+      }
+      const run = runOnce();
+      running = run;
+      run.finally(() => {
+        if (running === run) running = null;
+      });
+      screenElement.focus();
     });
-    screenElement.focus();
+    return restarting;
   }
 
   async function readFile(file) {

@@ -1,8 +1,12 @@
 #include "export_directory.h"
 
+#include <utime.h>
+
 #include <array>
 #include <fstream>
 #include <stdexcept>
+
+#include "pc/kernel/dos_time.h"
 
 namespace web {
 
@@ -34,6 +38,13 @@ void copyOut(pc::kernel::Drive& drive, const pc::kernel::Path& path,
   file->close(std::nullopt);
   out.close();
   if (!out) throw std::runtime_error(target.string() + ": cannot be written");
+  // The copy keeps the file's date and time on the drive, which the zip
+  // then carries.
+  const std::time_t stamp = pc::kernel::timeOf(entry.stamp);
+  const utimbuf times{stamp, stamp};
+  if (::utime(target.c_str(), &times) != 0) {
+    throw std::runtime_error(target.string() + ": its time cannot be set");
+  }
 }
 
 }  // namespace

@@ -62,14 +62,4 @@ std::optional<pc::KeyStroke> WebKeys::keyAfterEmptyPoll() {
   return key;
 }
 
-void WebSession::requested(std::uint8_t, const pc::Registers&) {
-  keys_.checkStop();
-  if (keyboard_ != nullptr) keys_.moveInto(*keyboard_);
-  if (std::chrono::steady_clock::now() - lastYield_ >= kLongestWithoutYield) {
-    refresh_();
-    browser::yield();
-    yielded();
-  }
-}
-
 }  // namespace web

@@ -18,8 +18,8 @@ struct Stopped {};
 
 // The keyboard of a person at the page. Keys arrive between the program's
 // steps, whenever the browser delivers them; they wait in a queue that the
-// keyboard interrupt would empty into the BIOS buffer, which the session
-// below does at every BIOS and DOS request. While the program waits for a
+// keyboard interrupt would empty into the BIOS buffer, which WebSession
+// does at every BIOS and DOS request. While the program waits for a
 // key the page is idle until one comes.
 class WebKeys final : public pc::KeySource {
  public:
@@ -52,30 +52,6 @@ class WebKeys final : public pc::KeySource {
   std::deque<pc::KeyStroke> typed_;
   bool stopAsked_ = false;
   std::chrono::steady_clock::time_point lastEmptyPoll_{};
-};
-
-// Sees every BIOS and DOS request: ends the run when it is asked to stop,
-// moves typed keys into the BIOS buffer, and when 30 ms of work have passed
-// without a wait, lets the page draw and take its events.
-class WebSession final : public pc::InterruptObserver {
- public:
-  static constexpr std::chrono::milliseconds kLongestWithoutYield{30};
-
-  WebSession(WebKeys& keys, std::function<void()> refresh)
-      : keys_(keys), refresh_(std::move(refresh)) {}
-  void attach(pc::bios::Keyboard& keyboard) { keyboard_ = &keyboard; }
-  // A wait has just handed control to the browser.
-  void yielded() { lastYield_ = std::chrono::steady_clock::now(); }
-
-  void requested(std::uint8_t number, const pc::Registers& in) override;
-  void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
-  bool watchesAnswers() const override { return false; }
-
- private:
-  WebKeys& keys_;
-  std::function<void()> refresh_;
-  pc::bios::Keyboard* keyboard_ = nullptr;
-  std::chrono::steady_clock::time_point lastYield_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace web

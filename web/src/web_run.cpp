@@ -17,6 +17,7 @@
 #include "screen_layers.h"
 #include "web_clock.h"
 #include "web_keys.h"
+#include "web_session.h"
 #include "web_sound.h"
 
 namespace web {

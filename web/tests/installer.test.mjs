@@ -44,18 +44,23 @@ async function installByKeyboard(page) {
   return waitForStatus(page);
 }
 
-// Clicks the zip's link and reads the file the browser saved.
-async function downloadZip(page) {
+// Clicks a download link and gives the path of the file the browser saved
+// (it keeps a partial download under another name).
+async function download(page, name) {
   const folder = mkdtempSync(join(scratch, "download-"));
   const session = await page.createCDPSession();
   await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
-  await page.click("#downloads a[download$='.zip']");
-  const saved = join(folder, "FK3.zip");
+  await page.click(`#downloads a[download='${name}']`);
+  const saved = join(folder, name);
   for (let waited = 0; !existsSync(saved); waited += 50) {
-    if (waited > 10000) throw new Error("the zip was never saved");
+    if (waited > 10000) throw new Error(`${name} was never saved`);
     await new Promise((done) => setTimeout(done, 50));
   }
-  return unzipSync(new Uint8Array(readFileSync(saved)));
+  return saved;
+}
+
+async function downloadZip(page) {
+  return unzipSync(new Uint8Array(readFileSync(await download(page, "FK3.zip"))));
 }
 
 function assertHoldsSampleDisk(zip) {
@@ -180,5 +185,21 @@ test("a refusal's tune goes to the speaker with the command line's tones", async
   const expected = nativeTones("{Alt+C}A:\\X{Enter}{Esc}");
   assert.ok(expected.length > 0);
   assert.deepEqual(tones, expected);
+  await page.close();
+});
+
+test("with a hard-disk image as C:, the page offers the image with the installed files", async () => {
+  const image = join(scratch, "HARDDISK.IMG");
+  execFileSync("mkfs.fat", ["-F", "16", "-C", image, "16384"], { stdio: "ignore" });
+  const page = await openInstaller(browser, server.url);
+  const picker = await page.$("#pick-c");
+  await picker.uploadFile(image);
+  await page.waitForFunction(() => window.installerPage.runs === 2);
+  assert.equal(await installByKeyboard(page), 0);
+  const saved = await download(page, "HARDDISK.IMG");
+  for (const name of sampleFiles()) {
+    const copied = execFileSync("mtype", ["-i", saved, "::/FK3/" + name]);
+    assert.ok(copied.equals(readFileSync(join(sampleDisk, name))), `${name} differs in the image`);
+  }
   await page.close();
 });
