@@ -5,7 +5,7 @@
 
 (function () {
   // Where the page keeps the drives in the program's in-memory file system.
-  const SAMPLE_DISK = "/sample-disk";
+  const SAMPLE_DISK = "/sample-disk.img";
   const FLOPPY_IMAGE = "/disks/A.IMG";
   const HARD_DISK_IMAGE = "/disks/C.IMG";
   const MEMORY_DRIVE_C = "/drive-c";
@@ -36,13 +36,15 @@
   const adapterSelect = document.getElementById("adapter");
 
   const drives = {
-    a: null, // the user's floppy image as { name, bytes }, or the sample disk
-    c: null, // the user's hard-disk image, or a drive in memory
+    a: "sample", // the disk in drive A: the user's floppy image as { name, bytes },
+    //              "sample" for the sample disk or null for none
+    c: null, // the user's hard-disk image, or null for a drive in memory
   };
 
   // What the tests and the benchmark read.
   const page = {
     runs: 0,
+    disksInserted: 0,
     status: null,
     message: "",
     firstScreenMs: null,
@@ -196,18 +198,26 @@
     }
   }
 
+  // Puts the chosen disk in drive A:. A new file at the drive's path is a
+  // new disk to the drive, so this may happen while the program runs, at any
+  // moment it has handed the page control; a file it still has open stays
+  // readable as on the old disk. The sample disk is write-protected.
+  function insertFloppy() {
+    const fs = program.FS;
+    removeTree(FLOPPY_IMAGE);
+    if (drives.a === null) return;
+    const bytes = drives.a === "sample" ? fs.readFile(SAMPLE_DISK) : drives.a.bytes;
+    fs.writeFile(FLOPPY_IMAGE, bytes);
+    fs.chmod(FLOPPY_IMAGE, drives.a === "sample" ? 0o444 : 0o644);
+  }
+
   function prepareDrives() {
     const fs = program.FS;
     removeTree("/disks");
     removeTree(MEMORY_DRIVE_C);
     fs.mkdir("/disks");
-    const options = [];
-    if (drives.a) {
-      fs.writeFile(FLOPPY_IMAGE, drives.a.bytes);
-      options.push("--drive", "A=" + FLOPPY_IMAGE + ",floppy");
-    } else {
-      options.push("--drive", "A=" + SAMPLE_DISK + ",floppy,readonly");
-    }
+    insertFloppy();
+    const options = ["--drive", "A=" + FLOPPY_IMAGE + ",floppy"];
     if (drives.c) {
       fs.writeFile(HARD_DISK_IMAGE, drives.c.bytes);
       options.push("--drive", "C=" + HARD_DISK_IMAGE);
@@ -305,10 +315,22 @@
     return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
   }
 
+  // A disk put in drive A: goes in at once when the installer runs (it may be
+  // asking for it); after a run the next one starts with it.
+  async function changeFloppy(disk, name) {
+    drives.a = disk;
+    document.getElementById("drive-a").textContent = name;
+    page.disksInserted += 1;
+    if (running) {
+      insertFloppy();
+      screenElement.focus();
+    } else {
+      await restart();
+    }
+  }
+
   async function useFloppy(file) {
-    drives.a = await readFile(file);
-    document.getElementById("drive-a").textContent = file.name;
-    await restart();
+    await changeFloppy(await readFile(file), file.name);
   }
 
   // ---- wiring
@@ -316,11 +338,10 @@
   document.getElementById("pick-a").addEventListener("change", (event) => {
     if (event.target.files.length) useFloppy(event.target.files[0]);
   });
-  document.getElementById("sample-a").addEventListener("click", () => {
-    drives.a = null;
-    document.getElementById("drive-a").textContent = "the sample disk";
-    restart();
-  });
+  document.getElementById("sample-a").addEventListener("click", () =>
+    changeFloppy("sample", "the sample disk"));
+  document.getElementById("eject-a").addEventListener("click", () =>
+    changeFloppy(null, "no disk"));
   document.getElementById("pick-c").addEventListener("change", async (event) => {
     if (!event.target.files.length) return;
     drives.c = await readFile(event.target.files[0]);

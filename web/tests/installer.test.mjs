@@ -3,7 +3,9 @@
 // canvas compared with the command line's PNG of the same screen.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import {
+  existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -91,23 +93,53 @@ test("Esc at the first screen leaves with status 3 and offers nothing to downloa
   await page.close();
 });
 
-test("a 720K floppy image dropped on the page is drive A: of the next run", async () => {
+// The sample disk's files with README.DOC changed, so that a copy from it
+// tells itself apart from a copy of the sample disk.
+function changedDisk() {
+  const files = Object.fromEntries(sampleFiles().map((name) =>
+    [name, readFileSync(join(sampleDisk, name))]));
+  files["README.DOC"] = Buffer.concat([files["README.DOC"], Buffer.from("\r\nA changed disk.\r\n")]);
+  return files;
+}
+
+function floppyImage(files) {
+  const folder = mkdtempSync(join(scratch, "disk-"));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes);
   const image = join(scratch, "FK3DISK.IMG");
+  rmSync(image, { force: true });
   execFileSync("mkfs.fat", ["-C", image, "720"], { stdio: "ignore" });
-  execFileSync("mcopy", ["-i", image, ...sampleFiles().map((name) => join(sampleDisk, name)),
+  execFileSync("mcopy", ["-i", image, ...Object.keys(files).map((name) => join(folder, name)),
     "::/"], { stdio: "ignore" });
+  return image;
+}
+
+test("a 720K floppy image dropped at the disk prompt is the disk the files come from", async () => {
+  const files = changedDisk();
+  const image = floppyImage(files);
   const page = await openInstaller(browser, server.url);
-  const bytes = readFileSync(image).toString("base64");
+  await page.keyboard.press("Enter");
+  await waitForScreen(page, "will be installed in C:\\FK3");
+  await page.keyboard.press("Enter");
+  await waitForScreen(page, "Insert the FolioKeeperSuite 3 disk");
   await page.evaluate((base64, name) => {
     const data = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
     const transfer = new DataTransfer();
     transfer.items.add(new File([data], name));
     window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
-  }, bytes, "FK3DISK.IMG");
-  await page.waitForFunction(() => window.installerPage.runs === 2);
+  }, readFileSync(image).toString("base64"), "FK3DISK.IMG");
+  await page.waitForFunction(() => window.installerPage.disksInserted === 1);
   assert.equal(await page.$eval("#drive-a", (element) => element.textContent), "FK3DISK.IMG");
-  assert.equal(await installByKeyboard(page), 0);
-  assertHoldsSampleDisk(await downloadZip(page));
+  await page.keyboard.press("Enter");
+  await waitForScreen(page, "Copying Complete!");
+  await page.keyboard.press("Enter");
+  assert.equal(await waitForStatus(page), 0);
+  assert.equal(await page.evaluate(() => window.installerPage.runs), 1);
+  const zip = await downloadZip(page);
+  assert.deepEqual(Object.keys(zip).filter((name) => !name.endsWith("/")).sort(),
+    Object.keys(files).sort().map((name) => "FK3/" + name));
+  for (const [name, bytes] of Object.entries(files)) {
+    assert.ok(Buffer.from(zip["FK3/" + name]).equals(bytes), `${name} differs from the disk`);
+  }
   await page.close();
 });
 
