@@ -26,6 +26,6 @@ scripts/fuzz.sh "${FK3_FUZZ_SECONDS:-20}"
 echo "== the web page in headless Chromium"
 scripts/deps.sh chromium
 (cd web && npm ci --no-audit --no-fund)
-FK3_JOBS="$jobs" scripts/web.sh --build
+FK3_JOBS="$jobs" FK3_FONT_TABLE="$PWD/build-test/src/host/picture/font_table.cpp" scripts/web.sh --build
 FK3_NATIVE=build-test/fk3-install node --test web/tests/
 scripts/valgrind.sh build-test/fk3-install

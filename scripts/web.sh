@@ -33,9 +33,14 @@ scripts/deps.sh "${extra[@]}"
 export NODE_PATH=/usr/share/nodejs
 
 jobs=${FK3_JOBS:-$(nproc)}
-cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=OFF >/dev/null
-cmake --build build-web/native --target host_picture -j"$jobs"
-font_table="$PWD/build-web/native/src/host/picture/font_table.cpp"
+# FK3_FONT_TABLE may name the tables of a native build made already (the
+# tests' own), which saves making them again.
+font_table=${FK3_FONT_TABLE:-}
+if [[ -z "$font_table" ]]; then
+  cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=OFF >/dev/null
+  cmake --build build-web/native --target host_picture -j"$jobs"
+  font_table="$PWD/build-web/native/src/host/picture/font_table.cpp"
+fi
 emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release \
   -DFK3_FONT_TABLE="$font_table" >/dev/null
 cmake --build build-web/wasm -j"$jobs"

@@ -149,7 +149,8 @@ function nativeFirstScreen(adapter) {
   const png = join(scratch, `first-${adapter}.png`);
   try {
     execFileSync(nativeProgram, ["--drive", `A=${sampleDisk},floppy,readonly`,
-      "--drive", `C=${driveC}`, "--display", adapter, "--keys", "", "--screen", png]);
+      "--drive", `C=${driveC}`, "--display", adapter, "--keys", "", "--screen", png],
+    { stdio: "ignore" });
   } catch (error) {
     if (error.status !== 65) throw error;  // the empty script stops at the first key wait
   }
