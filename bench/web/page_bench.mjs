@@ -45,7 +45,8 @@ async function firstScreenTimes(browser, url) {
     await page.goto(url);
     await page.waitForFunction(() => window.installerPage?.firstScreenMs !== null,
       { polling: 5 });
-    times.push(await page.evaluate(() => window.installerPage.firstScreenMs));
+    times.push(await page.evaluate(() => [window.installerPage.readyMs,
+      window.installerPage.firstScreenMs]));
     await context.close();
   }
   return times;
@@ -105,9 +106,13 @@ try {
   const kib = (bytes) => (bytes / 1024).toFixed(0) + " KiB";
   console.log(`page transfer size (wasm + js + html + css): ${kib(sizes.raw)} raw, ` +
     `${kib(sizes.gzip)} gzip -9, ${kib(sizes.brotli)} brotli`);
+  const screens = first.map(([, screen]) => screen);
+  const starts = first.map(([ready, screen]) => screen - ready);
   console.log(`page load to the first complete screen, median of ${LOADS}: ` +
-    `${median(first).toFixed(0)} ms (${Math.min(...first).toFixed(0)} to ` +
-    `${Math.max(...first).toFixed(0)}); target 300 ms`);
+    `${median(screens).toFixed(0)} ms (${Math.min(...screens).toFixed(0)} to ` +
+    `${Math.max(...screens).toFixed(0)}); target 300 ms`);
+  console.log(`  of which from the WebAssembly started to that screen: ` +
+    `${median(starts).toFixed(0)} ms`);
   console.log(`complete installation from the sample disk, median of ${INSTALLS}: ` +
     `${median(installs).toFixed(0)} ms (${Math.min(...installs).toFixed(0)} to ` +
     `${Math.max(...installs).toFixed(0)})`);

@@ -58,6 +58,8 @@ TEST(ScreenLayers, AllShownTheyAreThePictureOfTheScreenshots) {
     if (std::string_view(adapter) == "mda") screen.mode = 7;
     ScreenLayers layers(look);
     ASSERT_TRUE(layers.update(screen));
+    EXPECT_TRUE(layers.blinkShown()) << adapter;
+    EXPECT_TRUE(layers.cursorShown()) << adapter;
     EXPECT_EQ(composite(layers), rgba(host::picture::renderText(screen, look))) << adapter;
     // The base shows the blinking cell in its hidden phase and no cursor.
     pc::bios::ScreenSnapshot still = screen;
@@ -77,6 +79,13 @@ TEST(ScreenLayers, UpperLayersAreEmptyWithoutBlinkOrCursor) {
   layers.update(screen);
   EXPECT_FALSE(anyOpaque(layers.blink()));
   EXPECT_FALSE(anyOpaque(layers.cursor()));
+  EXPECT_FALSE(layers.blinkShown());
+  EXPECT_FALSE(layers.cursorShown());
+  screen.cursor.visible = true;
+  layers.update(screen);
+  EXPECT_FALSE(layers.blinkShown());
+  EXPECT_TRUE(layers.cursorShown());
+  EXPECT_TRUE(anyOpaque(layers.cursor()));
 }
 
 TEST(ScreenLayers, DrawAgainOnlyWhenTheScreenChanged) {

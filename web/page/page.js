@@ -47,6 +47,7 @@
     disksInserted: 0,
     status: null,
     message: "",
+    readyMs: null,
     firstScreenMs: null,
     tones: [],
     screenText: () => (program ? program.UTF8ToString(program._fk3_screen_text()) : ""),
@@ -60,6 +61,8 @@
 
   // ---- the screen
 
+  // The layers straight from the program's memory (an upper layer that
+  // shows nothing comes as 0, and is cleared).
   function showLayers(base, blink, cursor, width, height) {
     const heap = program.HEAPU8;
     [base, blink, cursor].forEach((pointer, index) => {
@@ -69,8 +72,13 @@
         canvas.height = height;
         fitScreen();
       }
+      const context = canvas.getContext("2d");
+      if (pointer === 0) {
+        context.clearRect(0, 0, width, height);
+        return;
+      }
       const pixels = new Uint8ClampedArray(heap.buffer, pointer, width * height * 4);
-      canvas.getContext("2d").putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+      context.putImageData(new ImageData(pixels, width, height), 0, 0);
     });
   }
 
@@ -381,6 +389,8 @@
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   }).then((module) => {
+    // For the figures: the WebAssembly fetched, compiled and started.
+    page.readyMs = performance.now();
     program = module;
     fitScreen();
     restart();

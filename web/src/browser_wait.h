@@ -21,7 +21,8 @@ void yield();
 // For at least this long.
 void sleep(std::chrono::milliseconds duration);
 
-// Hands the page the picture of the screen to show.
+// Hands the page the picture of the screen to show; an upper layer that
+// shows nothing is null.
 struct Frame {
   const std::uint8_t* base = nullptr;
   const std::uint8_t* blink = nullptr;

@@ -29,6 +29,9 @@ class ScreenLayers {
   const std::vector<std::uint8_t>& base() const { return base_; }
   const std::vector<std::uint8_t>& blink() const { return blink_; }
   const std::vector<std::uint8_t>& cursor() const { return cursor_; }
+  // Whether the upper layers show anything at all.
+  bool blinkShown() const { return blinkShown_; }
+  bool cursorShown() const { return cursorShown_; }
   // The screen the layers show.
   const pc::bios::ScreenSnapshot& screen() const { return *drawn_; }
 
@@ -38,6 +41,8 @@ class ScreenLayers {
   std::vector<std::uint8_t> base_;
   std::vector<std::uint8_t> blink_;
   std::vector<std::uint8_t> cursor_;
+  bool blinkShown_ = false;
+  bool cursorShown_ = false;
 };
 
 }  // namespace web

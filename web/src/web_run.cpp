@@ -41,8 +41,9 @@ struct InstallerRun::Parts {
   void refresh() {
     session.yielded();
     if (!layers.update(bios.screen().active())) return;
-    browser::show({layers.base().data(), layers.blink().data(), layers.cursor().data(),
-                   layers.width(), layers.height()});
+    browser::show({layers.base().data(), layers.blinkShown() ? layers.blink().data() : nullptr,
+                   layers.cursorShown() ? layers.cursor().data() : nullptr, layers.width(),
+                   layers.height()});
   }
 
   ScreenLayers layers;
