@@ -270,8 +270,9 @@
         tree[name] = [fs.readFile(path), { mtime: fs.stat(path).mtime }];
       }
       const zip = fflate.zipSync({ [folder]: tree }, { level: 6 });
+      const directory = program.UTF8ToString(program._fk3_installed_directory());
       offerDownload(folder + ".zip", zip, "application/zip",
-        "Download C:\\" + folder + " (" + folder + ".zip)");
+        "Download " + directory + " (" + folder + ".zip)");
     }
   }
 

@@ -81,4 +81,8 @@ EMSCRIPTEN_KEEPALIVE const char* fk3_message() {
   return current ? current->complaint().c_str() : "";
 }
 
+EMSCRIPTEN_KEEPALIVE const char* fk3_installed_directory() {
+  return current ? current->installedDirectory().c_str() : "";
+}
+
 }  // extern "C"

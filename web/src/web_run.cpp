@@ -62,14 +62,18 @@ InstallerRun::~InstallerRun() = default;
 
 namespace {
 
-// The directory that a completed installation has made current, copied out.
-void exportTarget(pc::kernel::Kernel& kernel) {
+// The directory that a completed installation has made current, copied out;
+// gives its DOS name.
+std::string exportTarget(pc::kernel::Kernel& kernel) {
   const std::uint8_t drive = kernel.currentDrive();
   const pc::kernel::Path& directory = kernel.currentDirectory(drive);
-  const std::string name =
-      directory.empty() ? std::string(1, static_cast<char>('A' + drive)) : directory.back();
+  const char letter = static_cast<char>('A' + drive);
+  const std::string name = directory.empty() ? std::string(1, letter) : directory.back();
   exportDirectory(*kernel.drive(drive), directory,
                   std::filesystem::path(InstallerRun::kExportRoot) / name);
+  std::string dosName = std::string(1, letter) + ":";
+  for (const std::string& part : directory) dosName += "\\" + part;
+  return directory.empty() ? dosName + "\\" : dosName;
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ int InstallerRun::run() {
       status = exit.returnCode;
     }
     parts_->refresh();
-    if (status == 0) exportTarget(parts_->kernel);
+    if (status == 0) installed_ = exportTarget(parts_->kernel);
   } catch (const host::UsageError& error) {
     status = 64;
     complaint_ = error.what();

@@ -31,6 +31,9 @@ class InstallerRun {
 
   // What went wrong, for the page to show; empty when nothing did.
   const std::string& complaint() const { return complaint_; }
+  // The directory a completed installation copied to kExportRoot, as DOS
+  // names it ("C:\FK3"); empty before.
+  const std::string& installedDirectory() const { return installed_; }
 
   // From the page, at any moment the program has handed it control.
   void press(pc::KeyStroke key);
@@ -44,6 +47,7 @@ class InstallerRun {
   std::vector<std::string> arguments_;
   std::unique_ptr<Parts> parts_;
   std::string complaint_;
+  std::string installed_;
 };
 
 }  // namespace web

@@ -78,6 +78,8 @@ test("installs from the sample disk by keyboard, and the zip holds the disk's 36
   const page = await openInstaller(browser, server.url);
   assert.equal(await installByKeyboard(page), 0);
   assert.match(await page.$eval("#status", (element) => element.textContent), /status 0/);
+  assert.match(await page.$eval("#downloads a", (element) => element.textContent),
+    /^Download C:\\FK3 \(FK3\.zip\)$/);
   const zip = await downloadZip(page);
   assert.equal(sampleFiles().length, 36);
   assertHoldsSampleDisk(zip);
