@@ -87,6 +87,17 @@ test("installs from the sample disk by keyboard, and the zip holds the disk's 36
   await page.close();
 });
 
+test("the built-in disk holds the sample disk's files and nothing else", () => {
+  const image = join(repository, "build-web", "wasm", "web", "sample-disk.img");
+  const listed = execFileSync("mdir", ["-b", "-a", "-i", image, "::/"], { encoding: "utf8" });
+  assert.deepEqual(listed.trim().split("\n").map((line) => line.replace("::/", "")).sort(),
+    sampleFiles());
+  for (const name of sampleFiles()) {
+    assert.ok(execFileSync("mtype", ["-i", image, "::/" + name])
+      .equals(readFileSync(join(sampleDisk, name))), `${name} differs on the built-in disk`);
+  }
+});
+
 test("Esc at the first screen leaves with status 3 and offers nothing to download", async () => {
   const page = await openInstaller(browser, server.url);
   await page.keyboard.press("Escape");
