@@ -82,12 +82,13 @@
     });
   }
 
-  // The largest whole number of screen pixels per dot that fits the window.
+  // The largest whole number of screen pixels per dot that fits the window
+  // (up to three), or, in a window narrower than the screen, what fits.
   function fitScreen() {
     const width = canvases[0].width || 720;
     const height = canvases[0].height || 400;
     const room = Math.max(1, document.querySelector("main").clientWidth - 8);
-    const scale = Math.max(1, Math.min(3, Math.floor(room / width)));
+    const scale = room < width ? room / width : Math.min(3, Math.floor(room / width));
     for (const canvas of canvases) {
       canvas.style.width = width * scale + "px";
       canvas.style.height = height * scale + "px";
