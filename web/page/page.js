@@ -65,13 +65,15 @@
   // shows nothing comes as 0, and is cleared).
   function showLayers(base, blink, cursor, width, height) {
     const heap = program.HEAPU8;
-    [base, blink, cursor].forEach((pointer, index) => {
-      const canvas = canvases[index];
-      if (canvas.width !== width || canvas.height !== height) {
+    if (canvases[0].width !== width || canvases[0].height !== height) {
+      for (const canvas of canvases) {
         canvas.width = width;
         canvas.height = height;
-        fitScreen();
       }
+      fitScreen();
+    }
+    [base, blink, cursor].forEach((pointer, index) => {
+      const canvas = canvases[index];
       const context = canvas.getContext("2d");
       if (pointer === 0) {
         context.clearRect(0, 0, width, height);
@@ -254,24 +256,42 @@
     downloadsElement.appendChild(link);
   }
 
+  // The zip writer, loaded the first time it is needed: most of the page's
+  // visitors never download, and the first screen should not wait for it.
+  let zipWriter = null;
+  function loadZipWriter() {
+    zipWriter ??= new Promise((loaded, failed) => {
+      const script = document.createElement("script");
+      script.src = "fflate.js";
+      script.onload = () => loaded(window.fflate);
+      script.onerror = () => failed(new Error("fflate.js cannot be loaded"));
+      document.head.appendChild(script);
+    });
+    return zipWriter;
+  }
+
   // The directory that the installation made current, as a zip file of it.
-  function offerInstalledFiles() {
+  async function offerInstalledFiles() {
     const fs = program.FS;
+    const directory = program.UTF8ToString(program._fk3_installed_directory());
     let folders;
     try {
       folders = fs.readdir(EXPORT_ROOT).filter((name) => name !== "." && name !== "..");
     } catch (error) {
       return;
     }
-    for (const folder of folders) {
+    const trees = folders.map((folder) => {
       const tree = {};
       for (const name of fs.readdir(EXPORT_ROOT + "/" + folder)) {
         if (name === "." || name === "..") continue;
         const path = EXPORT_ROOT + "/" + folder + "/" + name;
         tree[name] = [fs.readFile(path), { mtime: fs.stat(path).mtime }];
       }
+      return [folder, tree];
+    });
+    const fflate = await loadZipWriter();
+    for (const [folder, tree] of trees) {
       const zip = fflate.zipSync({ [folder]: tree }, { level: 6 });
-      const directory = program.UTF8ToString(program._fk3_installed_directory());
       offerDownload(folder + ".zip", zip, "application/zip",
         "Download " + directory + " (" + folder + ".zip)");
     }
@@ -288,16 +308,18 @@
     const status = await program.ccall("fk3_run", "number", ["string"], [options],
       { async: true });
     if (status === STOPPED) return status;
-    page.status = status;
-    page.message = program.UTF8ToString(program._fk3_message());
+    const message = program.UTF8ToString(program._fk3_message());
     const meaning = STATUS_TEXT[status] || "ended";
     statusElement.textContent = "The installer ended with status " + status + " (" + meaning +
-      ")" + (page.message ? ": " + page.message : ".");
-    if (status === 0) offerInstalledFiles();
+      ")" + (message ? ": " + message : ".");
     if (drives.c) {
       offerDownload(drives.c.name, program.FS.readFile(HARD_DISK_IMAGE),
         "application/octet-stream", "Download the C: image (" + drives.c.name + ")");
     }
+    if (status === 0) await offerInstalledFiles();
+    // Last, so that whoever waits for the end finds the downloads in place.
+    page.message = message;
+    page.status = status;
     return status;
   }
 

@@ -31,7 +31,11 @@ bool anyBlinking(const pc::bios::ScreenSnapshot& screen) {
 // Every pixel of `top` in RGBA; with `under`, only those that differ from
 // it, and the rest transparent. Says whether any pixel is opaque.
 bool toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>& out) {
-  out.assign(top.pixels.size() * 4, 0);
+  if (under != nullptr) {
+    out.assign(top.pixels.size() * 4, 0);
+  } else {
+    out.resize(top.pixels.size() * 4);  // every pixel is written below
+  }
   bool opaque = false;
   for (std::size_t i = 0; i < top.pixels.size(); ++i) {
     const std::uint8_t index = top.pixels[i];
