@@ -52,6 +52,7 @@
     tones: [],
     screenText: () => (program ? program.UTF8ToString(program._fk3_screen_text()) : ""),
     pixels: compositePixels,
+    audioState: () => (sound.context ? sound.context.state : "closed"),
   };
   window.installerPage = page;
 
@@ -132,6 +133,7 @@
 
   function openAudio() {
     if (sound.context || typeof AudioContext === "undefined") return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     sound.context = new AudioContext();
     sound.gain = sound.context.createGain();
     sound.gain.gain.value = 0.08;
@@ -140,6 +142,11 @@
 
   function toneStarted(frequencyHz, atMs) {
     page.tones.push({ frequencyHz, atMs, durationMs: null });
+    // The audio opens with the first tone, not with the page or the first key:
+    // opening it takes the browser tens of milliseconds, and a browser lets a
+    // page sound only once the person has used it (a key is pressed before
+    // any tune).
+    openAudio();
     const context = sound.context;
     if (!context) return;
     const follows = Math.abs(atMs - sound.lastEndPc) < 0.5 && sound.lastEndAudio > context.currentTime;
@@ -179,7 +186,7 @@
         target instanceof HTMLButtonElement) {
       return;
     }
-    openAudio();
+    // Audio opened before the page was used waits for this first gesture.
     if (sound.context && sound.context.state === "suspended") sound.context.resume();
     const text = program._fk3_key_text();
     program.stringToUTF8(event.key, text, KEY_TEXT_SIZE);

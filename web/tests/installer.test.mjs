@@ -231,6 +231,7 @@ test("a refusal's tune goes to the speaker with the command line's tones", async
   const expected = nativeTones("{Alt+C}A:\\X{Enter}{Esc}");
   assert.ok(expected.length > 0);
   assert.deepEqual(tones, expected);
+  assert.equal(await page.evaluate(() => window.installerPage.audioState()), "running");
   await page.close();
 });
 
