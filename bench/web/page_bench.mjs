@@ -71,7 +71,7 @@ async function installTimes(browser, url) {
       });
       const start = performance.now();
       for (const stop of stops) {
-        await until(() => installer.screenText().includes(stop));
+        await until(() => installer.waitingForKey() && installer.screenText().includes(stop));
         window.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter" }));
       }
       await until(() => installer.status !== null);

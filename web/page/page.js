@@ -44,6 +44,7 @@
   // What the tests and the benchmark read.
   const page = {
     runs: 0,
+    keyWaits: 0, // of the run in progress
     disksInserted: 0,
     status: null,
     message: "",
@@ -53,6 +54,8 @@
     screenText: () => (program ? program.UTF8ToString(program._fk3_screen_text()) : ""),
     pixels: compositePixels,
     audioState: () => (sound.context ? sound.context.state : "closed"),
+    // The program is waiting for a key (not merely letting the page draw).
+    waitingForKey: () => Boolean(program && program.fk3KeyWaiter),
   };
   window.installerPage = page;
 
@@ -121,6 +124,7 @@
   // that is the first complete screen, since the page began to load.
   function keyWait() {
     if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
+    page.keyWaits += 1;
   }
 
   // ---- the speaker
@@ -309,6 +313,7 @@
     page.status = null;
     page.message = "";
     page.runs += 1;
+    page.keyWaits = 0;
     setBlinkRates(adapterSelect.value);
     statusElement.textContent = "Running: type into the screen.";
     const options = prepareDrives().join("\n");

@@ -92,11 +92,14 @@ export function screenText(page) {
   return page.evaluate(() => window.installerPage.screenText());
 }
 
-// Waits until the screen shows the text; fails with the screen as it is.
+// Waits until the screen shows the text and the program waits for a key, so
+// that a key pressed next is not typed ahead into a drain; fails with the
+// screen as it is.
 export async function waitForScreen(page, text, timeoutMs = 10000) {
   try {
     await page.waitForFunction((wanted) => window.installerPage &&
-      window.installerPage.screenText().includes(wanted), { timeout: timeoutMs, polling: 20 }, text);
+      window.installerPage.waitingForKey() && window.installerPage.screenText().includes(wanted),
+    { timeout: timeoutMs, polling: 20 }, text);
   } catch (error) {
     const screen = await screenText(page).catch(() => "(no screen)");
     throw new Error(`the screen never showed "${text}"; it shows:\n${screen}`);

@@ -172,10 +172,12 @@ function nativeFirstScreen(adapter) {
 
 test("the canvas shows the first screen pixel for pixel as the command line's PNG", async () => {
   const page = await openInstaller(browser, server.url);
-  for (const adapter of ["vga", "mda", "cga", "ega"]) {
+  for (const adapter of ["mda", "vga", "cga", "ega"]) {
+    // A new run on the adapter, waiting at its first screen.
+    const runs = await page.evaluate(() => window.installerPage.runs);
     await page.select("#adapter", adapter);
-    await page.waitForFunction((wanted) => document.getElementById("layer-base").width ===
-      wanted, {}, { vga: 720, mda: 720, cga: 640, ega: 640 }[adapter]);
+    await page.waitForFunction((before) => window.installerPage.runs === before + 1 &&
+      window.installerPage.keyWaits > 0, { polling: 10 }, runs);
     await waitForScreen(page, "where you would like the");
     const png = nativeFirstScreen(adapter).toString("base64");
     const differences = await page.evaluate(async (base64) => {
