@@ -98,7 +98,12 @@ int InstallerRun::run() {
       status = exit.returnCode;
     }
     parts_->refresh();
-    if (status == 0) installed_ = exportTarget(parts_->kernel);
+    // The installation stands whether or not its files can be offered.
+    try {
+      if (status == 0) installed_ = exportTarget(parts_->kernel);
+    } catch (const std::exception& error) {
+      complaint_ = std::string("the installed files cannot be offered: ") + error.what();
+    }
   } catch (const host::UsageError& error) {
     status = 64;
     complaint_ = error.what();
