@@ -430,5 +430,7 @@
     program = module;
     fitScreen();
     restart();
+  }, (error) => {
+    statusElement.textContent = "The installer could not be loaded: " + error;
   });
 })();
