@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import {
-  existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync,
+  existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync,
 } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -115,15 +115,35 @@ function changedDisk() {
   return files;
 }
 
+// The files' date and time on the disk: 4 March 1991, 05:06:08, local time.
+const DISK_STAMP = new Date(1991, 2, 4, 5, 6, 8);
+const DOS_DATE = ((1991 - 1980) << 9) | (3 << 5) | 4;
+const DOS_TIME = (5 << 11) | (6 << 5) | (8 / 2);
+
 function floppyImage(files) {
   const folder = mkdtempSync(join(scratch, "disk-"));
-  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes);
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(join(folder, name), bytes);
+    utimesSync(join(folder, name), DISK_STAMP, DISK_STAMP);
+  }
   const image = join(scratch, "FK3DISK.IMG");
   rmSync(image, { force: true });
   execFileSync("mkfs.fat", ["-C", image, "720"], { stdio: "ignore" });
-  execFileSync("mcopy", ["-i", image, ...Object.keys(files).map((name) => join(folder, name)),
-    "::/"], { stdio: "ignore" });
+  execFileSync("mcopy", ["-m", "-i", image,
+    ...Object.keys(files).map((name) => join(folder, name)), "::/"], { stdio: "ignore" });
   return image;
+}
+
+// The DOS date and time of each file in a zip, from its local headers.
+function zipStamps(bytes) {
+  const stamps = {};
+  for (let at = 0; bytes.readUInt32LE(at) === 0x04034b50;) {
+    const nameLength = bytes.readUInt16LE(at + 26);
+    const name = bytes.toString("latin1", at + 30, at + 30 + nameLength);
+    stamps[name] = { time: bytes.readUInt16LE(at + 10), date: bytes.readUInt16LE(at + 12) };
+    at += 30 + nameLength + bytes.readUInt16LE(at + 28) + bytes.readUInt32LE(at + 18);
+  }
+  return stamps;
 }
 
 test("a 720K floppy image dropped at the disk prompt is the disk the files come from", async () => {
@@ -147,11 +167,15 @@ test("a 720K floppy image dropped at the disk prompt is the disk the files come 
   await page.keyboard.press("Enter");
   assert.equal(await waitForStatus(page), 0);
   assert.equal(await page.evaluate(() => window.installerPage.runs), 1);
-  const zip = await downloadZip(page);
+  const saved = readFileSync(await download(page, "FK3.zip"));
+  const zip = unzipSync(new Uint8Array(saved));
   assert.deepEqual(Object.keys(zip).filter((name) => !name.endsWith("/")).sort(),
     Object.keys(files).sort().map((name) => "FK3/" + name));
+  const stamps = zipStamps(saved);
   for (const [name, bytes] of Object.entries(files)) {
     assert.ok(Buffer.from(zip["FK3/" + name]).equals(bytes), `${name} differs from the disk`);
+    assert.deepEqual(stamps["FK3/" + name], { time: DOS_TIME, date: DOS_DATE },
+      `${name} has not kept its date`);
   }
   await page.close();
 });
