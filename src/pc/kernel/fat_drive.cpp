@@ -1,8 +1,6 @@
 #include "pc/kernel/fat_drive.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "pc/kernel/block_device.h"
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/dos_name.h"
 #include "pc/kernel/dos_time.h"
@@ -65,7 +64,9 @@ Status FatDrive::mount() {
   if (!image) return notReady();
   std::uint64_t bytes = 0;
   if (S_ISBLK(info.st_mode)) {
-    if (::ioctl(image->fd(), BLKGETSIZE64, &bytes) != 0 || bytes == 0) return notReady();
+    const std::optional<std::uint64_t> size = blockDeviceBytes(image->fd());
+    if (!size) return notReady();
+    bytes = *size;
   } else {
     if (::fstat(image->fd(), &info) != 0 || !S_ISREG(info.st_mode)) return notReady();
     bytes = static_cast<std::uint64_t>(info.st_size);
@@ -133,13 +134,9 @@ std::shared_ptr<FatImage> FatDrive::openDevice() const {
     if (fd >= 0 || errno != EINVAL) break;
   }
   if (fd < 0) return nullptr;
-  int readOnly = 0;
-  if (writable && ::ioctl(fd, BLKROGET, &readOnly) == 0 && readOnly != 0) writable = false;
-  int blockBytes = 512;
-  if (::ioctl(fd, BLKSSZGET, &blockBytes) != 0 || blockBytes < 1) blockBytes = 512;
+  if (writable && blockDeviceReadOnly(fd)) writable = false;
   const bool direct = (::fcntl(fd, F_GETFL) & O_DIRECT) != 0;
-  return std::make_shared<FatImage>(fd, writable,
-                                    direct ? static_cast<std::uint32_t>(blockBytes) : 1);
+  return std::make_shared<FatImage>(fd, writable, direct ? blockDeviceLogicalBytes(fd) : 1);
 }
 
 Status FatDrive::ready() {
