@@ -37,11 +37,11 @@ struct CopyWorld {
     const fs::path a = scratch.path() / "a";
     bench::makeSourceDisk(a, bytesPerFile);
     pc::kernel::HostDriveOptions source;
-    source.directory = a;
+    source.path = a;
     source.floppy = true;
     kernel.mount(kDriveA, std::make_unique<pc::kernel::HostDrive>(source));
     pc::kernel::HostDriveOptions target;
-    target.directory = scratch.fresh("c");
+    target.path = scratch.fresh("c");
     kernel.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(target));
   }
 };

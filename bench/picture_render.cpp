@@ -38,14 +38,14 @@ pc::bios::ScreenSnapshot firstScreen(const fs::path& source, const fs::path& tar
   pc::bios::Bios bios(machine, pc::bios::displayPreset("vga").value(), keys, sound);
   pc::kernel::Kernel kernel(machine);
   pc::kernel::HostDriveOptions a;
-  a.directory = source;
+  a.path = source;
   a.floppy = true;
   kernel.mount(kDriveA, std::make_unique<pc::kernel::HostDrive>(a));
   pc::kernel::HostDriveOptions c;
-  c.directory = target;
+  c.path = target;
   kernel.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(c));
   try {
-    flow::RunProgram(machine);
+    flow::ProgramMain(machine);
   } catch (const pc::bios::KeysExhausted&) {
     // The first key wait, with its screen complete.
   }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const host::DriveOption drive = host::parseDriveOption(text);
     if (drive.letter < 'A' || drive.letter > 'Z') __builtin_trap();
-    if (drive.directory.empty()) __builtin_trap();
+    if (drive.path.empty()) __builtin_trap();
     for (const auto& bad : drive.badFiles) {
       if (!host::isDosFileName(bad.name)) __builtin_trap();
     }

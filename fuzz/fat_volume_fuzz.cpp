@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   pc::kernel::HostDriveOptions options;
-  options.directory = "/proc/self/fd/" + std::to_string(fd);
+  options.path = "/proc/self/fd/" + std::to_string(fd);
   {
     pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
     pc::kernel::DiskFigures figures;

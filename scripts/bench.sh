@@ -6,9 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What the benchmarks need beyond a compiler, installed only when missing.
-packages=(g++ cmake make pkg-config libncurses-dev libbenchmark-dev libgtest-dev libvterm-dev coreutils
-  libpng-dev zlib1g-dev console-setup-linux)
+# What building the program needs, then what the benchmarks need beyond
+# that, each installed only when missing.
+scripts/deps.sh build
+packages=(libbenchmark-dev libgtest-dev libvterm-dev coreutils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -22,7 +23,7 @@ fi
 
 build=${FK3_BENCH_BUILD:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=ON >/dev/null
-cmake --build "$build" --target benchmarks -j"$(nproc)" >/dev/null
+cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}" >/dev/null
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT

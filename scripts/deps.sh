@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whichever of the packages that a purpose needs is
-# missing; does nothing when all are there. The purpose is the argument:
+# missing, and of those named after it; does nothing when all are there.
+#   scripts/deps.sh [build|package|test] [PACKAGE...]
 #   build    building the program and running it (scripts/run.sh)
 #   package  that and building the Debian package (scripts/package.sh)
 #   test     everything the whole suite uses (scripts/test.sh; the default)
-# The compilers are the distribution's default ones, so that no version is
-# pinned here: its clang and the compiler runtime that goes with it.
+# More packages follow for a part of the project that needs them (the web
+# page's emscripten and chromium). The compilers are the distribution's
+# default ones, so that no version is pinned here: its clang and the compiler
+# runtime that goes with it.
 set -euo pipefail
 
 build=(
@@ -25,15 +28,23 @@ test=(
   mandoc groff-base man-db bash-completion zsh lintian
 )
 
-case ${1:-test} in
-  build) packages=("${build[@]}") ;;
-  package) packages=("${package[@]}") ;;
-  test) packages=("${test[@]}") ;;
-  *)
-    echo "usage: scripts/deps.sh [build|package|test]" >&2
+purpose=test
+case ${1:-} in
+  build | package | test)
+    purpose=$1
+    shift
+    ;;
+  -*)
+    echo "usage: scripts/deps.sh [build|package|test] [PACKAGE...]" >&2
     exit 64
     ;;
 esac
+case $purpose in
+  build) packages=("${build[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  test) packages=("${test[@]}") ;;
+esac
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,9 +2,9 @@
 # Checks the layout of the sources (scripts/format.sh), builds fk3-install with
 # warnings as errors and runs every test; then the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, each fuzz target for a
-# bounded time, a few whole runs under valgrind, and the Debian package: built,
-# checked by lintian, unpacked and tried. FK3_JOBS limits the parallel jobs
-# (default: every core).
+# bounded time, the web page's tests in a headless browser, a few whole runs
+# under valgrind, and the Debian package: built, checked by lintian, unpacked
+# and tried. FK3_JOBS limits the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,12 @@ UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 scripts/fuzz.sh "${FK3_FUZZ_SECONDS:-20}"
+
+echo "== the web page in headless Chromium"
+scripts/deps.sh chromium
+(cd web && npm ci --no-audit --no-fund)
+FK3_JOBS="$jobs" FK3_FONT_TABLE="$PWD/build-test/src/host/picture/font_table.cpp" scripts/web.sh --build
+FK3_NATIVE=build-test/fk3-install node --test web/tests/
 scripts/valgrind.sh build-test/fk3-install
 
 echo "== the Debian package"

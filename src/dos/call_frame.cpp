@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/terminate_hook.h"
+#include "pc/requests.h"
 
 namespace dos {
 
@@ -27,35 +27,38 @@ DosServices::DosServices(pc::Machine& machine)
 // a gated operation without EndDosCall; the vector must not outlive the
 // handler it names.
 DosServices::~DosServices() {
-  if (machine_.vector(kCriticalErrorInterrupt) == criticalHandler_) {
-    machine_.setVector(kCriticalErrorInterrupt, SavedCriticalVector);
+  if (machine_.vector(pc::interrupt::criticalError) == criticalHandler_) {
+    machine_.setVector(pc::interrupt::criticalError, SavedCriticalVector);
   }
 }
 
 void DosServices::BeginDosCall(CodeAddress exit) {
   CriticalExit = exit;
 
-  pc::Registers get = Dos(machine_, Request(fn::getVector, kCriticalErrorInterrupt));
+  pc::Registers get =
+      pc::Interrupt(machine_, pc::interrupt::dos,
+                    pc::Request(pc::dos_fn::getVector, pc::interrupt::criticalError));
   SavedCriticalVector = get.vector;
 
-  pc::Registers set = Request(fn::setVector, kCriticalErrorInterrupt);
+  pc::Registers set = pc::Request(pc::dos_fn::setVector, pc::interrupt::criticalError);
   set.vector = criticalHandler_;
-  Dos(machine_, set);
+  pc::Interrupt(machine_, pc::interrupt::dos, set);
 
-  DosMajorVersion = Dos(machine_, Request(fn::version)).al();
+  DosMajorVersion =
+      pc::Interrupt(machine_, pc::interrupt::dos, pc::Request(pc::dos_fn::version)).al();
 
   ErrorNumber = 0;
   CriticalErrorSeen = 0;
 }
 
 void DosServices::EndDosCall() {
-  pc::Registers set = Request(fn::setVector, kCriticalErrorInterrupt);
+  pc::Registers set = pc::Request(pc::dos_fn::setVector, pc::interrupt::criticalError);
   set.vector = SavedCriticalVector;
-  Dos(machine_, set);
+  pc::Interrupt(machine_, pc::interrupt::dos, set);
 }
 
 pc::Registers DosServices::CallDos(pc::Registers request) {
-  machine_.interrupt(kDosInterrupt, request);
+  machine_.interrupt(pc::interrupt::dos, request);
   if ((CriticalErrorSeen & 1) == 0) return request;
   CriticalErrorSeen = 0;
   throw CriticalExitTaken{};
@@ -92,9 +95,9 @@ void DosServices::CriticalErrorHandler(pc::Registers& registers) {
 }
 
 DosServices::ExtendedError DosServices::ReadExtendedError() {
-  pc::Registers request = Request(fn::extendedError);
+  pc::Registers request = pc::Request(pc::dos_fn::extendedError);
   request.bx = 0;
-  const std::uint16_t code = Dos(machine_, request).ax;
+  const std::uint16_t code = pc::Interrupt(machine_, pc::interrupt::dos, request).ax;
   if (code == kSharingViolation) return {true, failure::sharingViolation};
   if (code == kLockViolation) return {true, failure::lockViolation};
   return {false, code};
@@ -104,9 +107,9 @@ DosServices::ExtendedError DosServices::ReadExtendedError() {
 // abandon the operation before it has reported the refusal it is refining.
 std::uint16_t DosServices::RefineAccessDenied(std::uint16_t code, std::span<std::uint8_t> name) {
   if (code != failure::accessDenied) return code;
-  pc::Registers query = Request(fn::attributes, 0);
+  pc::Registers query = pc::Request(pc::dos_fn::attributes, 0);
   query.dsDx = name;
-  const pc::Registers answer = Dos(machine_, query);
+  const pc::Registers answer = pc::Interrupt(machine_, pc::interrupt::dos, query);
   if (answer.carry) return failure::noSuchEntry;
   if ((answer.cx & kReadOnlyBit) != 0) return failure::readOnlyEntry;
   return failure::accessDenied;

@@ -1,8 +1,8 @@
-#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
 #include "dos/search_record.h"
+#include "pc/requests.h"
 
 namespace dos {
 
@@ -14,7 +14,7 @@ constexpr std::uint8_t kPlainDirectory = 0x10;
 }  // namespace
 
 void DosServices::UseSearchRecord() {
-  pc::Registers request = Request(fn::setTransferArea);
+  pc::Registers request = pc::Request(pc::dos_fn::setTransferArea);
   request.dsDx = SearchRecord;
   CallDos(request);
 }
@@ -30,7 +30,7 @@ std::int16_t DosServices::DirExists(const std::string& path) {
       SetDosError(code);
       return;
     }
-    pc::Registers first = Request(fn::findFirst);
+    pc::Registers first = pc::Request(pc::dos_fn::findFirst);
     first.cx = kFindDirectories;
     first.dsDx = PathBuffer;
     pc::Registers found = CallDos(first);
@@ -43,7 +43,7 @@ std::int16_t DosServices::DirExists(const std::string& path) {
           SearchRecord[search_record::kName] != '.') {
         ++count;
       }
-      found = CallDos(Request(fn::findNext));
+      found = CallDos(pc::Request(pc::dos_fn::findNext));
     }
   });
   return count;
@@ -56,7 +56,7 @@ void DosServices::MakeDir(const std::string& path) {
       SetDosError(code);
       return;
     }
-    pc::Registers request = Request(fn::makeDirectory);
+    pc::Registers request = pc::Request(pc::dos_fn::makeDirectory);
     request.dsDx = PathBuffer;
     const pc::Registers answer = CallDos(request);
     if (answer.carry) SetDosError(RefineAccessDenied(answer.ax, PathBuffer));
@@ -72,7 +72,7 @@ void DosServices::ChangeDir(const std::string& path) {
       SetDosError(code);
       return;
     }
-    pc::Registers request = Request(fn::changeDirectory);
+    pc::Registers request = pc::Request(pc::dos_fn::changeDirectory);
     request.dsDx = PathBuffer;
     const pc::Registers answer = CallDos(request);
     if (answer.carry) SetDosError(answer.ax);

@@ -15,6 +15,17 @@ namespace dos {
 
 class TerminateHook;
 
+// How far a CopyFile got, as it leaves the stage in its result variable.
+namespace copy_stage {
+inline constexpr std::int16_t nothingOpened = 0;  // the buffer was too small
+inline constexpr std::int16_t atSource = 1;       // ended at opening the source
+// The source was open: a success, or an end at the destination; after a
+// short write the partial destination has been deleted.
+inline constexpr std::int16_t sourceOpened = 2;
+// A short write, and the partial destination could not be closed and deleted.
+inline constexpr std::int16_t shortWriteKept = 3;
+}  // namespace copy_stage
+
 // The program's DOS services: drives, directories, files, the error state
 // that reports their failures, and the program's return code. Every service
 // reports failure through ErrorNumber, which the caller reads right after

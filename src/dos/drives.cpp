@@ -1,8 +1,8 @@
-#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/drive_number.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
+#include "pc/requests.h"
 
 namespace dos {
 
@@ -11,13 +11,13 @@ namespace {
 constexpr std::uint16_t kInvalidDrive = 0xFFFF;
 
 std::uint8_t ReadCurrentDrive(pc::Machine& machine) {
-  return Dos(machine, Request(fn::currentDrive)).al();
+  return pc::Interrupt(machine, pc::interrupt::dos, pc::Request(pc::dos_fn::currentDrive)).al();
 }
 
 void Select(pc::Machine& machine, std::uint8_t number) {
-  pc::Registers request = Request(fn::selectDrive);
+  pc::Registers request = pc::Request(pc::dos_fn::selectDrive);
   request.setDl(number);
-  Dos(machine, request);
+  pc::Interrupt(machine, pc::interrupt::dos, request);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ std::int32_t DosServices::DiskSpace(const std::string& drive, Clusters clusters)
   std::int32_t result = 0;
   auto criticalExit = [&] { result = 0; };
   RunGated(criticalExit, [&] {
-    pc::Registers request = Request(fn::diskFreeSpace);
+    pc::Registers request = pc::Request(pc::dos_fn::diskFreeSpace);
     request.setDl(DiskNumber(drive));
     const pc::Registers figures = CallDos(request);
     if (figures.ax == kInvalidDrive) {

@@ -1,11 +1,11 @@
-#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/terminate_hook.h"
+#include "pc/requests.h"
 
 namespace dos {
 
 void TerminateHook::operator()(pc::Registers& registers) const {
-  if (registers.ah() != fn::terminate) {
+  if (registers.ah() != pc::dos_fn::terminate) {
     if (SavedDosVector) (*SavedDosVector)(registers);
     return;
   }
@@ -13,8 +13,8 @@ void TerminateHook::operator()(pc::Registers& registers) const {
   // Hand INT 21h back to DOS first, so the terminate request below reaches
   // it rather than coming round to the hook again. The vector is written
   // directly: DOS behind an empty vector could not do it for us.
-  machine_.setVector(kDosInterrupt, SavedDosVector);
-  Dos(machine_, Request(fn::terminate, ExitCode));
+  machine_.setVector(pc::interrupt::dos, SavedDosVector);
+  pc::Interrupt(machine_, pc::interrupt::dos, pc::Request(pc::dos_fn::terminate, ExitCode));
 }
 
 void DosServices::SetExitCode(std::int16_t code) {
@@ -23,11 +23,13 @@ void DosServices::SetExitCode(std::int16_t code) {
   if (hook.installed != 0) return;
   hook.installed = 1;
 
-  hook.SavedDosVector = Dos(machine_, Request(fn::getVector, kDosInterrupt)).vector;
-  pc::Registers set = Request(fn::setVector, kDosInterrupt);
+  hook.SavedDosVector = pc::Interrupt(machine_, pc::interrupt::dos,
+                                      pc::Request(pc::dos_fn::getVector, pc::interrupt::dos))
+                            .vector;
+  pc::Registers set = pc::Request(pc::dos_fn::setVector, pc::interrupt::dos);
   set.vector =
       pc::makeVector([state = terminateHook_](pc::Registers& registers) { (*state)(registers); });
-  Dos(machine_, set);
+  pc::Interrupt(machine_, pc::interrupt::dos, set);
 }
 
 }  // namespace dos

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
+#include "pc/requests.h"
 
 namespace dos {
 
@@ -37,7 +37,7 @@ std::int16_t DosServices::FileExists(const std::string& name) {
       SetDosError(code);
       return;
     }
-    pc::Registers first = Request(fn::findFirst);
+    pc::Registers first = pc::Request(pc::dos_fn::findFirst);
     first.cx = kFindFiles;
     first.dsDx = PathBuffer;
     const pc::Registers found = CallDos(first);
@@ -59,7 +59,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
                            std::string& buffer, std::int16_t& result) {
   const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(buffer.data()),
                                       buffer.size());
-  std::int16_t stage = 0;
+  std::int16_t stage = copy_stage::nothingOpened;
   std::uint16_t sourceHandle = 0;
   std::uint16_t destinationHandle = 0;
   auto cleanUp = [&] {
@@ -72,7 +72,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       return cleanUp();
     }
 
-    stage = 1;
+    stage = copy_stage::atSource;
     // A request moves at most 65,535 bytes; a larger buffer is used only
     // that far rather than letting its length wrap to a smaller block.
     const std::uint16_t blockLength = static_cast<std::uint16_t>(
@@ -82,7 +82,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       SetDosError(failure::badName);
       return cleanUp();
     }
-    pc::Registers open = Request(fn::open, kOpenForReading);
+    pc::Registers open = pc::Request(pc::dos_fn::open, kOpenForReading);
     open.dsDx = name;
     const pc::Registers opened = CallDos(open);
     if (opened.carry) {
@@ -90,19 +90,19 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       return cleanUp();
     }
     sourceHandle = opened.ax;
-    pc::Registers getTimes = Request(fn::fileTimes, kGetTimes);
+    pc::Registers getTimes = pc::Request(pc::dos_fn::fileTimes, kGetTimes);
     getTimes.bx = sourceHandle;
     const pc::Registers times = CallDos(getTimes);
     const std::uint16_t sourceTime = times.cx;
     const std::uint16_t sourceDate = times.dx;
 
-    stage = 2;
+    stage = copy_stage::sourceOpened;
     name = PlaceName(bytes, destination);
     if (name.empty()) {
       SetDosError(failure::badName);
       return cleanUp();
     }
-    pc::Registers create = Request(fn::create);
+    pc::Registers create = pc::Request(pc::dos_fn::create);
     create.cx = 0;
     create.dsDx = name;
     const pc::Registers created = CallDos(create);
@@ -113,7 +113,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
     destinationHandle = created.ax;
 
     for (;;) {
-      pc::Registers read = Request(fn::read);
+      pc::Registers read = pc::Request(pc::dos_fn::read);
       read.bx = sourceHandle;
       read.cx = blockLength;
       read.dsDx = bytes.first(blockLength);
@@ -125,7 +125,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       if (got.ax == 0) break;
 
       const std::uint16_t count = std::min(got.ax, blockLength);
-      pc::Registers write = Request(fn::write);
+      pc::Registers write = pc::Request(pc::dos_fn::write);
       write.bx = destinationHandle;
       write.cx = count;
       write.dsDx = bytes.first(count);
@@ -133,13 +133,13 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
       if (put.carry || put.ax != count) {
         // A short write is how DOS says the disk is full; what was written
         // is of no use and goes.
-        stage = 3;
+        stage = copy_stage::shortWriteKept;
         SetDosError(failure::shortWrite);
         return cleanUp();
       }
     }
 
-    pc::Registers setTimes = Request(fn::fileTimes, kSetTimes);
+    pc::Registers setTimes = pc::Request(pc::dos_fn::fileTimes, kSetTimes);
     setTimes.bx = destinationHandle;
     setTimes.cx = sourceTime;
     setTimes.dx = sourceDate;
@@ -153,18 +153,18 @@ void DosServices::CopyCleanUp(std::span<std::uint8_t> buffer, const std::string&
                               std::uint16_t& destinationHandle, std::int16_t& result) {
   if (sourceHandle != 0) {
     if (destinationHandle != 0) {
-      pc::Registers close = Request(fn::close);
+      pc::Registers close = pc::Request(pc::dos_fn::close);
       close.bx = destinationHandle;
       destinationHandle = 0;
       CallDos(close);
-      if (stage == 3) {
-        stage = 2;
-        pc::Registers remove = Request(fn::remove);
+      if (stage == copy_stage::shortWriteKept) {
+        stage = copy_stage::sourceOpened;
+        pc::Registers remove = pc::Request(pc::dos_fn::remove);
         remove.dsDx = PlaceName(buffer, destination);
         CallDos(remove);
       }
     }
-    pc::Registers close = Request(fn::close);
+    pc::Registers close = pc::Request(pc::dos_fn::close);
     close.bx = sourceHandle;
     sourceHandle = 0;
     CallDos(close);

@@ -7,7 +7,7 @@ namespace flow {
 using screen::LineEnd;
 
 bool Installer::ConfirmOrCreateTarget() {
-  if (s_.dos.DirExists(state_.TargetPath) != 0) {
+  if (services_.dos.DirExists(state_.TargetPath) != 0) {
     SetColor(15, 0);
     Locate(20, 1);
     PlayAlert();
@@ -16,23 +16,23 @@ bool Installer::ConfirmOrCreateTarget() {
     state_.LastKey = 0;
     for (;;) {
       std::string answer = "N";
-      input::AskYesNo(s_.machine, answer,
+      input::AskYesNo(services_.machine, answer,
                       "Do you wish to install the program in this directory? (Y/N) ",
                       state_.LastKey, 15, 15, 21, 1);
       const input::KeyCode key = state_.LastKey;
-      if (key == 13 || key == 78 || key == 110) {
-        screen::ClearRegion(s_.video, 20, 1, 21, 80, 7, -1);
+      if (key == input::key::enter || key == 'N' || key == 'n') {
+        screen::ClearRegion(services_.video, 20, 1, 21, 80, 7, -1);
         state_.LastKey = 0;
         return false;
       }
-      if (key == 89 || key == 121) return true;
+      if (key == 'Y' || key == 'y') return true;
     }
   }
 
   Locate(20, 6);
   Print("Creating Directory...", LineEnd::Yes);
-  s_.dos.MakeDir(state_.TargetPath);
-  if (s_.dos.DosError() == 0) return true;
+  services_.dos.MakeDir(state_.TargetPath);
+  if (services_.dos.DosError() == 0) return true;
 
   PlayAlert();
   SetColor(15, 0);
@@ -42,7 +42,7 @@ bool Installer::ConfirmOrCreateTarget() {
   Print("Press a key to continue...");
   SetColor(7, 0);
   // Any key, Esc too, only leads back; a key typed ahead counts.
-  while (s_.console.PollKey().empty()) {
+  while (services_.console.PollKey().empty()) {
   }
   return false;
 }

@@ -14,8 +14,8 @@ void Installer::CopyFiles() {
   Print("", LineEnd::Yes);
 
   for (const std::string& name : state_.FileList) {
-    const std::string sourceSpec = state_.SourceDrive + ":" + name;
-    const std::string destSpec = state_.TargetPath + "\\" + name;
+    const std::string SourceSpec = state_.SourceDrive + ":" + name;
+    const std::string DestSpec = state_.TargetPath + "\\" + name;
     LocateColumn(6);
     Print(std::string(73, ' '));
     LocateColumn(8);
@@ -24,21 +24,22 @@ void Installer::CopyFiles() {
     Print("- Copying ");
     Print(name);
     Print(" to ");
-    Print(destSpec);
+    Print(DestSpec);
 
     std::string copyBuffer(CopyBufferSize, ' ');
     std::int16_t result = 0;
-    s_.dos.CopyFile(sourceSpec, destSpec, copyBuffer, result);
-    if (s_.dos.DosError() != 0) ShowErrorBox();
+    services_.dos.CopyFile(SourceSpec, DestSpec, copyBuffer, result);
+    if (services_.dos.DosError() != 0) ShowErrorBox();
   }
 }
 
 void Installer::ShowErrorBox() {
   PlayAlert();
-  screen::ClearRegion(s_.video, 12, 6, 18, 74, 112, -1);
+  screen::ClearRegion(services_.video, 12, 6, 18, 74, 112, -1);
   Locate(13, 35);
   Print("*  ERROR  *", LineEnd::Yes);
-  const std::string errorLine = MakeErrorLine(s_.dos.ErrorMessage(s_.dos.WhichError()));
+  const std::string errorLine =
+      MakeErrorLine(services_.dos.ErrorMessage(services_.dos.WhichError()));
   SetColor(0, 7);
   Locate(15, 7);
   Print(errorLine, LineEnd::Yes);
@@ -46,8 +47,8 @@ void Installer::ShowErrorBox() {
   Print("Unable to continue.  Please correct the problem and re-run INSTALL.", LineEnd::Yes);
   SetColor(7, 0);
   Locate(25, 1);
-  s_.dos.SetExitCode(2);
-  s_.console.EndProgram();
+  services_.dos.SetExitCode(kCopyFailed);
+  services_.console.EndProgram();
 }
 
 void Installer::Complete() {
@@ -56,14 +57,14 @@ void Installer::Complete() {
   SetColor(7, 0);
   Locate(25, 6, 0);
   Print("To abort INSTALL and return to DOS, press the ESCAPE key.");
-  s_.dos.SelectDrive(state_.TargetDrive);
-  s_.dos.ChangeDir(state_.TargetPath);
+  services_.dos.SelectDrive(state_.TargetDrive);
+  services_.dos.ChangeDir(state_.TargetPath);
   Locate(16, 6);
   SetColor(15, 0);
   Print("Copying Complete!  Press a key to continue with installation.", LineEnd::Yes);
   SetColor(7, 0);
   WaitKeyOrQuit();
-  s_.console.EndProgram();
+  services_.console.EndProgram();
 }
 
 }  // namespace flow

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "flow/installer.h"
+#include "input/field_editor.h"
 #include "screen/regions.h"
 
 namespace flow {
@@ -25,6 +26,11 @@ constexpr std::array<std::string_view, 13> kSourceScreen = {
 };
 constexpr std::size_t kFrameRow = 9;  // row 15 of the screen
 
+// The source drive's one-letter field: any character, in capitals, black on
+// grey.
+constexpr input::EditStart kSourceField{
+    .NumOnly = 0, .CapsOn = 1, .NormAttr = 112, .EditAttr = 112, .Row = 15, .Col = 38};
+
 // Full blocks in the foreground colour, black, so only the light grey patch
 // around the drive letter shows.
 std::string driveFrame() {
@@ -34,7 +40,7 @@ std::string driveFrame() {
 }  // namespace
 
 void Installer::DrawSourceScreen() {
-  screen::ClearRegion(s_.video, 4, 1, 25, 80, 7, -1);
+  screen::ClearRegion(services_.video, 4, 1, 25, 80, 7, -1);
   Locate(4, 6);
   SetColor(7, 0);
   Print("FolioKeeperSuite 3 will be installed in ");
@@ -56,18 +62,18 @@ void Installer::DrawSourceScreen() {
 
 void Installer::EnterSource() {
   DrawSourceScreen();
-  state_.LastKey = 0;
+  state_.LastKey = input::start_mode::fresh;
   for (;;) {
     std::int16_t length = 0;
-    s_.editor.EditField(state_.SourceDrive, length, state_.LastKey, 0, 1, 112, 112, 15, 38);
-    if (state_.LastKey == 27) EscExit();
+    services_.editor.EditField(state_.SourceDrive, length, state_.LastKey, kSourceField);
+    if (state_.LastKey == input::key::escape) EscExit();
     const input::KeyCode key = state_.LastKey;
-    state_.LastKey = 1;
-    if (key != 13) continue;
+    state_.LastKey = input::start_mode::resume;
+    if (key != input::key::enter) continue;
 
     const auto letter =
         static_cast<unsigned char>(state_.SourceDrive.empty() ? 0 : state_.SourceDrive[0]);
-    if (letter < 65 || letter > 90) continue;
+    if (letter < 'A' || letter > 'Z') continue;
     if (state_.SourceDrive == state_.TargetDrive) {
       PlayAlert();
       Locate(24, 6);
@@ -82,7 +88,7 @@ void Installer::EnterSource() {
 
 void Installer::PromptForDisk() {
   SetColor(7, 0);
-  screen::ClearRegion(s_.video, 4, 1, 25, 80, 7, -1);
+  screen::ClearRegion(services_.video, 4, 1, 25, 80, 7, -1);
   SetColor(7, 0);
   Locate(25, 6, 0);
   Print("To abort INSTALL and return to DOS, press the ESCAPE key.");
@@ -93,7 +99,7 @@ void Installer::PromptForDisk() {
   Print(": to ");
   Print(state_.TargetPath, LineEnd::Yes);
 
-  const std::string sourceSpec = state_.SourceDrive + ":" + state_.FileList[0];
+  const std::string SourceSpec = state_.SourceDrive + ":" + state_.FileList[0];
   for (;;) {
     Locate(6, 6, 1);
     SetColor(15, 0);
@@ -101,7 +107,7 @@ void Installer::PromptForDisk() {
           ": and Press a key...");
     SetColor(7, 0);
     WaitKeyOrQuit();
-    if (s_.dos.FileExists(sourceSpec) != 0) return;
+    if (services_.dos.FileExists(SourceSpec) != 0) return;
     Locate(6, 6);
     Print(std::string(73, ' '));
     PlayAlert();

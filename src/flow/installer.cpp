@@ -8,7 +8,7 @@
 
 namespace flow {
 
-void Run(Services& services) {
+void Install(Services& services) {
   Installer installer(services);
   installer.StartUp();
   do {
@@ -20,20 +20,20 @@ void Run(Services& services) {
   installer.Complete();
 }
 
-void RunProgram(pc::Machine& machine) {
+void ProgramMain(pc::Machine& machine) {
   screen::Console console(machine);
   screen::Video video(machine);
   input::FieldEditor editor(video);
   dos::DosServices dos(machine);
   Services services{machine, console, video, editor, dos};
-  Run(services);
+  Install(services);
 }
 
 void Installer::StartUp() {
   for (std::size_t i = 0; i < Manifest().size(); ++i) {
     state_.FileList[i] = std::string(Manifest()[i]);
   }
-  state_.SourceDrive = std::string(1, static_cast<char>(s_.dos.CurrentDrive()));
+  state_.SourceDrive = std::string(1, static_cast<char>(services_.dos.CurrentDrive()));
 }
 
 // Ending the program the way every exit of the installer does: the return
@@ -41,38 +41,38 @@ void Installer::StartUp() {
 void Installer::EscExit() {
   Locate(24, 1);
   Print("ESC EXIT", screen::LineEnd::Yes);
-  s_.dos.SetExitCode(3);
-  s_.console.EndProgram();
+  services_.dos.SetExitCode(kLeftWithEsc);
+  services_.console.EndProgram();
 }
 
 void Installer::WaitKeyOrQuit() {
-  if (input::WaitKey(s_.machine) != 27) return;
+  if (input::WaitKey(services_.machine) != input::key::escape) return;
   PlayAlert();
   EscExit();
 }
 
 void Installer::Print(std::string_view text, screen::LineEnd end) {
-  s_.console.PrintText(std::string(text), end);
+  services_.console.PrintText(std::string(text), end);
 }
 
 void Installer::Locate(std::int16_t row, std::int16_t column) {
-  s_.console.Locate(row, column);
+  services_.console.Locate(row, column);
 }
 
 void Installer::Locate(std::int16_t row, std::int16_t column, std::int16_t visible) {
-  s_.console.Locate(row, column, visible);
+  services_.console.Locate(row, column, visible);
 }
 
 void Installer::LocateColumn(std::int16_t column) {
-  s_.console.Locate(std::nullopt, column);
+  services_.console.Locate(std::nullopt, column);
 }
 
 void Installer::SetColor(std::int16_t foreground, std::int16_t background) {
-  s_.console.SetColor(foreground, background);
+  services_.console.SetColor(foreground, background);
 }
 
 void Installer::PlayAlert() {
-  s_.console.PlayTune(std::string(AlertTune));
+  services_.console.PlayTune(std::string(AlertTune));
 }
 
 }  // namespace flow

@@ -9,10 +9,10 @@
 namespace flow {
 
 // The stages of the installation over one InstallerState. Each stage lives
-// in the file named after it; Run strings them together.
+// in the file named after it; Install strings them together.
 class Installer {
  public:
-  explicit Installer(Services& services) : s_(services) {}
+  explicit Installer(Services& services) : services_(services) {}
 
   const InstallerState& state() const { return state_; }
 
@@ -47,7 +47,7 @@ class Installer {
   void SetColor(std::int16_t foreground, std::int16_t background);
   void PlayAlert();
 
-  Services& s_;
+  Services& services_;
   InstallerState state_;
 };
 

@@ -34,6 +34,10 @@ inline constexpr std::size_t PathFieldWidth = 65;
 inline constexpr std::size_t CopyBufferSize = 4096;
 inline constexpr std::size_t ErrorTextWidth = 66;
 
+// The program's DOS return codes; a completed installation returns 0.
+inline constexpr std::int16_t kCopyFailed = 2;
+inline constexpr std::int16_t kLeftWithEsc = 3;
+
 // The product's files in the order they are copied. The first one's presence
 // on the source drive tells that the right disk is in it.
 const std::array<std::string_view, FileCount>& Manifest();

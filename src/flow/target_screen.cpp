@@ -31,13 +31,17 @@ constexpr std::array<std::string_view, 18> kTargetScreen = {
 
 constexpr char kHorizontalLine = static_cast<char>(196);
 
+// The target path's field: any characters, in capitals, black on grey.
+constexpr input::EditStart kTargetField{
+    .NumOnly = 0, .CapsOn = 1, .NormAttr = 112, .EditAttr = 112, .Row = 15, .Col = 6};
+
 const std::string kBlanks79(79, ' ');
 
 }  // namespace
 
 void Installer::DrawTargetScreen() {
   SetColor(7, 0);
-  s_.console.ClearScreen();
+  services_.console.ClearScreen();
   for (std::size_t row = 0; row < kTargetScreen.size(); ++row) {
     if (row == 1) {
       Print(std::string(20, ' ') + std::string(39, kHorizontalLine), LineEnd::Yes);
@@ -45,7 +49,7 @@ void Installer::DrawTargetScreen() {
       Print(kTargetScreen[row], LineEnd::Yes);
     }
   }
-  state_.LastKey = 0;
+  state_.LastKey = input::start_mode::fresh;
   state_.TargetPath = std::string(DefaultTarget);
 }
 
@@ -54,20 +58,20 @@ void Installer::EnterTarget() {
   for (;;) {
     state_.TargetPath.resize(PathFieldWidth, ' ');
     std::int16_t length = 0;
-    s_.editor.EditField(state_.TargetPath, length, state_.LastKey, 0, 1, 112, 112, 15, 6);
+    services_.editor.EditField(state_.TargetPath, length, state_.LastKey, kTargetField);
     // The editor reports where the text ends; a length outside the field
     // would be its fault, and is kept inside it rather than trusted.
     const auto kept = std::min<std::size_t>(
         static_cast<std::size_t>(std::max<std::int16_t>(length, 0)), state_.TargetPath.size());
     state_.TargetPath.resize(kept);
 
-    if (state_.LastKey == 27) {
+    if (state_.LastKey == input::key::escape) {
       Locate(24, 1);
       Print(std::string(78, ' '));
       EscExit();
     }
-    if (state_.LastKey == 13 && CheckTarget()) return;
-    state_.LastKey = 1;
+    if (state_.LastKey == input::key::enter && CheckTarget()) return;
+    state_.LastKey = input::start_mode::resume;
   }
 }
 
@@ -94,16 +98,16 @@ bool Installer::CheckTarget() {
   }
   state_.TargetDrive = path.substr(0, 1);
   const std::string& drive = state_.TargetDrive;
-  if (s_.dos.DriveValid(drive) == 0) {
+  if (services_.dos.DriveValid(drive) == 0) {
     Refuse(24, 1, "Bad or missing drive specification.  Please re-enter.");
     return false;
   }
-  if (drive == "A" || drive == "B" || s_.dos.DiskSize(drive) < MinDiskBytes) {
+  if (drive == "A" || drive == "B" || services_.dos.DiskSize(drive) < MinDiskBytes) {
     Refuse(24, 1,
            "FolioKeeperSuite 3 cannot be installed on drive " + drive + ":  Please re-enter.");
     return false;
   }
-  if (s_.dos.DiskFree(drive) < MinFreeBytes) {
+  if (services_.dos.DiskFree(drive) < MinFreeBytes) {
     PlayAlert();
     Locate(23, 1);
     SetColor(15, 0);

@@ -32,7 +32,7 @@ bool mayWrite(const DrivePlan::Entry& entry, const struct stat& info) {
 // open until a writer came.
 int openForLock(const DrivePlan::Entry& entry) {
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  return ::open(entry.host.directory.c_str(), entry.image ? flags : flags | O_DIRECTORY);
+  return ::open(entry.host.path.c_str(), entry.image ? flags : flags | O_DIRECTORY);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ DriveLocks lockDrives(const DrivePlan& plan) {
     if (::flock(fd, (want.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) continue;
     if (errno != EWOULDBLOCK) continue;  // no locks on this file system
     throw DriveUnusable(std::string("drive ") + want.entry->letter + ": " +
-                        want.entry->host.directory.string() + ": in use by another run");
+                        want.entry->host.path.string() + ": in use by another run");
   }
   return locks;
 }

@@ -39,7 +39,7 @@ void applyOption(DriveOption& drive, std::string_view whole, std::string_view op
   if (key == "floppy" && !hasValue) {
     drive.floppy = true;
   } else if (key == "readonly" && !hasValue) {
-    drive.readonly = true;
+    drive.readOnly = true;
   } else if (key == "size" && hasValue) {
     drive.sizeBytes = parseBytes(whole, "size=", value);
   } else if (key == "free" && hasValue) {
@@ -97,8 +97,8 @@ DriveOption parseDriveOption(std::string_view text) {
   // one option.
   std::string_view rest = text.substr(2);
   auto comma = rest.find(',');
-  drive.directory = std::string(rest.substr(0, comma));
-  if (drive.directory.empty()) refuse(text, "the directory is missing");
+  drive.path = std::string(rest.substr(0, comma));
+  if (drive.path.empty()) refuse(text, "the directory is missing");
   while (comma != std::string_view::npos) {
     rest = rest.substr(comma + 1);
     comma = rest.find(',');

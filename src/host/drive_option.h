@@ -14,9 +14,9 @@ namespace host {
 // applied: whether DIR can be used is found out when the drive is mounted.
 struct DriveOption {
   char letter = 'A';  // upper case
-  std::string directory;
+  std::string path;   // a directory or a disk image
   bool floppy = false;
-  bool readonly = false;
+  bool readOnly = false;
   std::optional<std::uint64_t> sizeBytes;
   std::optional<std::uint64_t> freeBytes;
   std::vector<pc::kernel::BadFile> badFiles;  // 8.3 names, upper case

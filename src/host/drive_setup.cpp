@@ -26,7 +26,7 @@ std::string driveName(char letter) {
 }
 
 [[noreturn]] void refuse(const DrivePlan::Entry& entry, const std::string& why) {
-  throw DriveUnusable(driveName(entry.letter) + " " + entry.host.directory.string() + ": " + why);
+  throw DriveUnusable(driveName(entry.letter) + " " + entry.host.path.string() + ": " + why);
 }
 
 // Whether the file holds a FAT12 or FAT16 volume where a drive looks for
@@ -57,11 +57,11 @@ bool holdsFatVolume(const fs::path& image) {
 // written is a write-protected disk, not an unusable one. A path the host
 // cannot even look up (too long, a loop of links, no search permission) is
 // refused now, with the system's reason, rather than at the first prompt.
-void checkDirectory(const DrivePlan::Entry& entry) {
-  const fs::path& directory = entry.host.directory;
+void checkPath(const DrivePlan::Entry& entry) {
+  const fs::path& path = entry.host.path;
   const char* kind = entry.image ? "disk image" : "directory";
   std::error_code error;
-  const auto status = fs::status(directory, error);
+  const auto status = fs::status(path, error);
   if (error && error != std::errc::no_such_file_or_directory &&
       error != std::errc::not_a_directory) {
     refuse(entry, error.message());
@@ -71,23 +71,23 @@ void checkDirectory(const DrivePlan::Entry& entry) {
     refuse(entry, std::string("no such ") + kind);
   }
   if (entry.image) {
-    if (access(directory.c_str(), R_OK) != 0) refuse(entry, "cannot be read");
+    if (access(path.c_str(), R_OK) != 0) refuse(entry, "cannot be read");
     // A floppy holding something else is an unformatted disk, which DOS
     // meets at the prompt; a hard disk that is no FAT volume is a mistake
     // in the command line, told before the installer starts.
-    if (!entry.host.floppy && !holdsFatVolume(directory)) refuse(entry, "not a FAT disk image");
+    if (!entry.host.floppy && !holdsFatVolume(path)) refuse(entry, "not a FAT disk image");
     return;
   }
   if (!fs::is_directory(status)) refuse(entry, "not a directory");
-  if (access(directory.c_str(), R_OK | X_OK) != 0) refuse(entry, "cannot be read");
+  if (access(path.c_str(), R_OK | X_OK) != 0) refuse(entry, "cannot be read");
 }
 
 DrivePlan::Entry fromOption(const DriveOption& option) {
   DrivePlan::Entry entry;
   entry.letter = option.letter;
-  entry.host.directory = option.directory;
+  entry.host.path = option.path;
   entry.host.floppy = option.floppy;
-  entry.host.readOnly = option.readonly;
+  entry.host.readOnly = option.readOnly;
   entry.host.size = option.sizeBytes;
   entry.host.free = option.freeBytes;
   entry.host.badFiles = option.badFiles;
@@ -102,14 +102,14 @@ void addDefaults(DrivePlan& plan) {
   }
   DrivePlan::Entry a;
   a.letter = 'A';
-  a.host.directory = *sample;
+  a.host.path = *sample;
   a.host.floppy = true;
   a.host.readOnly = true;
   plan.drives.push_back(a);
 
   DrivePlan::Entry c;
   c.letter = 'C';
-  c.host.directory = defaultDriveC();
+  c.host.path = defaultDriveC();
   plan.drives.push_back(c);
 }
 
@@ -132,8 +132,8 @@ DrivePlan planDrives(const Options& options) {
             [](const auto& a, const auto& b) { return a.letter < b.letter; });
   for (auto& entry : plan.drives) {
     if (entry.empty) continue;
-    entry.image = pc::kernel::isDiskImagePath(entry.host.directory);
-    checkDirectory(entry);
+    entry.image = pc::kernel::isDiskImagePath(entry.host.path);
+    checkPath(entry);
   }
 
   auto mapped = [&](char letter) {

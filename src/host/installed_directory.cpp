@@ -9,14 +9,12 @@
 #include <system_error>
 
 #include "pc/kernel/path_resolver.h"
+#include "pc/requests.h"
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint8_t kDosInterrupt = 0x21;
-constexpr std::uint8_t kCreateFile = 0x3C;
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -70,7 +68,7 @@ std::string dosText(std::uint8_t drive, const pc::kernel::Path& path) {
 
 void InstalledDirectory::answered(std::uint8_t number, const pc::Registers& in,
                                   const pc::Registers& out) {
-  if (number != kDosInterrupt || in.ah() != kCreateFile || out.carry) return;
+  if (number != pc::interrupt::dos || in.ah() != pc::dos_fn::create || out.carry) return;
   const std::span<const std::uint8_t> memory = in.dsDx;
   const auto end = std::find(memory.begin(), memory.end(), std::uint8_t{0});
   if (end == memory.end()) return;
@@ -95,8 +93,8 @@ std::optional<std::string> InstalledDirectory::describe(const DrivePlan& plan) c
   if (entry == plan.drives.end()) return std::nullopt;
   const std::string dos = dosText(*drive_, directory_);
   std::error_code error;
-  fs::path host = fs::absolute(entry->host.directory, error);
-  if (error) host = entry->host.directory;
+  fs::path host = fs::absolute(entry->host.path, error);
+  if (error) host = entry->host.path;
   if (entry->image) return dos + " is in the disk image " + shown(host.string()) + ".";
   for (const std::string& component : directory_) host = hostEntry(host, component);
   return dos + " is " + shown(host.lexically_normal().string()) + " on this computer.";

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/usage_error.h"
-#include "host/utf8.h"
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace host {
 namespace {
@@ -166,7 +166,7 @@ std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script) {
       if (!key) throw UsageError("key script: unknown key name {" + std::string(name) + "}");
       add(*key);
     } else {
-      const auto decoded = decodeUtf8(script, at);
+      const auto decoded = pc::decodeUtf8(script, at);
       if (!decoded) throw UsageError("key script: text is not valid UTF-8");
       add(typedCharacter(*decoded));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/drive_unusable.h"
+#include "host/exit_status.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/run.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-int complain(const std::string& message, int status) {
+int complain(const std::string& message, host::ExitStatus status) {
   std::cerr << "fk3-install: " << message << "\n";
-  return status;
+  return host::exitCode(status);
 }
 
 // A descriptor 0 to 2 closed by whoever started the program would be taken
@@ -42,7 +43,7 @@ int print(const std::string& text) {
   const auto out = host::OutputFile::standardOutput();
   out->stream() << text;
   const std::string failure = out->failure();
-  return failure.empty() ? 0 : complain(failure, 74);
+  return failure.empty() ? 0 : complain(failure, host::ExitStatus::OutputLost);
 }
 
 }  // namespace
@@ -54,18 +55,19 @@ int main(int argc, char** argv) {
         host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) return print(host::usageText());
     if (options.version) return print(host::versionText());
-    return host::runInstaller(options);
+    return host::emulate(options);
   } catch (const host::UsageError& error) {
-    return complain(std::string(error.what()) + " (see fk3-install --help)", 64);
+    return complain(std::string(error.what()) + " (see fk3-install --help)",
+                    host::ExitStatus::Usage);
   } catch (const host::terminal::TerminalUnavailable& error) {
-    return complain(error.what(), 64);
+    return complain(error.what(), host::ExitStatus::Usage);
   } catch (const host::terminal::Interrupted& interrupted) {
     return interrupted.exitStatus();  // before the program had started
   } catch (const host::DriveUnusable& error) {
-    return complain(error.what(), 66);
+    return complain(error.what(), host::ExitStatus::DriveUnusable);
   } catch (const std::exception& error) {
-    return complain(std::string("internal error: ") + error.what(), 70);
+    return complain(std::string("internal error: ") + error.what(), host::ExitStatus::Internal);
   } catch (...) {
-    return complain("internal error", 70);
+    return complain("internal error", host::ExitStatus::Internal);
   }
 }

@@ -16,16 +16,8 @@ bool allDigits(const std::string& text) {
 }
 
 void setSound(Options& options, const std::string& value) {
-  if (value == "bell") {
-    options.sound = SoundChoice::Bell;
-  } else if (value == "off") {
-    options.sound = SoundChoice::Off;
-  } else if (value == "audio") {
-    options.sound = SoundChoice::Audio;
-  } else if (value.starts_with("wav:") && value.size() > 4) {
-    options.sound = SoundChoice::Wav;
-    options.wavFile = value.substr(4);
-  } else {
+  options.sound = terminal::parseSoundOption(value);
+  if (!options.sound) {
     throw UsageError("--sound " + value + ": expected bell, off, audio or wav:FILE");
   }
 }
@@ -232,10 +224,10 @@ the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
   --trace FILE             log every BIOS and DOS request (- standard output)
   --record FILE            record the run as an asciicast v2 file
   --sound MODE             bell, off, audio or wav:FILE
-  --help, --version, --    this text, the version, the end of the options
-Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage, 65
-keys ran out, 66 a drive unusable or in use, 74 an output lost, 128+N signal N.
-The manual page has the rest: man fk3-install
+  -h, --help, --version, --  this text, the version, the end of the options
+Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
+65 keys ran out, 66 a drive unusable or in use, 70 internal error, 74 an output
+lost, 128+N signal N. The manual page has the rest: man fk3-install
 )";
 }
 

@@ -7,12 +7,11 @@
 
 #include "host/drive_option.h"
 #include "host/picture/picture_style.h"
+#include "host/terminal/sound_option.h"
 
 namespace host {
 
 enum class ScreenFormat { Text, Json, Png };
-
-enum class SoundChoice { Default, Bell, Off, Audio, Wav };
 
 struct DosVersion {
   std::uint8_t major = 5;
@@ -34,8 +33,8 @@ struct Options {
   picture::PictureStyle picture;  // for ScreenFormat::Png
   std::optional<std::string> traceFile;
   std::optional<std::string> recordFile;  // --record FILE.cast
-  SoundChoice sound = SoundChoice::Default;
-  std::string wavFile;  // for SoundChoice::Wav
+  // None: the bell in a terminal, silence when scripted.
+  std::optional<terminal::SoundOptions> sound;
   bool help = false;
   bool version = false;
 

@@ -2,69 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <span>
-#include <utility>
+
+#include "pc/requests.h"
 
 namespace host::trace {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
-
-const std::map<std::pair<int, int>, std::string_view>& names() {
-  static const std::map<std::pair<int, int>, std::string_view> table = {
-      {{0x10, 0x00}, "set video mode"},
-      {{0x10, 0x01}, "set cursor shape"},
-      {{0x10, 0x02}, "set cursor position"},
-      {{0x10, 0x03}, "read cursor"},
-      {{0x10, 0x05}, "select page"},
-      {{0x10, 0x06}, "scroll up"},
-      {{0x10, 0x07}, "scroll down"},
-      {{0x10, 0x08}, "read character"},
-      {{0x10, 0x09}, "write character and attribute"},
-      {{0x10, 0x0A}, "write character"},
-      {{0x10, 0x0E}, "teletype"},
-      {{0x10, 0x0F}, "get video mode"},
-      {{0x10, 0x12}, "alternate select"},
-      {{0x10, 0x1A}, "display combination"},
-      {{0x16, 0x00}, "read key"},
-      {{0x16, 0x01}, "key waiting"},
-      {{0x16, 0x02}, "shift flags"},
-      {{0x16, 0x10}, "read extended key"},
-      {{0x16, 0x11}, "extended key waiting"},
-      {{0x21, 0x02}, "display character"},
-      {{0x21, 0x06}, "direct console"},
-      {{0x21, 0x09}, "display string"},
-      {{0x21, 0x0E}, "select drive"},
-      {{0x21, 0x19}, "current drive"},
-      {{0x21, 0x1A}, "set transfer area"},
-      {{0x21, 0x25}, "set vector"},
-      {{0x21, 0x2A}, "get date"},
-      {{0x21, 0x2C}, "get time"},
-      {{0x21, 0x30}, "DOS version"},
-      {{0x21, 0x35}, "get vector"},
-      {{0x21, 0x36}, "disk free space"},
-      {{0x21, 0x39}, "make directory"},
-      {{0x21, 0x3A}, "remove directory"},
-      {{0x21, 0x3B}, "change directory"},
-      {{0x21, 0x3C}, "create file"},
-      {{0x21, 0x3D}, "open file"},
-      {{0x21, 0x3E}, "close"},
-      {{0x21, 0x3F}, "read"},
-      {{0x21, 0x40}, "write"},
-      {{0x21, 0x41}, "delete file"},
-      {{0x21, 0x42}, "seek"},
-      {{0x21, 0x43}, "file attributes"},
-      {{0x21, 0x47}, "current directory"},
-      {{0x21, 0x4C}, "terminate"},
-      {{0x21, 0x4E}, "find first"},
-      {{0x21, 0x4F}, "find next"},
-      {{0x21, 0x56}, "rename"},
-      {{0x21, 0x57}, "file date and time"},
-      {{0x21, 0x59}, "extended error"},
-  };
-  return table;
-}
 
 bool isText(std::uint8_t byte) {
   return (byte >= 0x20 && byte < 0x7F) || byte == '\r' || byte == '\n' || byte == '\t';
@@ -95,17 +40,18 @@ std::string character(std::uint8_t byte) {
 }
 
 bool namesAFile(std::uint8_t function) {
+  namespace fn = pc::dos_fn;
   switch (function) {
-    case 0x39:
-    case 0x3A:
-    case 0x3B:
-    case 0x3C:
-    case 0x3D:
-    case 0x41:
-    case 0x43:
-    case 0x4E:
-    case 0x56:
-    case 0x5B:
+    case fn::makeDirectory:
+    case fn::removeDirectory:
+    case fn::changeDirectory:
+    case fn::create:
+    case fn::open:
+    case fn::remove:
+    case fn::attributes:
+    case fn::findFirst:
+    case fn::rename:
+    case fn::createNew:
       return true;
     default:
       return false;
@@ -145,35 +91,43 @@ std::string shownBytes(Bytes bytes, std::size_t limit) {
 }
 
 std::string_view requestName(std::uint8_t number, const pc::Registers& in) {
-  if (number == 0x24) return "critical error";
-  if (number == 0x08) return "timer tick";
-  if (number == 0x1C) return "user timer tick";
-  const auto found = names().find({number, in.ah()});
-  return found == names().end() ? "unknown" : found->second;
+  const std::string_view name = pc::RequestName(number, in.ah());
+  return name.empty() ? "unknown" : name;
 }
 
 std::string passedDetails(std::uint8_t number, const pc::Registers& in) {
+  namespace video = pc::video_fn;
+  namespace fn = pc::dos_fn;
   const std::uint8_t function = in.ah();
-  if (number == 0x10 && (function == 0x09 || function == 0x0A || function == 0x0E)) {
+  if (number == pc::interrupt::video &&
+      (function == video::writeCharacterAndAttribute || function == video::writeCharacter ||
+       function == video::teletype)) {
     return "char " + character(in.al());
   }
-  if (number != 0x21 || in.dsDx.empty()) return {};
+  if (number != pc::interrupt::dos || in.dsDx.empty()) return {};
   if (namesAFile(function)) return "name " + shownBytes(upTo(span(in), 0), 80);
-  if (function == 0x09) return "text " + shownBytes(upTo(span(in), '$'), 80);
-  if (function == 0x40) return "data " + shownBytes(first(span(in), in.cx), 48);
-  if (function == 0x1A) return "area of " + std::to_string(in.dsDx.size()) + " bytes";
+  if (function == fn::displayString) return "text " + shownBytes(upTo(span(in), '$'), 80);
+  if (function == fn::write) return "data " + shownBytes(first(span(in), in.cx), 48);
+  if (function == fn::setTransferArea) {
+    return "area of " + std::to_string(in.dsDx.size()) + " bytes";
+  }
   return {};
 }
 
 std::string answeredDetails(std::uint8_t number, const pc::Registers& in,
                             const pc::Registers& out) {
+  namespace keys = pc::keyboard_fn;
+  namespace fn = pc::dos_fn;
   const std::uint8_t function = in.ah();
-  if (number == 0x16 && (function == 0x00 || function == 0x10)) {
+  if (number == pc::interrupt::keyboard &&
+      (function == keys::readKey || function == keys::readExtendedKey)) {
     return "key " + character(out.al());
   }
-  if (number != 0x21 || out.carry || out.dsDx.empty()) return {};
-  if (function == 0x3F) return "data " + shownBytes(first(span(out), out.ax), 48);
-  if (function == 0x47) return "directory " + shownBytes(upTo(span(out), 0), 80);
+  if (number != pc::interrupt::dos || out.carry || out.dsDx.empty()) return {};
+  if (function == fn::read) return "data " + shownBytes(first(span(out), out.ax), 48);
+  if (function == fn::currentDirectory) {
+    return "directory " + shownBytes(upTo(span(out), 0), 80);
+  }
   return {};
 }
 

@@ -1,8 +1,10 @@
 #include "input/field_editor.h"
 
-#include "input/bios_requests.h"
+#include "screen/bios_requests.h"
 
 namespace input {
+
+namespace bios = screen::bios;
 
 namespace {
 
@@ -17,7 +19,8 @@ void FieldEditor::EditField(std::string& Text, std::int16_t& LenOut, std::int16_
                             std::int16_t EditAttr, std::int16_t Row, std::int16_t Col) {
   const std::uint8_t mode = low8(ScanCode);
   // With no field remembered there is nothing to resume: start afresh.
-  if ((mode == 1 || mode == 2) && state_.FieldLength != 0) {
+  if ((mode == start_mode::resume || mode == start_mode::resumeAtColumn) &&
+      state_.FieldLength != 0) {
     Resume(mode, Col, EditAttr);
   } else if (!FreshStart(Text, CapsOn, EditAttr, Row, Col)) {
     return;
@@ -70,7 +73,7 @@ bool FieldEditor::FreshStart(const std::string& Text, std::int16_t CapsOn, std::
 void FieldEditor::Resume(std::uint8_t mode, std::int16_t Col, std::int16_t EditAttr) {
   cursorRow_ = static_cast<std::uint8_t>(state_.CursorAt >> 8);
   cursorColumn_ = static_cast<std::uint8_t>(state_.CursorAt);
-  if (mode == 2) {
+  if (mode == start_mode::resumeAtColumn) {
     cursorColumn_ = static_cast<std::uint8_t>(Col - 1);
     if (cursorColumn_ < state_.FirstCol) cursorColumn_ = state_.FirstCol;
     if (cursorColumn_ > state_.LastCol) cursorColumn_ = state_.LastCol;
@@ -108,7 +111,8 @@ void FieldEditor::Finish(std::string& Text, std::int16_t& LenOut, std::int16_t& 
 
 std::uint16_t FieldEditor::EditingShape() const {
   const std::uint16_t type = video_.state().DisplayType;
-  const bool monochrome = type == 1 || type == 2;
+  const bool monochrome =
+      type == screen::display::monochromeAdapter || type == screen::display::hercules;
   if (state_.InsertMode == 1) return monochrome ? 0x060D : 0x0307;
   return monochrome ? 0x0C0D : 0x0607;
 }

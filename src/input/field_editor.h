@@ -25,6 +25,26 @@ struct EditorState {
   std::uint16_t SavedShape = 0;
 };
 
+// What a caller hands EditField in ScanCode to say how the edit starts.
+namespace start_mode {
+inline constexpr std::int16_t fresh = 0;  // any value but the two below
+// The field of the last call, as it was left, with the cursor where it was.
+inline constexpr std::int16_t resume = 1;
+// The same field, with the cursor at Col.
+inline constexpr std::int16_t resumeAtColumn = 2;
+}  // namespace start_mode
+
+// The arguments of EditField that only go in, named, for callers that
+// write them once: EditField(text, length, key, EditStart{.CapsOn = 1, ...}).
+struct EditStart {
+  std::int16_t NumOnly = 0;
+  std::int16_t CapsOn = 0;
+  std::int16_t NormAttr = 0;
+  std::int16_t EditAttr = 0;
+  std::int16_t Row = 0;
+  std::int16_t Col = 0;
+};
+
 // The single-line field editor that works in video memory.
 class FieldEditor {
  public:
@@ -43,6 +63,11 @@ class FieldEditor {
   void EditField(std::string& Text, std::int16_t& LenOut, std::int16_t& ScanCode,
                  std::int16_t NumOnly, std::int16_t CapsOn, std::int16_t NormAttr,
                  std::int16_t EditAttr, std::int16_t Row, std::int16_t Col);
+  void EditField(std::string& Text, std::int16_t& LenOut, std::int16_t& ScanCode,
+                 const EditStart& start) {
+    EditField(Text, LenOut, ScanCode, start.NumOnly, start.CapsOn, start.NormAttr, start.EditAttr,
+              start.Row, start.Col);
+  }
 
  private:
   // Where the key loop goes after a key: set the shape and place the cursor,

@@ -1,8 +1,10 @@
 #include "input/key_wait.h"
 
-#include "input/bios_requests.h"
+#include "screen/bios_requests.h"
 
 namespace input {
+
+namespace bios = screen::bios;
 
 KeyCode ToKeyCode(const pc::KeyStroke& key) {
   if (key.character != 0) return static_cast<KeyCode>(key.character);

@@ -12,6 +12,13 @@ namespace input {
 // reports both as 0.
 using KeyCode = std::int16_t;
 
+// The KeyCodes the installer's screens act on; letters are their own
+// character codes ('Y', 'n').
+namespace key {
+inline constexpr KeyCode enter = 13;
+inline constexpr KeyCode escape = 27;
+}  // namespace key
+
 // The KeyCode of a key as the BIOS reports it.
 KeyCode ToKeyCode(const pc::KeyStroke& key);
 

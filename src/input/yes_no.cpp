@@ -1,12 +1,13 @@
 #include "input/yes_no.h"
 
-#include "input/bios_requests.h"
+#include "screen/bios_requests.h"
 
 namespace input {
 
+namespace bios = screen::bios;
+
 namespace {
 
-constexpr std::uint8_t kMonochromeTextMode = 7;
 constexpr std::uint8_t kYes = 'Y';
 constexpr std::uint8_t kNo = 'N';
 
@@ -33,7 +34,7 @@ void AskYesNo(pc::Machine& machine, std::string& Answer, const std::string& Prom
     bios::WriteCharAtCursor(machine, page, static_cast<std::uint8_t>(character), promptAttr);
   }
 
-  bios::SetCursorShape(machine, video.mode == kMonochromeTextMode ? 0x0C0D : 0x0607);
+  bios::SetCursorShape(machine, video.mode == bios::kMonochromeTextMode ? 0x0C0D : 0x0607);
   bios::SetCursorPosition(machine, page, row, column);
   bios::WriteCharAtCursor(machine, page, answerLetter(Answer),
                           static_cast<std::uint8_t>(AnswerAttr));

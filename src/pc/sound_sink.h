@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cstdint>
 
+#include "pc/timer_rate.h"
+
 namespace pc {
 
-// A square wave on the PC speaker: timer channel 2 at 1193180 / divisor Hz.
+// A square wave on the PC speaker: timer channel 2 at kTimerHz / divisor Hz.
 struct Tone {
-  static constexpr std::uint32_t kTimerHz = 1193180;
-
   std::uint32_t divisor = 0;  // 1 to 65536
   std::chrono::nanoseconds duration{0};
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "screen/interrupts.h"
+#include "pc/requests.h"
+#include "screen/bios_requests.h"
 
 namespace screen {
 namespace {
@@ -11,42 +12,42 @@ namespace {
 constexpr std::int16_t kRows = 25;
 constexpr std::int16_t kColumns = 80;
 constexpr std::int16_t kLastScrollingRow = 24;
+// A scroll by no lines blanks the whole window.
+constexpr std::uint8_t kWholeWindow = 0;
+constexpr bios::Window kScreenWindow{0, 0, kRows - 1, kColumns - 1};
+constexpr bios::Window kScrollingWindow{0, 0, kLastScrollingRow - 1, kColumns - 1};
 
 }  // namespace
 
 // The console starts with its cursor at the top left and hidden, and the
 // hardware cursor follows that at once.
 Console::Console(pc::Machine& machine) : machine_(machine) {
-  startShape_ = callInterrupt(machine_, kVideoInterrupt, 0x0300,
-                              static_cast<std::uint16_t>(activePage() << 8))
-                    .cx;
+  startShape_ = bios::ReadCursor(machine_, activePage()).shape;
   placeCursor();
   applyVisibility();
 }
 
 std::uint8_t Console::activePage() {
-  return callInterrupt(machine_, kVideoInterrupt, 0x0F00).bh();
+  return bios::ReadVideoMode(machine_).activePage;
 }
 
 void Console::placeCursor() {
-  const auto row = static_cast<std::uint16_t>(row_ - 1);
-  const auto column = static_cast<std::uint16_t>(std::min(column_, kColumns) - 1);
-  callInterrupt(machine_, kVideoInterrupt, 0x0200, static_cast<std::uint16_t>(activePage() << 8), 0,
-                static_cast<std::uint16_t>(row << 8 | column));
+  const auto row = static_cast<std::uint8_t>(row_ - 1);
+  const auto column = static_cast<std::uint8_t>(std::min(column_, kColumns) - 1);
+  bios::SetCursorPosition(machine_, activePage(), row, column);
 }
 
 void Console::applyVisibility() {
   std::uint16_t shape = kHiddenCursor;
   if (cursorShown_) {
-    const bool mono = callInterrupt(machine_, kVideoInterrupt, 0x0F00).al() == 7;
+    const bool mono = bios::ReadVideoMode(machine_).mode == bios::kMonochromeTextMode;
     shape = mono ? kMonoCursor : kColourCursor;
   }
-  callInterrupt(machine_, kVideoInterrupt, 0x0100, 0, shape);
+  bios::SetCursorShape(machine_, shape);
 }
 
 void Console::ClearScreen() {
-  callInterrupt(machine_, kVideoInterrupt, 0x0600, static_cast<std::uint16_t>(attribute_ << 8),
-                0x0000, static_cast<std::uint16_t>((kRows - 1) << 8 | (kColumns - 1)));
+  bios::ScrollUp(machine_, kWholeWindow, attribute_, kScreenWindow);
   row_ = 1;
   column_ = 1;
   placeCursor();
@@ -77,16 +78,14 @@ void Console::lineEnd() {
     ++row_;
     return;
   }
-  callInterrupt(machine_, kVideoInterrupt, 0x0601, static_cast<std::uint16_t>(attribute_ << 8),
-                0x0000, static_cast<std::uint16_t>((kLastScrollingRow - 1) << 8 | (kColumns - 1)));
+  bios::ScrollUp(machine_, 1, attribute_, kScrollingWindow);
   row_ = kLastScrollingRow;
 }
 
 void Console::writeByte(std::uint8_t page, std::uint8_t byte) {
-  callInterrupt(machine_, kVideoInterrupt, 0x0200, static_cast<std::uint16_t>(page << 8), 0,
-                static_cast<std::uint16_t>((row_ - 1) << 8 | (column_ - 1)));
-  callInterrupt(machine_, kVideoInterrupt, static_cast<std::uint16_t>(0x0900 | byte),
-                static_cast<std::uint16_t>(page << 8 | attribute_), 1);
+  bios::SetCursorPosition(machine_, page, static_cast<std::uint8_t>(row_ - 1),
+                          static_cast<std::uint8_t>(column_ - 1));
+  bios::WriteCharAtCursor(machine_, page, byte, attribute_);
 }
 
 // Every byte shows as its glyph, control codes included: the installer
@@ -106,17 +105,17 @@ void Console::PrintText(const std::string& text, LineEnd end) {
 }
 
 std::string Console::PollKey() {
-  if (callInterrupt(machine_, kKeyboardInterrupt, 0x0100).zero) return {};
-  const pc::Registers key = callInterrupt(machine_, kKeyboardInterrupt, 0x0000);
-  if (key.al() != 0) return std::string(1, static_cast<char>(key.al()));
-  return std::string{'\0', static_cast<char>(key.ah())};
+  if (!bios::KeyWaiting(machine_)) return {};
+  const pc::KeyStroke key = bios::ReadKey(machine_);
+  if (key.character != 0) return std::string(1, static_cast<char>(key.character));
+  return std::string{'\0', static_cast<char>(key.scan)};
 }
 
 // The cursor shape of the start goes back to the screen, so the prompt after
 // the program has the cursor the user had before it.
 void Console::EndProgram() {
-  callInterrupt(machine_, kVideoInterrupt, 0x0100, 0, startShape_);
-  callInterrupt(machine_, kDosInterrupt, 0x4C00);
+  bios::SetCursorShape(machine_, startShape_);
+  pc::Interrupt(machine_, pc::interrupt::dos, pc::Request(pc::dos_fn::terminate));
   throw std::logic_error("DOS returned from the terminate request");
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "screen/tune_notation.h"
 
 namespace screen {
 
@@ -58,14 +59,8 @@ class Console {
   std::int16_t column_ = 1;
   std::uint8_t attribute_ = 7;
   bool cursorShown_ = false;
-  // Tune settings, kept from one PlayTune to the next.
-  int tempo_ = 120;
-  int noteLength_ = 4;
-  int octave_ = 4;
-  // Of each note's length, the part that sounds: 8/8 legato, 7/8 normal,
-  // 3/4 staccato.
-  enum class Articulation { Legato, Normal, Staccato };
-  Articulation articulation_ = Articulation::Normal;
+  // Kept from one PlayTune to the next.
+  TuneSettings tuneSettings_;
 };
 
 }  // namespace screen

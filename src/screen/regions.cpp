@@ -1,6 +1,6 @@
 #include "screen/regions.h"
 
-#include "screen/interrupts.h"
+#include "screen/bios_requests.h"
 
 namespace screen {
 
@@ -8,12 +8,12 @@ void ClearRegion(Video& video, std::int16_t ULRow, std::int16_t ULCol, std::int1
                  std::int16_t LRCol, std::int16_t Attr, std::int16_t Page) {
   if (video.state().VideoSegment == 0) video.DetectDisplay();
   pc::Machine& machine = video.machine();
-  const std::uint16_t pageSize = machine.read16(0x0040, 0x004C);
-  const pc::Registers mode = callInterrupt(machine, kVideoInterrupt, 0x0F00);
-  const auto rowLength = static_cast<std::uint8_t>(2 * mode.ah());
+  const std::uint16_t pageSize = bios::PageSize(machine);
+  const bios::VideoMode mode = bios::ReadVideoMode(machine);
+  const auto rowLength = static_cast<std::uint8_t>(2 * mode.columns);
 
   const auto pageByte = static_cast<std::uint8_t>(Page);
-  const std::uint8_t page = pageByte == 0xFF ? mode.bh() : pageByte;
+  const std::uint8_t page = pageByte == 0xFF ? mode.activePage : pageByte;
   const auto pageBase =
       static_cast<std::uint16_t>(video.state().VideoSegment + page * (pageSize >> 4));
 

@@ -1,6 +1,6 @@
 #include "screen/video.h"
 
-#include "screen/interrupts.h"
+#include "screen/bios_requests.h"
 
 namespace screen {
 namespace {
@@ -9,6 +9,19 @@ constexpr std::uint16_t kMonoSegment = 0xB000;
 constexpr std::uint16_t kColourSegment = 0xB800;
 constexpr std::uint16_t kMonoStatus = 0x3BA;
 constexpr std::uint16_t kColourStatus = 0x3DA;
+
+// AL after a display combination request the BIOS answered.
+constexpr std::uint8_t kCombinationAnswered = 0x1A;
+// AL after one it did not: what the request had put there.
+constexpr std::uint8_t kCombinationAbsent = 0x00;
+// Active display codes of the display combination request.
+constexpr std::uint8_t kVgaAnalogMonochrome = 0x07;
+constexpr std::uint8_t kVgaAnalogColour = 0x08;
+constexpr std::uint8_t kMcgaAnalogMonochrome = 0x0B;
+// BL after an EGA information request no EGA BIOS answered.
+constexpr std::uint8_t kNoEga = 0x10;
+// Switch bits 1 and 2: both set for a standard colour display.
+constexpr std::uint8_t kStandardColourSwitches = 6;
 
 }  // namespace
 
@@ -33,28 +46,35 @@ std::int16_t Video::decideDisplay() {
   state_.VideoSegment = kColourSegment;
   if (mono) {
     state_.VideoSegment = kMonoSegment;
-    if (herculesSync()) return 2;
+    if (herculesSync()) return display::hercules;
   }
 
-  const pc::Registers combination = callInterrupt(machine_, kVideoInterrupt, 0x1A00);
-  if (combination.al() == 0x1A) {
-    if (combination.bl() == 0x07) return mono ? 6 : 11;
-    if (combination.bl() == 0x08) return mono ? 6 : 7;
+  const bios::DisplayCombination combination = bios::ReadDisplayCombination(machine_);
+  if (combination.status == kCombinationAnswered) {
+    if (combination.active == kVgaAnalogMonochrome) {
+      return mono ? display::vgaOnMonochrome : display::vgaMonochromeOnColour;
+    }
+    if (combination.active == kVgaAnalogColour) {
+      return mono ? display::vgaOnMonochrome : display::vgaColour;
+    }
   }
 
-  const pc::Registers ega = callInterrupt(machine_, kVideoInterrupt, 0x1200, 0x0010);
-  if (ega.bl() != 0x10) {
-    if ((ega.cl() & 6) != 6) return ega.bh() == 0 ? 5 : 4;
-    if (ega.bh() == 0) return 10;
+  const bios::EgaInformation ega = bios::ReadEgaInformation(machine_);
+  if (ega.memory != kNoEga) {
+    const bool colourMode = ega.modeFlag == 0;
+    if ((ega.switches & kStandardColourSwitches) != kStandardColourSwitches) {
+      return colourMode ? display::egaColour : display::egaMonochrome;
+    }
+    if (colourMode) return display::egaStandardColour;
   }
 
-  if (mono) return 1;
-  const pc::Registers again = callInterrupt(machine_, kVideoInterrupt, 0x1A00);
-  if (again.al() == 0) {
+  if (mono) return display::monochromeAdapter;
+  const bios::DisplayCombination again = bios::ReadDisplayCombination(machine_);
+  if (again.status == kCombinationAbsent) {
     state_.StatusPort = kColourStatus;
-    return 3;
+    return display::cga;
   }
-  return again.bl() == 0x0B ? 8 : 9;
+  return again.active == kMcgaAnalogMonochrome ? display::mcgaMonochrome : display::mcgaOther;
 }
 
 std::int16_t Video::DetectDisplay() {

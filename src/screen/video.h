@@ -14,6 +14,21 @@ struct VideoState {
   std::uint16_t DisplayType = 0;   // 1 to 11; 0 = not yet detected
 };
 
+// The display type codes DetectDisplay returns.
+namespace display {
+inline constexpr std::int16_t monochromeAdapter = 1;
+inline constexpr std::int16_t hercules = 2;
+inline constexpr std::int16_t cga = 3;
+inline constexpr std::int16_t egaMonochrome = 4;
+inline constexpr std::int16_t egaColour = 5;
+inline constexpr std::int16_t vgaOnMonochrome = 6;
+inline constexpr std::int16_t vgaColour = 7;
+inline constexpr std::int16_t mcgaMonochrome = 8;
+inline constexpr std::int16_t mcgaOther = 9;
+inline constexpr std::int16_t egaStandardColour = 10;
+inline constexpr std::int16_t vgaMonochromeOnColour = 11;
+}  // namespace display
+
 enum class MoveDirection { Forward, Backward };
 
 // Display detection and direct access to text video memory. Every access to a

@@ -130,13 +130,13 @@ TEST_F(DirectoryServices, MakeDirCreatesOrSaysWhyNot) {
 // Access denied is refined by asking for the name's attributes: a name that
 // is not there means the directory had no room for it.
 TEST_F(DirectoryServices, MakeDirRefinesAccessDenied) {
-  kernel.injectFault(refusal(0x39, 5));
+  faults.add(refusal(0x39, 5));
   services.MakeDir("C:\\FULL");
   EXPECT_EQ(services.WhichError(), 67);
 
   makeHostDirectory(C, "RODIR");
   setAttributes(C, {"RODIR"}, 0x11);
-  kernel.injectFault(refusal(0x39, 5));
+  faults.add(refusal(0x39, 5));
   services.MakeDir("C:\\RODIR");
   EXPECT_EQ(services.WhichError(), 87);
 }
@@ -144,8 +144,8 @@ TEST_F(DirectoryServices, MakeDirRefinesAccessDenied) {
 // A device failure during the attribute query is left pending, not acted
 // on: the refined number stands, and the next operation starts afresh.
 TEST_F(DirectoryServices, ADeviceFailureWhileRefiningIsClearedByTheNextOperation) {
-  kernel.injectFault(refusal(0x39, 5));
-  kernel.injectFault(deviceFault(0x43, 0x02, Area::directory));
+  faults.add(refusal(0x39, 5));
+  faults.add(deviceFault(0x43, 0x02, Area::directory));
   services.MakeDir("C:\\FULL");
   EXPECT_EQ(services.WhichError(), 67);
   EXPECT_EQ(services.DirExists("C:\\FK3"), 1);
@@ -167,7 +167,7 @@ TEST_F(DirectoryServices, ConflictsAreReportedAsSuchFromDos3On) {
   };
   for (const Case& c : cases) {
     kernel.setVersion(c.dosVersion, 0);
-    kernel.injectFault(conflict(0x4E, c.kind));
+    faults.add(conflict(0x4E, c.kind));
     EXPECT_EQ(services.DirExists("C:\\FK3"), 0);
     EXPECT_EQ(services.WhichError(), c.error) << "DOS " << int{c.dosVersion};
   }

@@ -24,6 +24,7 @@ int RequestLog::count(std::uint8_t function) const {
 
 DosWorld::DosWorld() {
   machine.addObserver(log);
+  kernel.setFaultInjection(&faults);
 }
 
 DosWorld::~DosWorld() {
@@ -93,7 +94,7 @@ fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::HostDriveOptions option
                          bool makeDirectory) {
   const fs::path directory = host(drive);
   if (makeDirectory) fs::create_directories(directory);
-  options.directory = directory;
+  options.path = directory;
   kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
   return directory;
 }

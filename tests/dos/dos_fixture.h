@@ -43,6 +43,8 @@ struct DosWorld {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
+  // The failures the kernel is to raise; DosWorld() plugs it in.
+  pc::kernel::FaultQueue faults;
   dos::DosServices services{machine};
   TempDir temp{"fk3-dos"};
   RequestLog log;

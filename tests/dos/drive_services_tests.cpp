@@ -121,7 +121,7 @@ TEST_F(DriveServices, ADeviceFailureGivesItsNumberAndZero) {
   };
   for (const Case& c : cases) {
     kernel.setVersion(c.dosVersion, 0);
-    kernel.injectFault(deviceFault(0x36, c.deviceCode, pc::kernel::Area::fat));
+    faults.add(deviceFault(0x36, c.deviceCode, pc::kernel::Area::fat));
     services.SetError(53);
     EXPECT_EQ(services.DiskFree("C"), 0) << int{c.deviceCode} << " on DOS " << int{c.dosVersion};
     EXPECT_EQ(services.WhichError(), c.error)

@@ -80,7 +80,7 @@ TEST_F(ExitCode, EveryOtherRequestPassesThroughUnchanged) {
     dos::DosServices services(machine);
     TempDir temp;
     pc::kernel::HostDriveOptions options = sized(1'000'000, 500'000);
-    options.directory = temp.path();
+    options.path = temp.path();
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     kernel.setCurrentDrive(2);
     if (hooked) services.SetExitCode(3);

@@ -40,12 +40,12 @@ class FlowTest : public ::testing::Test {
       std::ofstream(root / "a" / name) << name;
     }
     pc::kernel::HostDriveOptions a;
-    a.directory = root / "a";
+    a.path = root / "a";
     a.floppy = true;
     a.readOnly = true;
     kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(a));
     pc::kernel::HostDriveOptions c;
-    c.directory = root / "c";
+    c.path = root / "c";
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(c));
   }
   // Runs the installer to its end with these keys; the return code.
@@ -57,7 +57,7 @@ class FlowTest : public ::testing::Test {
     dos::DosServices dos(machine);
     Services services{machine, console, video, editor, dos};
     try {
-      flow::Run(services);
+      flow::Install(services);
     } catch (const pc::ProgramExit& exit) {
       return exit.returnCode;
     }

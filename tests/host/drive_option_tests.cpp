@@ -11,9 +11,9 @@ TEST(DriveOption, ParsesEveryOption) {
   const DriveOption d = parseDriveOption(
       "c=/tmp/disk c,floppy,readonly,size=362496,free=362495,bad=fk.com,bad=A.B@4096");
   EXPECT_EQ(d.letter, 'C');
-  EXPECT_EQ(d.directory, "/tmp/disk c");
+  EXPECT_EQ(d.path, "/tmp/disk c");
   EXPECT_TRUE(d.floppy);
-  EXPECT_TRUE(d.readonly);
+  EXPECT_TRUE(d.readOnly);
   EXPECT_EQ(d.sizeBytes, 362496u);
   EXPECT_EQ(d.freeBytes, 362495u);
   EXPECT_EQ(d.badFiles, (std::vector<pc::kernel::BadFile>{{"FK.COM", 0}, {"A.B", 4096}}));
@@ -22,8 +22,8 @@ TEST(DriveOption, ParsesEveryOption) {
 TEST(DriveOption, PlainDirectoryHasNoOptions) {
   const DriveOption d = parseDriveOption("A=sample=disk");
   EXPECT_EQ(d.letter, 'A');
-  EXPECT_EQ(d.directory, "sample=disk");
-  EXPECT_FALSE(d.floppy || d.readonly || d.sizeBytes || d.freeBytes);
+  EXPECT_EQ(d.path, "sample=disk");
+  EXPECT_FALSE(d.floppy || d.readOnly || d.sizeBytes || d.freeBytes);
 }
 
 TEST(DriveOption, RefusesMalformedTextNamingIt) {

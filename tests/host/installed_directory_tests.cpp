@@ -25,7 +25,7 @@ class InstalledDirectoryTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(root_ / "Apps" / "Fk3");
     pc::kernel::HostDriveOptions options;
-    options.directory = root_;
+    options.path = root_;
     kernel_.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     kernel_.setCurrentDrive(2);
     machine_.addObserver(installed_);
@@ -73,7 +73,7 @@ TEST_F(InstalledDirectoryTest, NamesTheHostDirectoryOfTheLastFileCreatedAsItIsSp
 TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
   ASSERT_TRUE(request(0x3C, "C:\\README"));
   plan_.drives.front().image = true;
-  plan_.drives.front().host.directory = root_ / "c.img";
+  plan_.drives.front().host.path = root_ / "c.img";
   EXPECT_EQ(installed_.describe(plan_),
             "C:\\ is in the disk image " + (root_ / "c.img").string() + ".");
 }
@@ -84,7 +84,7 @@ TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
 TEST_F(InstalledDirectoryTest, ShowsControlCharactersOfHostNamesAsEscapes) {
   ASSERT_TRUE(request(0x3C, "C:\\README"));
   plan_.drives.front().image = true;
-  plan_.drives.front().host.directory = root_ / "a\x1b[2Jb\nc\x7f\xc2\x9b\xc3\xa9.img";
+  plan_.drives.front().host.path = root_ / "a\x1b[2Jb\nc\x7f\xc2\x9b\xc3\xa9.img";
   EXPECT_EQ(installed_.describe(plan_), "C:\\ is in the disk image " + root_.string() +
                                             "/a\\x1B[2Jb\\x0Ac\\x7F\\x9B\xc3\xa9.img.");
 }

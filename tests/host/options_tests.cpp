@@ -14,7 +14,7 @@ TEST(Options, DefaultsWithoutArguments) {
   EXPECT_EQ(o.dosVersion.major, 5);
   EXPECT_EQ(o.dosVersion.minor, 0);
   EXPECT_EQ(o.screenFormat, ScreenFormat::Text);
-  EXPECT_EQ(o.sound, SoundChoice::Default);
+  EXPECT_FALSE(o.sound.has_value());
   EXPECT_FALSE(o.scripted());
 }
 
@@ -42,7 +42,7 @@ TEST(Options, EveryOptionInBothForms) {
   ASSERT_EQ(o.drives.size(), 2u);
   EXPECT_EQ(o.drives[0].letter, 'A');
   EXPECT_TRUE(o.drives[0].floppy);
-  EXPECT_EQ(o.drives[1].directory, "/c");
+  EXPECT_EQ(o.drives[1].path, "/c");
   EXPECT_EQ(o.noDisk, std::vector<char>{'B'});
   EXPECT_EQ(o.current, 'C');
   EXPECT_EQ(o.display, "mda");
@@ -53,8 +53,9 @@ TEST(Options, EveryOptionInBothForms) {
   EXPECT_EQ(o.screenFile, "out");
   EXPECT_EQ(o.screenFormat, ScreenFormat::Json);
   EXPECT_EQ(o.traceFile, "log");
-  EXPECT_EQ(o.sound, SoundChoice::Wav);
-  EXPECT_EQ(o.wavFile, "x.wav");
+  ASSERT_TRUE(o.sound.has_value());
+  EXPECT_EQ(o.sound->mode, terminal::SoundMode::Wav);
+  EXPECT_EQ(o.sound->wavPath, "x.wav");
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
 }

@@ -16,7 +16,7 @@ InProcessRun runInProcess(const std::vector<std::string>& arguments) {
   std::ostringstream captured;
   std::streambuf* const saved = std::cerr.rdbuf(captured.rdbuf());
   try {
-    result.status = host::runInstaller(host::parseOptions(arguments));
+    result.status = host::emulate(host::parseOptions(arguments));
   } catch (const host::UsageError& error) {
     captured << error.what();
     result.status = 64;

@@ -52,11 +52,13 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
   kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target));
   kernel.setCurrentDrive(0);
-  kernel.injectFault(fault);
+  pc::kernel::FaultQueue faults;
+  faults.add(fault);
+  kernel.setFaultInjection(&faults);
 
   FaultedRun run;
   try {
-    flow::RunProgram(machine);
+    flow::ProgramMain(machine);
   } catch (const pc::ProgramExit& exit) {
     run.returnCode = exit.returnCode;
   }
@@ -85,7 +87,7 @@ InjectedFault deviceFault(std::uint8_t function, unsigned skip, std::uint8_t cod
   fault.kind = InjectedFault::Kind::device;
   fault.deviceCode = code;
   fault.area = pc::kernel::Area::data;
-  fault.writing = writing;
+  fault.transfer = writing ? pc::kernel::Transfer::write : pc::kernel::Transfer::read;
   return fault;
 }
 

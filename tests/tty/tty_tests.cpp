@@ -117,6 +117,27 @@ class InTerminal : public ::testing::Test {
         << "the trace ends with: " << trace.substr(trace.size() > 300 ? trace.size() - 300 : 0);
   }
 
+  // The size of the WAV file that one alert tune makes: with it, a test can
+  // tell that the program has answered a key at the disk prompt and shows the
+  // prompt again, which looks the same on the screen as before the key.
+  std::uintmax_t oneTuneBytes() {
+    fs::create_directories(dir_ / "scratch");
+    runCommand({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
+                "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
+                "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
+    return fs::file_size(dir_ / "one-tune.wav");
+  }
+
+  // Waits until the WAV file holds at least the given number of bytes.
+  void expectTunes(const fs::path& wav, std::uintmax_t bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+    const auto size = [&] { return fs::exists(wav) ? fs::file_size(wav) : 0; };
+    while (size() < bytes && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    ASSERT_GE(size(), bytes) << "no tune for the missing disk";
+  }
+
   pid_t programPid() {
     const std::string pid = readFile(dir_ / "program.pid");
     return pid.empty() ? 0 : std::stoi(pid);
@@ -188,30 +209,18 @@ TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
     ~Detach() { runCommand({"losetup", "-d", device}); }
   } detach{device};
 
-  // The alert tune for the empty drive goes to a WAV file: a key typed
-  // before the tune is over would be thrown away by the prompt shown again,
-  // so the disk's key waits for the whole tune (its size from a scripted run).
-  fs::create_directories(dir_ / "scratch");
-  runCommand({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
-              "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
-              "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
-  const std::uintmax_t oneTune = fs::file_size(dir_ / "one-tune.wav");
-
+  const std::uintmax_t oneTune = oneTuneBytes();
   start({.options = "--sound wav:tune.wav", .driveA = device + ",floppy,readonly"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
-  // The drive is still empty: the prompt comes again, after the tune.
+  // The drive is still empty: the prompt comes again, after the tune. A key
+  // sent before the prompt is back would be thrown away as typed ahead.
   tmux().sendKeys({"Space"});
-  const fs::path tune = dir_ / "tune.wav";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
-  const auto size = [&] { return fs::exists(tune) ? fs::file_size(tune) : 0; };
-  while (size() < oneTune && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds{1});
-  }
-  ASSERT_GE(size(), oneTune) << "no tune for the empty drive";
+  ASSERT_NO_FATAL_FAILURE(expectTunes(dir_ / "tune.wav", oneTune));
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
   EXPECT_EQ(tmux().capture().find("Copying"), std::string::npos) << tmux().capture();
 
   fs::copy_file(disk, drive, fs::copy_options::overwrite_existing);
@@ -409,12 +418,7 @@ TEST_F(InTerminal, KeysTypedDuringTheCopyDoNotAnswerTheCompletion) {
 // to a WAV file, which tells when the disk has been looked for and when the
 // tune is over; a scripted run gives the size of one tune.
 TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgain) {
-  fs::create_directories(dir_ / "scratch");
-  runCommand({FK3_INSTALL_BINARY, "--drive", "A=" + (dir_ / "nodisk").string() + ",floppy",
-              "--drive", "C=" + (dir_ / "scratch").string(), "--keys", "{Enter}{Enter}{Esc}",
-              "--sound", "wav:" + (dir_ / "one-tune.wav").string()});
-  const std::uintmax_t oneTune = fs::file_size(dir_ / "one-tune.wav");
-
+  const std::uintmax_t oneTune = oneTuneBytes();
   fs::rename(dir_ / "a", dir_ / "disk");
   start({.options = "--sound wav:tune.wav"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
@@ -423,13 +427,7 @@ TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgai
   tmux().sendKeys({"Enter"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
   tmux().sendKeys({"x", "Escape"});
-  const fs::path tune = dir_ / "tune.wav";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
-  const auto size = [&] { return fs::exists(tune) ? fs::file_size(tune) : 0; };
-  while (size() < oneTune && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds{1});
-  }
-  ASSERT_GE(size(), oneTune) << "no tune for the missing disk";
+  ASSERT_NO_FATAL_FAILURE(expectTunes(dir_ / "tune.wav", oneTune));
   // With the disk in, only a new key starts the copy.
   fs::rename(dir_ / "disk", dir_ / "a");
   tmux().sendKeys({"Space"});

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "host/utf8.h"
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace host::recording {
 
@@ -25,7 +25,7 @@ std::string jsonText(std::string_view bytes) {
       ++at;
     } else {
       const std::size_t start = at;
-      if (decodeUtf8(bytes, at)) {
+      if (pc::decodeUtf8(bytes, at)) {
         out.append(bytes.substr(start, at - start));
       } else {
         pc::cp437::appendUtf8(out, byte);

@@ -1,22 +1,21 @@
 #include "host/recording/scripted_frames.h"
 
 #include "host/terminal/screen_image.h"
+#include "pc/requests.h"
 
 namespace host::recording {
 
 namespace {
 
-constexpr std::uint8_t kKeyboardInterrupt = 0x16;
-
-// INT 16h functions 00h and 10h wait for a key; 01h and 11h only look.
+// Some INT 16h functions wait for a key; others only look.
 bool waitsForKey(const pc::Registers& in) {
   const std::uint8_t function = in.ah();
-  return function == 0x00 || function == 0x10;
+  return function == pc::keyboard_fn::readKey || function == pc::keyboard_fn::readExtendedKey;
 }
 
 bool looksForKey(const pc::Registers& in) {
   const std::uint8_t function = in.ah();
-  return function == 0x01 || function == 0x11;
+  return function == pc::keyboard_fn::keyWaiting || function == pc::keyboard_fn::extendedKeyWaiting;
 }
 
 }  // namespace
@@ -25,9 +24,9 @@ ScriptedFrames::ScriptedFrames(const pc::Machine& machine, const pc::Clock& cloc
     : machine_(machine), clock_(clock), cast_(cast) {}
 
 void ScriptedFrames::requested(std::uint8_t number, const pc::Registers& in) {
-  const bool keyboard = number == kKeyboardInterrupt && (waitsForKey(in) || looksForKey(in));
+  const bool keyboard = number == pc::interrupt::keyboard && (waitsForKey(in) || looksForKey(in));
   if (keyboard || clock_.now() - lastFrame_ >= kLongestWithoutFrame) draw();
-  if (number == kKeyboardInterrupt && waitsForKey(in)) pauses_ += kKeyPause;
+  if (number == pc::interrupt::keyboard && waitsForKey(in)) pauses_ += kKeyPause;
 }
 
 void ScriptedFrames::finish() {

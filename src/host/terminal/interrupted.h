@@ -7,9 +7,12 @@ namespace host::terminal {
 // main catches it, lets the kernel remove a file half written, restores the
 // terminal and exits with 128 + signal.
 struct Interrupted {
+  // The exit status of an ending by signal N is this + N, as a shell's.
+  static constexpr int kStatusBase = 128;
+
   int signal = 0;
 
-  int exitStatus() const { return 128 + signal; }
+  int exitStatus() const { return kStatusBase + signal; }
 };
 
 }  // namespace host::terminal

@@ -5,6 +5,7 @@
 
 #include "host/terminal/bios_keys.h"
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace host::terminal {
 
@@ -231,33 +232,20 @@ KeyDecoder::Result KeyDecoder::decodeCsi() const {
 }
 
 KeyDecoder::Result KeyDecoder::decodeUtf8() const {
-  const auto lead = static_cast<std::uint8_t>(pending_[0]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    codePoint = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    codePoint = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    codePoint = lead & 0x07;
-  } else {
-    return Result{Step::Dropped, 1};
-  }
-  for (std::size_t at = 1; at < length; ++at) {
-    if (at == pending_.size()) {
+  const pc::Utf8Sequence sequence = pc::readUtf8(pending_);
+  switch (sequence.kind) {
+    case pc::Utf8Sequence::Kind::incomplete:
+      // The rest of the character may still be on its way.
       if (!timedOut()) return Result{Step::Hold};
-      return Result{Step::Dropped, at};
-    }
-    const auto byte = static_cast<std::uint8_t>(pending_[at]);
-    if ((byte & 0xC0) != 0x80) return Result{Step::Dropped, at};
-    codePoint = (codePoint << 6) | (byte & 0x3F);
+      return Result{Step::Dropped, sequence.length};
+    case pc::Utf8Sequence::Kind::malformed:
+      return Result{Step::Dropped, sequence.length};
+    case pc::Utf8Sequence::Kind::codePoint:
+      break;
   }
-  const auto character = pc::cp437::fromUnicode(codePoint);
-  if (!character) return Result{Step::Dropped, length};
-  return Result{Step::Key, length, pc::KeyStroke{*character, 0x00}};
+  const auto character = pc::cp437::fromUnicode(sequence.codePoint);
+  if (!character) return Result{Step::Dropped, sequence.length};
+  return Result{Step::Key, sequence.length, pc::KeyStroke{*character, 0x00}};
 }
 
 }  // namespace host::terminal

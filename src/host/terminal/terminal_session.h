@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/terminal/interrupted.h"
+#include "host/terminal/sound_option.h"
 #include "host/terminal/terminal_unavailable.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
@@ -14,28 +15,13 @@
 
 namespace host::terminal {
 
-// What the speaker does in a terminal run.
-enum class SoundMode {
-  Bell,  // the terminal bell once per tune; the tune's duration is still waited
-  Off,   // silence; the duration is still waited
-  Wav,   // every tune appended to a WAV file
-};
-
-struct SoundOptions {
-  SoundMode mode = SoundMode::Bell;
-  std::string wavPath;  // for SoundMode::Wav
-};
-
-// "bell", "off" or "wav:FILE" (FILE not empty); nothing for anything else.
-std::optional<SoundOptions> parseSoundOption(std::string_view text);
-
 struct TerminalOptions {
   SoundOptions sound;
   // Given every byte sent to the terminal, as it is sent (a recording).
   std::function<void(std::string_view)> recordOutput;
 };
 
-class SessionParts;
+class LiveTerminal;
 
 // The emulated PC's screen, keyboard and speaker in the user's terminal.
 //
@@ -71,11 +57,8 @@ class TerminalSession {
   // colours and cursor shape. Safe to call twice.
   void finish(std::string_view note = {});
 
-  // The signal that asked the program to end, or 0.
-  int pendingSignal() const;
-
  private:
-  std::unique_ptr<SessionParts> parts_;
+  std::unique_ptr<LiveTerminal> live_;
 };
 
 }  // namespace host::terminal

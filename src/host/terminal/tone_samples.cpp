@@ -1,5 +1,7 @@
 #include "host/terminal/tone_samples.h"
 
+#include "pc/timer_rate.h"
+
 namespace host::terminal {
 
 namespace {
@@ -29,7 +31,7 @@ std::vector<std::int16_t> ToneSamples::tone(const pc::Tone& tone, std::chrono::n
   const std::uint64_t halfPeriodScale = divisor * sampleRate_;
   std::vector<std::int16_t> wave(count);
   for (std::uint64_t i = 0; i < count; ++i) {
-    const std::uint64_t half = 2 * i * pc::Tone::kTimerHz / halfPeriodScale;
+    const std::uint64_t half = 2 * i * pc::kTimerHz / halfPeriodScale;
     wave[i] = half % 2 == 0 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
   }
   return wave;

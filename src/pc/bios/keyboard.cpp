@@ -1,6 +1,7 @@
 #include "pc/bios/keyboard.h"
 
 #include "pc/bios/bios_data.h"
+#include "pc/requests.h"
 
 namespace pc::bios {
 
@@ -31,7 +32,7 @@ Keyboard::~Keyboard() {
 
 void Keyboard::Interrupt::requested(std::uint8_t number, const Registers&) {
   const TypingMoment moment =
-      number == kKeyboardService ? TypingMoment::KeyboardRequest : TypingMoment::Request;
+      number == interrupt::keyboard ? TypingMoment::KeyboardRequest : TypingMoment::Request;
   if (const std::optional<KeyStroke> key = keyboard_.source_.keyTypedMeanwhile(moment)) {
     keyboard_.typeAhead(*key);
   }
@@ -42,7 +43,7 @@ void Keyboard::install() {
   machine_.write16(bda::kSegment, bda::kKeyboardEnd, bda::kKeyboardBufferEnd);
   machine_.write16(bda::kSegment, bda::kKeyboardHead, bda::kKeyboardBuffer);
   machine_.write16(bda::kSegment, bda::kKeyboardTail, bda::kKeyboardBuffer);
-  machine_.setVector(kKeyboardService, makeVector([this](Registers& r) { serve(r); }));
+  machine_.setVector(interrupt::keyboard, makeVector([this](Registers& r) { serve(r); }));
   if (!installed_) machine_.addObserver(interrupt_);
   installed_ = true;
 }
@@ -116,7 +117,7 @@ std::optional<KeyStroke> Keyboard::nextPlainKey() {
 
 void Keyboard::serve(Registers& r) {
   switch (r.ah()) {
-    case 0x00: {
+    case keyboard_fn::readKey: {
       std::optional<KeyStroke> key = nextPlainKey();
       if (key) {
         drop();
@@ -129,7 +130,7 @@ void Keyboard::serve(Registers& r) {
       r.ax = static_cast<std::uint16_t>(key->character | (key->scan << 8));
       return;
     }
-    case 0x01: {
+    case keyboard_fn::keyWaiting: {
       if (std::optional<KeyStroke> key = nextPlainKey()) {
         r.zero = false;
         r.ax = static_cast<std::uint16_t>(key->character | (key->scan << 8));

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "pc/bios/bios_data.h"
+#include "pc/requests.h"
 
 namespace pc::bios {
 namespace {
@@ -15,14 +16,15 @@ constexpr std::uint32_t kTicksPerDay = 0x1800B0;
 
 // Split so that neither product overflows, for any run shorter than centuries.
 Clock::Duration Timer::cyclesToTime(std::uint64_t cycles) {
-  const std::uint64_t whole = cycles / kHz;
-  const std::uint64_t rest = cycles % kHz;
-  return Clock::Duration(whole * kNanosPerSecond + (rest * kNanosPerSecond + kHz - 1) / kHz);
+  const std::uint64_t whole = cycles / kTimerHz;
+  const std::uint64_t rest = cycles % kTimerHz;
+  return Clock::Duration(whole * kNanosPerSecond +
+                         (rest * kNanosPerSecond + kTimerHz - 1) / kTimerHz);
 }
 
 std::uint64_t Timer::timeToCycles(Clock::Duration time) {
   const auto nanos = static_cast<std::uint64_t>(std::max<Clock::Duration::rep>(time.count(), 0));
-  return nanos / kNanosPerSecond * kHz + nanos % kNanosPerSecond * kHz / kNanosPerSecond;
+  return nanos / kNanosPerSecond * kTimerHz + nanos % kNanosPerSecond * kTimerHz / kNanosPerSecond;
 }
 
 Timer::Timer(Machine& machine) : machine_(machine) {}
@@ -37,7 +39,7 @@ void Timer::install() {
   machine_.setHaltHandler([this] { halt(); });
   machine_.write16(bda::kSegment, bda::kTimerTicks, 0);
   machine_.write16(bda::kSegment, bda::kTimerTicks + 2, 0);
-  machine_.setVector(0x08,
+  machine_.setVector(interrupt::timerTick,
                      makeVector([&machine = machine_](Registers&) { countBiosTick(machine); }));
 }
 
@@ -53,7 +55,7 @@ void Timer::countBiosTick(Machine& machine) {
   machine.write16(bda::kSegment, bda::kTimerTicks + 2, static_cast<std::uint16_t>(ticks >> 16));
   // The user's timer hook, empty unless a program has set it.
   Registers hook;
-  machine.interrupt(0x1C, hook);
+  machine.interrupt(interrupt::userTimerTick, hook);
 }
 
 void Timer::command(std::uint8_t value) {
@@ -136,7 +138,7 @@ void Timer::halt() {
   ticksSinceLoad_ = next;
   ++raised_;
   Registers r;
-  machine_.interrupt(0x08, r);
+  machine_.interrupt(interrupt::timerTick, r);
 }
 
 }  // namespace pc::bios

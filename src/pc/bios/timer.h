@@ -6,6 +6,7 @@
 
 #include "pc/clock.h"
 #include "pc/machine.h"
+#include "pc/timer_rate.h"
 
 namespace pc::bios {
 
@@ -17,8 +18,6 @@ namespace pc::bios {
 // INT 08h. The default INT 08h counts the BIOS ticks at 0040:006C.
 class Timer {
  public:
-  static constexpr std::uint32_t kHz = 1193180;
-
   explicit Timer(Machine& machine);
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;

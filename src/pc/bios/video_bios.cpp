@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/requests.h"
+
 namespace pc::bios {
 
 VideoBios::VideoBios(Machine& machine, const DisplayConfig& config)
@@ -11,7 +13,7 @@ void VideoBios::install() {
   machine_.write16(bda::kSegment, bda::kCrtcPort,
                    static_cast<std::uint16_t>(0x0300 | config_.controllerByte));
   setMode(config_.mode);
-  machine_.setVector(0x10, makeVector([this](Registers& r) { serve(r); }));
+  machine_.setVector(interrupt::video, makeVector([this](Registers& r) { serve(r); }));
 }
 
 void VideoBios::setMode(std::uint8_t mode) {
@@ -48,50 +50,52 @@ std::uint16_t VideoBios::cursor(int page) const {
 }
 
 void VideoBios::serve(Registers& r) {
+  namespace fn = video_fn;
   switch (r.ah()) {
-    case 0x01:
+    case fn::setCursorShape:
       machine_.write16(bda::kSegment, bda::kCursorShape, r.cx);
       return;
-    case 0x02:
+    case fn::setCursorPosition:
       machine_.write16(bda::kSegment,
                        static_cast<std::uint16_t>(bda::kCursorPositions + 2 * (r.bh() & 7)), r.dx);
       return;
-    case 0x03:
+    case fn::readCursor:
       r.dx = cursor(r.bh() & 7);
       r.cx = machine_.read16(bda::kSegment, bda::kCursorShape);
       return;
-    case 0x05:
+    case fn::selectPage:
       if (r.al() < kPages) {
         machine_.write8(bda::kSegment, bda::kActivePage, r.al());
         machine_.write16(bda::kSegment, bda::kPageStart,
                          static_cast<std::uint16_t>(r.al() * layout().pageSize));
       }
       return;
-    case 0x06:
-    case 0x07:
-      scroll(r, r.ah() == 0x06);
+    case fn::scrollUp:
+    case fn::scrollDown:
+      scroll(r, r.ah() == fn::scrollUp ? Scroll::up : Scroll::down);
       return;
-    case 0x08: {
+    case fn::readCharacter: {
       const int page = r.bh() & 7;
       const TextLayout text = layout();
       const std::uint16_t at = cursor(page);
       r.ax = machine_.read16(text.segment, text.offset(page, at >> 8, at & 0xFF));
       return;
     }
-    case 0x09:
-    case 0x0A:
-      writeCells(r, r.ah() == 0x09);
+    case fn::writeCharacterAndAttribute:
+    case fn::writeCharacter:
+      writeCells(
+          r, r.ah() == fn::writeCharacterAndAttribute ? Cells::withAttribute : Cells::character);
       return;
-    case 0x0E:
+    case fn::teletype:
       teletype(r);
       return;
-    case 0x0F:
+    case fn::getMode:
       r.setAl(machine_.read8(bda::kSegment, bda::kVideoMode));
       r.setAh(static_cast<std::uint8_t>(machine_.read16(bda::kSegment, bda::kColumns)));
       r.setBh(activePage());
       return;
-    case 0x12:
-      if (r.bl() == 0x10 && config_.egaInformation) {
+    case fn::alternateSelect:
+      if (r.bl() == fn::egaInformation && config_.egaInformation) {
         const EgaInformation& ega = *config_.egaInformation;
         r.setBh(ega.modeFlag);
         r.setBl(ega.memory);
@@ -99,7 +103,7 @@ void VideoBios::serve(Registers& r) {
         r.setCl(ega.switches);
       }
       return;
-    case 0x1A:
+    case fn::displayCombination:
       if (r.al() == 0x00 && config_.combination) {
         r.setAl(0x1A);
         r.setBl(config_.combination->active);
@@ -129,7 +133,7 @@ void VideoBios::copyRow(const TextLayout& text, int page, int from, int to, int 
 // Functions 06h and 07h: AL lines (0 blanks the window), BH the blanks'
 // attribute, CH/CL the upper-left and DH/DL the lower-right corner, on the
 // active page. A window reaching past the screen is cut at its edge.
-void VideoBios::scroll(const Registers& r, bool up) {
+void VideoBios::scroll(const Registers& r, Scroll direction) {
   const TextLayout text = layout();
   const int top = r.ch();
   const int left = r.cl();
@@ -139,7 +143,7 @@ void VideoBios::scroll(const Registers& r, bool up) {
   const int page = activePage();
   const int height = bottom - top + 1;
   const int lines = (r.al() == 0 || r.al() >= height) ? height : r.al();
-  if (up) {
+  if (direction == Scroll::up) {
     for (int row = top; row + lines <= bottom; ++row)
       copyRow(text, page, row + lines, row, left, right);
     for (int row = bottom - lines + 1; row <= bottom; ++row)
@@ -154,7 +158,7 @@ void VideoBios::scroll(const Registers& r, bool up) {
 // Functions 09h and 0Ah: CX copies of AL from the page's cursor on, which
 // stays where it is. The run stops at the end of the page rather than spill
 // into the next one.
-void VideoBios::writeCells(const Registers& r, bool withAttribute) {
+void VideoBios::writeCells(const Registers& r, Cells cells) {
   const TextLayout text = layout();
   const int page = r.bh() & 7;
   const std::uint16_t at = cursor(page);
@@ -163,7 +167,7 @@ void VideoBios::writeCells(const Registers& r, bool withAttribute) {
   for (int cell = first; cell < last; ++cell) {
     const std::uint16_t offset = text.offset(page, 0, cell);
     machine_.write8(text.segment, offset, r.al());
-    if (withAttribute)
+    if (cells == Cells::withAttribute)
       machine_.write8(text.segment, static_cast<std::uint16_t>(offset + 1), r.bl());
   }
 }
@@ -199,12 +203,11 @@ void VideoBios::teletype(const Registers& r) {
   }
   if (lineFeed && ++row >= text.rows) {
     row = text.rows - 1;
-    Registers up;
-    up.ax = 0x0601;
+    Registers up = Request(video_fn::scrollUp, 1);
     up.setBh(machine_.read8(text.segment,
                             static_cast<std::uint16_t>(text.offset(page, row, column) + 1)));
     up.dx = static_cast<std::uint16_t>(((text.rows - 1) << 8) | (text.columns - 1));
-    scroll(up, true);
+    scroll(up, Scroll::up);
   }
   machine_.write16(bda::kSegment, static_cast<std::uint16_t>(bda::kCursorPositions + 2 * page),
                    static_cast<std::uint16_t>((row << 8) | column));

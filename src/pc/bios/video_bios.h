@@ -33,11 +33,14 @@ class VideoBios {
   TextLayout layout() const { return TextLayout::of(machine_); }
   std::uint8_t activePage() const;
   std::uint16_t cursor(int page) const;
-  void scroll(const Registers& r, bool up);
+  enum class Scroll { up, down };
+  // What a character request writes: the character alone, or with BL too.
+  enum class Cells { character, withAttribute };
+  void scroll(const Registers& r, Scroll direction);
   void blankRow(const TextLayout& layout, int page, int row, int left, int right,
                 std::uint8_t attribute);
   void copyRow(const TextLayout& layout, int page, int from, int to, int left, int right);
-  void writeCells(const Registers& r, bool withAttribute);
+  void writeCells(const Registers& r, Cells cells);
   void teletype(const Registers& r);
 
   Machine& machine_;

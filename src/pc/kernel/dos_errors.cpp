@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "pc/requests.h"
+
 namespace pc::kernel {
 
 namespace {
@@ -27,10 +29,20 @@ constexpr std::uint16_t kFileTimes[] = {6, 8, 13, 1};
 constexpr std::uint16_t kCreateNew[] = {80, 3, 2, 4, 5};
 
 constexpr FunctionCodes kFunctions[] = {
-    {0x39, kMkdir},     {0x3A, kRmdir},      {0x3B, kChdir},     {0x3C, kCreate},
-    {0x3D, kOpen},      {0x3E, kClose},      {0x3F, kReadWrite}, {0x40, kReadWrite},
-    {0x41, kUnlink},    {0x43, kAttributes}, {0x4E, kFindFirst}, {0x4F, kFindNext},
-    {0x57, kFileTimes}, {0x5B, kCreateNew},
+    {dos_fn::makeDirectory, kMkdir},
+    {dos_fn::removeDirectory, kRmdir},
+    {dos_fn::changeDirectory, kChdir},
+    {dos_fn::create, kCreate},
+    {dos_fn::open, kOpen},
+    {dos_fn::close, kClose},
+    {dos_fn::read, kReadWrite},
+    {dos_fn::write, kReadWrite},
+    {dos_fn::remove, kUnlink},
+    {dos_fn::attributes, kAttributes},
+    {dos_fn::findFirst, kFindFirst},
+    {dos_fn::findNext, kFindNext},
+    {dos_fn::fileTimes, kFileTimes},
+    {dos_fn::createNew, kCreateNew},
 };
 
 std::span<const std::uint16_t> codesOf(std::uint8_t function) {

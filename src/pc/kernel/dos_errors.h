@@ -18,11 +18,21 @@ inline constexpr std::uint16_t invalidDrive = 15;
 inline constexpr std::uint16_t noMoreFiles = 18;
 inline constexpr std::uint16_t sharingViolation = 32;
 inline constexpr std::uint16_t lockViolation = 33;
+inline constexpr std::uint16_t invalidDiskChange = 34;
 inline constexpr std::uint16_t cannotMake = 82;
 inline constexpr std::uint16_t failOnCritical = 83;
 // A device error code d reaches 59h as 19 + d.
 inline constexpr std::uint16_t firstDeviceError = 19;
 }  // namespace error
+
+// The extended error of a critical error with this INT 24h device code.
+constexpr std::uint16_t extendedCodeOfDevice(std::uint8_t deviceCode) {
+  // Invalid disk change (0Fh) has an extended code of its own.
+  constexpr std::uint8_t kInvalidDiskChangeDevice = 0x0F;
+  return deviceCode == kInvalidDiskChangeDevice
+             ? error::invalidDiskChange
+             : static_cast<std::uint16_t>(error::firstDeviceError + deviceCode);
+}
 
 // The code a function reports in AX for an internal error: the error
 // itself when it is one of the function's documented codes, else the last

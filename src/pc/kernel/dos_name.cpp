@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace pc::kernel {
 
@@ -74,17 +75,11 @@ bool fcbMatches(const FcbName& pattern, const FcbName& name) {
 std::optional<std::string> dosNameOfHost(std::string_view hostName) {
   std::string bytes;
   for (std::size_t i = 0; i < hostName.size();) {
-    // Decode one UTF-8 sequence; anything malformed is not a DOS name.
-    const auto lead = static_cast<std::uint8_t>(hostName[i]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 0;
-    if (length == 0 || i + length > hostName.size()) return std::nullopt;
-    char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : (lead & 0x0F);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(hostName[i + k]);
-      if ((next >> 6) != 0x2) return std::nullopt;
-      code = (code << 6) | (next & 0x3F);
-    }
-    i += length;
+    // Anything that is not well-formed UTF-8 is not a DOS name: an
+    // overlong form would give a second host name to one DOS name.
+    const std::optional<char32_t> decoded = decodeUtf8(hostName, i);
+    if (!decoded) return std::nullopt;
+    const char32_t code = *decoded;
     if (code < 0x20) return std::nullopt;
     const std::optional<std::uint8_t> byte = cp437::fromUnicode(code);
     if (!byte || *byte < 0x20 || isWildcard(*byte)) return std::nullopt;

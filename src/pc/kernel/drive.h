@@ -36,6 +36,9 @@ inline constexpr std::uint8_t readFault = 0x0B;
 inline constexpr std::uint8_t generalFailure = 0x0C;
 }  // namespace device
 
+// Which way the data of a failed transfer went; INT 24h tells the handler.
+enum class Transfer : std::uint8_t { read, write };
+
 // The outcome of a backend operation: success, a refusal with a DOS error
 // code (2 file not found, 3 path not found, 5 access denied, 82 cannot make
 // a directory entry, ...), or a device failure that the kernel turns into a
@@ -46,12 +49,16 @@ struct Status {
   Kind kind = Kind::ok;
   std::uint16_t code = 0;  // DOS error code, or INT 24h device code
   Area area = Area::system;
-  bool writing = false;
+  Transfer transfer = Transfer::read;
 
   static Status success() { return {}; }
   static Status refused(std::uint16_t dosCode) { return {Kind::refused, dosCode}; }
-  static Status deviceError(std::uint8_t deviceCode, Area area, bool writing) {
-    return {Kind::device, deviceCode, area, writing};
+  static Status deviceError(std::uint8_t deviceCode, Area area, Transfer transfer) {
+    return {Kind::device, deviceCode, area, transfer};
+  }
+  // A write refused by the disk's write protection.
+  static Status writeProtected(Area area) {
+    return deviceError(device::writeProtect, area, Transfer::write);
   }
   bool ok() const { return kind == Kind::ok; }
 };

@@ -1,8 +1,6 @@
 #include "pc/kernel/fat_drive.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "pc/kernel/block_device.h"
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/dos_name.h"
 #include "pc/kernel/dos_time.h"
@@ -20,7 +19,7 @@ namespace pc::kernel {
 namespace {
 
 Status notReady() {
-  return Status::deviceError(device::notReady, Area::system, false);
+  return Status::deviceError(device::notReady, Area::system, Transfer::read);
 }
 
 std::string upper(std::string name) {
@@ -45,7 +44,7 @@ FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now)
 
 Status FatDrive::mount() {
   struct stat info {};
-  const bool found = ::stat(options_.directory.c_str(), &info) == 0;
+  const bool found = ::stat(options_.path.c_str(), &info) == 0;
   if (!found || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))) {
     // A fixed disk keeps the file it opened; a floppy drive has lost its disk.
     if (options_.floppy) volume_.reset();
@@ -65,7 +64,9 @@ Status FatDrive::mount() {
   if (!image) return notReady();
   std::uint64_t bytes = 0;
   if (S_ISBLK(info.st_mode)) {
-    if (::ioctl(image->fd(), BLKGETSIZE64, &bytes) != 0 || bytes == 0) return notReady();
+    const std::optional<std::uint64_t> size = blockDeviceBytes(image->fd());
+    if (!size) return notReady();
+    bytes = *size;
   } else {
     if (::fstat(image->fd(), &info) != 0 || !S_ISREG(info.st_mode)) return notReady();
     bytes = static_cast<std::uint64_t>(info.st_size);
@@ -79,7 +80,7 @@ Status FatDrive::mount() {
     // A device with no medium fails its first read: not a disk of unknown
     // format but no disk at all.
     if (image->mediumLost()) return notReady();
-    return Status::deviceError(device::unknownMedia, Area::system, false);
+    return Status::deviceError(device::unknownMedia, Area::system, Transfer::read);
   }
   auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
   if (Status s = volume->load(); !s.ok()) return s;
@@ -98,10 +99,10 @@ std::shared_ptr<FatImage> FatDrive::openImageFile(const struct stat& info) const
   // refuses it. On a regular file the flag has no effect.
   bool writable = !options_.readOnly && (info.st_mode & S_IWUSR) != 0;
   constexpr int kFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int fd = ::open(options_.directory.c_str(), (writable ? O_RDWR : O_RDONLY) | kFlags);
+  int fd = ::open(options_.path.c_str(), (writable ? O_RDWR : O_RDONLY) | kFlags);
   if (fd < 0 && writable && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     writable = false;
-    fd = ::open(options_.directory.c_str(), O_RDONLY | kFlags);
+    fd = ::open(options_.path.c_str(), O_RDONLY | kFlags);
   }
   if (fd < 0) return nullptr;
   return std::make_shared<FatImage>(fd, writable);
@@ -117,7 +118,7 @@ std::shared_ptr<FatImage> FatDrive::openDevice() const {
   // claimed with O_EXCL, which fails while the host has it mounted or
   // another program has claimed it: such a disk is only read, so that two
   // writers never meet on one file system.
-  const char* path = options_.directory.c_str();
+  const char* path = options_.path.c_str();
   const int common = O_CLOEXEC | O_NOCTTY;
   bool writable = false;
   int fd = -1;
@@ -133,13 +134,9 @@ std::shared_ptr<FatImage> FatDrive::openDevice() const {
     if (fd >= 0 || errno != EINVAL) break;
   }
   if (fd < 0) return nullptr;
-  int readOnly = 0;
-  if (writable && ::ioctl(fd, BLKROGET, &readOnly) == 0 && readOnly != 0) writable = false;
-  int blockBytes = 512;
-  if (::ioctl(fd, BLKSSZGET, &blockBytes) != 0 || blockBytes < 1) blockBytes = 512;
+  if (writable && blockDeviceReadOnly(fd)) writable = false;
   const bool direct = (::fcntl(fd, F_GETFL) & O_DIRECT) != 0;
-  return std::make_shared<FatImage>(fd, writable,
-                                    direct ? static_cast<std::uint32_t>(blockBytes) : 1);
+  return std::make_shared<FatImage>(fd, writable, direct ? blockDeviceLogicalBytes(fd) : 1);
 }
 
 Status FatDrive::ready() {

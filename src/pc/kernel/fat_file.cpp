@@ -16,7 +16,7 @@ Status FatFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
       static_cast<std::uint32_t>(std::min<std::uint64_t>(buffer.size(), size - position_));
   // A request fails whole when the sectors it covers hold the bad one.
   if (traits_.badFrom && position_ + n > *traits_.badFrom) {
-    return Status::deviceError(device::dataError, Area::data, false);
+    return Status::deviceError(device::dataError, Area::data, Transfer::read);
   }
   if (Status s = volume_->read(*node_, position_, buffer.first(n)); !s.ok()) return s;
   position_ += n;

@@ -60,26 +60,27 @@ struct BlockSpan {
 
 }  // namespace
 
-Status transferFailure(int err, Area area, bool writing) {
+Status transferFailure(int err, Area area, Transfer transfer) {
+  const bool writing = transfer == Transfer::write;
   switch (err) {
     case ENOMEDIUM:
     case ENXIO:
     case ENODEV:
-      return Status::deviceError(device::notReady, area, writing);
+      return Status::deviceError(device::notReady, area, transfer);
     case EMEDIUMTYPE:
-      return Status::deviceError(device::unknownMedia, area, writing);
+      return Status::deviceError(device::unknownMedia, area, transfer);
     case EROFS:
-      if (writing) return Status::deviceError(device::writeProtect, area, true);
+      if (writing) return Status::writeProtected(area);
       break;
     case -1:
       // A read past the end of the file: the file was cut short behind our
       // back, and the sectors are gone.
-      if (!writing) return Status::deviceError(device::sectorNotFound, area, false);
+      if (!writing) return Status::deviceError(device::sectorNotFound, area, Transfer::read);
       break;
     default:
       break;
   }
-  return Status::deviceError(writing ? device::writeFault : device::readFault, area, writing);
+  return Status::deviceError(writing ? device::writeFault : device::readFault, area, transfer);
 }
 
 FatImage::~FatImage() {
@@ -112,8 +113,8 @@ int FatImage::writeAt(std::uint64_t offset, std::span<const std::uint8_t> data) 
   return pwriteAll(fd_, span.buffer.get(), span.length, span.start);
 }
 
-Status FatImage::failure(int err, Area area, bool writing) const {
-  const Status status = transferFailure(err, area, writing);
+Status FatImage::failure(int err, Area area, Transfer transfer) const {
+  const Status status = transferFailure(err, area, transfer);
   if (status.code == device::notReady) mediumLost_ = true;
   return status;
 }
@@ -121,24 +122,27 @@ Status FatImage::failure(int err, Area area, bool writing) const {
 bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
   if (mediumLost_) return false;
   const int err = readAt(offset, buffer);
-  if (err != 0 && err != -1) failure(err, Area::system, false);
+  if (err != 0 && err != -1) failure(err, Area::system, Transfer::read);
   return err == 0;
 }
 
 Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
   if (!inside(offset, buffer.size()))
-    return Status::deviceError(device::sectorNotFound, area, false);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, false);
-  if (const int err = readAt(base_ + offset, buffer); err != 0) return failure(err, area, false);
+    return Status::deviceError(device::sectorNotFound, area, Transfer::read);
+  if (mediumLost_) return Status::deviceError(device::notReady, area, Transfer::read);
+  if (const int err = readAt(base_ + offset, buffer); err != 0)
+    return failure(err, area, Transfer::read);
   return Status::success();
 }
 
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
-  if (!writable_) return Status::deviceError(device::writeProtect, area, true);
-  if (!inside(offset, data.size())) return Status::deviceError(device::sectorNotFound, area, true);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, true);
+  if (!writable_) return Status::writeProtected(area);
+  if (!inside(offset, data.size()))
+    return Status::deviceError(device::sectorNotFound, area, Transfer::write);
+  if (mediumLost_) return Status::deviceError(device::notReady, area, Transfer::write);
   // A failed read of the blocks around a write is a failure of the write.
-  if (const int err = writeAt(base_ + offset, data); err != 0) return failure(err, area, true);
+  if (const int err = writeAt(base_ + offset, data); err != 0)
+    return failure(err, area, Transfer::write);
   return Status::success();
 }
 

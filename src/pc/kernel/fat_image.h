@@ -59,7 +59,7 @@ class FatImage {
   // nothing).
   int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
   int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
-  Status failure(int err, Area area, bool writing) const;
+  Status failure(int err, Area area, Transfer transfer) const;
 
   int fd_ = -1;
   bool writable_ = false;
@@ -74,6 +74,6 @@ class FatImage {
 // ready; a medium the device cannot read is unknown media; a device that
 // refuses writes is a write-protected disk; any other failure is a read or
 // write fault.
-Status transferFailure(int err, Area area, bool writing);
+Status transferFailure(int err, Area area, Transfer transfer);
 
 }  // namespace pc::kernel

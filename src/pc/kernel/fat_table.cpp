@@ -57,7 +57,7 @@ void FatTable::markDirty(std::size_t byte) {
 
 Status FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& clusters, Area area) const {
   clusters.clear();
-  const Status corrupt = Status::deviceError(device::sectorNotFound, area, false);
+  const Status corrupt = Status::deviceError(device::sectorNotFound, area, Transfer::read);
   std::uint32_t cluster = first;
   while (true) {
     if (cluster < 2 || cluster > geometry_.lastCluster()) return corrupt;

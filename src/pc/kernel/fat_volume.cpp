@@ -15,7 +15,7 @@ constexpr std::uint8_t kChangeableAttributes =
 // Structures that point where the volume has nothing read as a sector that
 // is not there: the nearest thing a real drive would report.
 Status corrupt(Area area) {
-  return Status::deviceError(device::sectorNotFound, area, false);
+  return Status::deviceError(device::sectorNotFound, area, Transfer::read);
 }
 
 // Calls `visit(volumeOffset, bytes, done)` for each run of neighbouring
@@ -81,9 +81,9 @@ DiskFigures FatVolume::figures() const {
 }
 
 Status FatVolume::protectedDisk(Area area) const {
-  if (!image_->writable()) return Status::deviceError(device::writeProtect, area, true);
+  if (!image_->writable()) return Status::writeProtected(area);
   // DOS itself meets a FAT it cannot trust with a general failure.
-  if (!sound_) return Status::deviceError(device::generalFailure, Area::fat, true);
+  if (!sound_) return Status::deviceError(device::generalFailure, Area::fat, Transfer::write);
   return Status::success();
 }
 

@@ -75,9 +75,7 @@ std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
 }
 
 HostDrive::HostDrive(HostDriveOptions options)
-    : options_(std::move(options)),
-      tree_(options_.directory),
-      ledger_(std::make_shared<SpaceLedger>()) {
+    : options_(std::move(options)), tree_(options_.path), ledger_(std::make_shared<SpaceLedger>()) {
   for (BadFile& bad : options_.badFiles) {
     for (char& c : bad.name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
   }
@@ -103,17 +101,14 @@ HostDrive::HostDrive(HostDriveOptions options)
 
 std::uint64_t HostDrive::hostTotalBytes() const {
   struct statvfs info {};
-  if (::statvfs(options_.directory.c_str(), &info) != 0) return 0;
+  if (::statvfs(options_.path.c_str(), &info) != 0) return 0;
   return std::uint64_t{info.f_blocks} * info.f_frsize;
 }
 
 Status HostDrive::ready() {
-  if (tree_.open() != 0) return Status::deviceError(device::notReady, Area::directory, false);
+  if (tree_.open() != 0)
+    return Status::deviceError(device::notReady, Area::directory, Transfer::read);
   return Status::success();
-}
-
-Status HostDrive::writeProtected() const {
-  return Status::deviceError(device::writeProtect, Area::directory, true);
 }
 
 Status HostDrive::figures(DiskFigures& figures) {
@@ -122,7 +117,7 @@ Status HostDrive::figures(DiskFigures& figures) {
     return Status::success();
   }
   struct statvfs info {};
-  if (::statvfs(options_.directory.c_str(), &info) != 0) return hostFailure(errno, HostOp::read);
+  if (::statvfs(options_.path.c_str(), &info) != 0) return hostFailure(errno, HostOp::read);
   const std::uint64_t hostFree = std::uint64_t{info.f_bavail} * info.f_frsize;
   const std::uint64_t total = options_.size ? *options_.size : hostTotalBytes();
   figures = figuresFor(total, std::min(hostFree, total));
@@ -162,7 +157,7 @@ Status HostDrive::list(const Path& directory, std::vector<DirEntry>& entries) {
 }
 
 Status HostDrive::makeDirectory(const Path& path) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::makeDir); !status.ok()) return status;
   if (location.exists) return Status::refused(error::accessDenied);
@@ -199,7 +194,7 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
 
 Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_ptr<File>& file,
                          DirEntry& entry) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::create); !status.ok()) return status;
   if (location.exists && S_ISDIR(location.info.st_mode)) {
@@ -252,7 +247,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
 }
 
 Status HostDrive::remove(const Path& path) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
   if (!location.exists) return Status::refused(error::fileNotFound);
@@ -268,7 +263,7 @@ Status HostDrive::remove(const Path& path) {
 }
 
 Status HostDrive::setAttributes(const Path& path, std::uint8_t attributes) {
-  if (options_.readOnly) return writeProtected();
+  if (options_.readOnly) return Status::writeProtected(Area::directory);
   HostTree::Location location;
   if (Status status = tree_.locate(path, location, HostOp::write); !status.ok()) return status;
   if (!location.exists) return Status::refused(error::fileNotFound);

@@ -29,8 +29,9 @@ std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
                                        const std::string& dosName);
 
 struct HostDriveOptions {
-  std::filesystem::path directory;
-  // Removable: without its directory the drive has no disk (not ready).
+  std::filesystem::path path;  // the directory, or for a FAT drive the disk image
+  // Removable: without its directory or image the drive has no disk (not
+  // ready).
   bool floppy = false;
   // The disk is write-protected: every change is a write-protect error.
   bool readOnly = false;
@@ -62,7 +63,6 @@ class HostDrive final : public Drive {
   Status setAttributes(const Path& path, std::uint8_t attributes) override;
 
  private:
-  Status writeProtected() const;
   std::uint64_t hostTotalBytes() const;
 
   HostDriveOptions options_;
@@ -90,7 +90,9 @@ class EmptyDrive final : public Drive {
   Status setAttributes(const Path&, std::uint8_t) override { return notReady(); }
 
  private:
-  static Status notReady() { return Status::deviceError(device::notReady, Area::directory, false); }
+  static Status notReady() {
+    return Status::deviceError(device::notReady, Area::directory, Transfer::read);
+  }
 };
 
 }  // namespace pc::kernel

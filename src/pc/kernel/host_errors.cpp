@@ -30,9 +30,10 @@ Status hostFailure(int err, HostOp op, bool inLastComponent) {
       // A write reports a full disk with a short count before it gets here.
       return Status::refused(op == HostOp::write ? error::accessDenied : error::cannotMake);
     case EROFS:
-      return Status::deviceError(device::writeProtect, area, true);
+      return Status::writeProtected(area);
     case EIO:
-      return Status::deviceError(writing ? device::writeFault : device::readFault, area, writing);
+      return Status::deviceError(writing ? device::writeFault : device::readFault, area,
+                                 writing ? Transfer::write : Transfer::read);
     default:
       return Status::refused(error::accessDenied);
   }

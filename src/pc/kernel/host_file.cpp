@@ -28,12 +28,8 @@ constexpr std::uint32_t kBlockBytes = 64 * 1024;
 // by page as the data arrives.
 constexpr std::uint64_t kReserveBytes = 8 * 1024 * 1024;
 
-Status writeProtect(Area area) {
-  return Status::deviceError(device::writeProtect, area, true);
-}
-
 Status writeFault() {
-  return Status::deviceError(device::writeFault, Area::data, true);
+  return Status::deviceError(device::writeFault, Area::data, Transfer::write);
 }
 
 // The host can take no more of this file: its disk or the user's quota is
@@ -171,7 +167,7 @@ Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
   // A request fails whole when the sectors it covers hold the bad one.
   if (traits_.badFrom && !buffer.empty() && position_ < size_ &&
       std::min<std::uint64_t>(position_ + buffer.size(), size_) > *traits_.badFrom) {
-    return Status::deviceError(device::dataError, Area::data, false);
+    return Status::deviceError(device::dataError, Area::data, Transfer::read);
   }
   if (Status failed = flush(); !failed.ok()) return failed;
   const Status status =
@@ -291,7 +287,7 @@ std::uint32_t HostFile::writeDirect(std::span<const std::uint8_t> data, Status& 
 
 Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count) {
   count = 0;
-  if (traits_.writeProtected) return writeProtect(Area::data);
+  if (traits_.writeProtected) return Status::writeProtected(Area::data);
   if (Status failed = takeDeferred(); !failed.ok()) return failed;
   // A DOS file cannot pass 4 GiB; what would is not written, as on a full disk.
   const std::uint64_t room = kMaxDosSize - position_;
@@ -320,7 +316,7 @@ Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count)
 }
 
 Status HostFile::truncate() {
-  if (traits_.writeProtected) return writeProtect(Area::data);
+  if (traits_.writeProtected) return Status::writeProtected(Area::data);
   if (Status failed = takeDeferred(); !failed.ok()) return failed;
   if (Status failed = flush(); !failed.ok()) return failed;
   blockLength_ = 0;
@@ -342,7 +338,7 @@ Status HostFile::close(std::optional<Stamp> stamp) {
   if (const Status settled = settle(); status.ok()) status = settled;
   leave();
   if (stamp) {
-    if (traits_.writeProtected) return writeProtect(Area::directory);
+    if (traits_.writeProtected) return Status::writeProtected(Area::directory);
     const timespec times[2] = {{0, UTIME_OMIT}, {timeOf(*stamp), 0}};
     // Only a file's owner may set its time; DOS has no such rule, and a
     // stamp that cannot be kept is not worth failing the close for.

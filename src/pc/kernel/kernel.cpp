@@ -5,6 +5,7 @@
 
 #include "pc/kernel/kernel_internal.h"
 #include "pc/program_exit.h"
+#include "pc/requests.h"
 
 namespace pc::kernel {
 
@@ -41,13 +42,15 @@ Kernel::Kernel(Machine& machine) : machine_(machine), dta_(defaultDta_) {
     // No user to ask: fail the request, as one answering the prompt would.
     r.setAl(major_ >= 3 ? 3 : 2);
   });
-  machine_.setVector(0x21, int21_);
-  machine_.setVector(0x24, int24_);
+  machine_.setVector(interrupt::dos, int21_);
+  machine_.setVector(interrupt::criticalError, int24_);
 }
 
 Kernel::~Kernel() {
-  if (machine_.vector(0x21) == int21_) machine_.setVector(0x21, nullptr);
-  if (machine_.vector(0x24) == int24_) machine_.setVector(0x24, nullptr);
+  if (machine_.vector(interrupt::dos) == int21_) machine_.setVector(interrupt::dos, nullptr);
+  if (machine_.vector(interrupt::criticalError) == int24_) {
+    machine_.setVector(interrupt::criticalError, nullptr);
+  }
 }
 
 void Kernel::mount(std::uint8_t drive, std::unique_ptr<Drive> backend) {
@@ -73,78 +76,74 @@ void Kernel::serve(Registers& r) {
   Restore<std::optional<InjectedFault>> armed(armed_);
   function_ = r.ah();
   armed_.reset();
+  if (injection_) armed_ = injection_->faultFor(function_);
   r.carry = false;
-  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
-    if (it->function != function_) continue;
-    if (it->skip > 0) {
-      --it->skip;
-      continue;
-    }
-    armed_ = *it;
-    faults_.erase(it);
-    break;
-  }
+  dispatch(r);
+}
+
+void Kernel::dispatch(Registers& r) {
+  namespace fn = dos_fn;
   switch (function_) {
-    case 0x0E:
+    case fn::selectDrive:
       selectDrive(r);
       break;
-    case 0x19:
+    case fn::currentDrive:
       r.setAl(current_);
       break;
-    case 0x1A:
+    case fn::setTransferArea:
       dta_ = r.dsDx;
       break;
-    case 0x25:
+    case fn::setVector:
       machine_.setVector(r.al(), r.vector);
       break;
-    case 0x30:
+    case fn::version:
       version(r);
       break;
-    case 0x35:
+    case fn::getVector:
       r.vector = machine_.vector(r.al());
       break;
-    case 0x36:
+    case fn::diskFreeSpace:
       diskFree(r);
       break;
-    case 0x39:
+    case fn::makeDirectory:
       makeDirectory(r);
       break;
-    case 0x3B:
+    case fn::changeDirectory:
       changeDirectory(r);
       break;
-    case 0x3C:
+    case fn::create:
       createFile(r);
       break;
-    case 0x3D:
+    case fn::open:
       openFile(r);
       break;
-    case 0x3E:
+    case fn::close:
       closeFile(r);
       break;
-    case 0x3F:
+    case fn::read:
       readFile(r);
       break;
-    case 0x40:
+    case fn::write:
       writeFile(r);
       break;
-    case 0x41:
+    case fn::remove:
       deleteFile(r);
       break;
-    case 0x43:
+    case fn::attributes:
       attributes(r);
       break;
-    case 0x4C:
+    case fn::terminate:
       terminate(r.al());
-    case 0x4E:
+    case fn::findFirst:
       findFirst(r);
       break;
-    case 0x4F:
+    case fn::findNext:
       findNext(r);
       break;
-    case 0x57:
+    case fn::fileTimes:
       fileTimes(r);
       break;
-    case 0x59:
+    case fn::extendedError:
       extendedError(r);
       break;
     default:
@@ -176,7 +175,8 @@ void Kernel::diskFree(Registers& r) {
   const std::uint8_t drive = r.dl() == 0 ? current_ : static_cast<std::uint8_t>(r.dl() - 1);
   DiskFigures figures;
   if (drive < kDrives && drives_[drive]) {
-    const Result result = guarded(drive, true, [&] { return drives_[drive]->figures(figures); });
+    const Result result =
+        guarded(drive, ReadyCheck::first, [&] { return drives_[drive]->figures(figures); });
     if (result.outcome == Outcome::ok) {
       r.ax = figures.sectorsPerCluster;
       r.bx = figures.freeClusters;
@@ -218,8 +218,7 @@ bool Kernel::settle(Registers& r, const Result& result) {
   return false;
 }
 
-std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards,
-                                              bool everyErrorIsPath) {
+std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards, BadName badName) {
   const auto end = std::find(r.dsDx.begin(), r.dsDx.end(), std::uint8_t{0});
   if (end == r.dsDx.end()) {
     refuse(r, error::pathNotFound);
@@ -230,7 +229,7 @@ std::optional<Kernel::Target> Kernel::resolve(Registers& r, Wildcards wildcards,
   ResolvedPath resolved = ResolvePath(name, current_, currentDirectories_, wildcards);
   if (resolved.error == 0 && !drives_[resolved.drive]) resolved.error = error::pathNotFound;
   if (resolved.error != 0) {
-    refuse(r, everyErrorIsPath ? error::pathNotFound : resolved.error);
+    refuse(r, badName == BadName::pathNotFound ? error::pathNotFound : resolved.error);
     return std::nullopt;
   }
   return Target{resolved.drive, std::move(resolved.path), resolved.trailingSeparator,
@@ -243,16 +242,14 @@ std::optional<Kernel::CriticalCause> Kernel::takeInjected(Status& refusal) {
   armed_.reset();
   switch (fault.kind) {
     case InjectedFault::Kind::device:
-      return CriticalCause{
-          fault.deviceCode, fault.area, fault.writing,
-          static_cast<std::uint16_t>(
-              fault.deviceCode == 0x0F ? 34 : error::firstDeviceError + fault.deviceCode)};
+      return CriticalCause{fault.deviceCode, fault.area, fault.transfer,
+                           extendedCodeOfDevice(fault.deviceCode)};
     case InjectedFault::Kind::sharingViolation:
     case InjectedFault::Kind::lockViolation: {
       const bool sharing = fault.kind == InjectedFault::Kind::sharingViolation;
       // DOS hands codes above 0Ch to the handler as general failure and
       // leaves the real one for 59h.
-      return CriticalCause{device::generalFailure, fault.area, fault.writing,
+      return CriticalCause{device::generalFailure, fault.area, fault.transfer,
                            sharing ? error::sharingViolation : error::lockViolation};
     }
     case InjectedFault::Kind::refusal:
@@ -274,7 +271,7 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
       cause.extendedCode == error::sharingViolation || cause.extendedCode == error::lockViolation;
   const bool ignoreAllowed = dataArea && !conflict;
   std::uint8_t ah = static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause.area) << 1);
-  if (cause.writing) ah |= 0x01;
+  if (cause.transfer == Transfer::write) ah |= 0x01;
   if (major_ >= 3) ah |= 0x08 | 0x10 | (ignoreAllowed ? 0x20 : 0x00);
   Registers call;
   call.setAh(ah);
@@ -283,7 +280,7 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
   {
     Restore<bool> nested(inCritical_);
     inCritical_ = true;
-    machine_.interrupt(0x24, call);
+    machine_.interrupt(interrupt::criticalError, call);
   }
   std::uint8_t answer = call.al();
   // DOS 2 knows ignore, retry and abort only; later versions turn an answer

@@ -9,6 +9,7 @@
 
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/drive.h"
+#include "pc/kernel/fault_injection.h"
 #include "pc/kernel/path_resolver.h"
 #include "pc/machine.h"
 
@@ -16,26 +17,6 @@
 // drive slots, the handle table, the disk transfer area and searches, the
 // extended error, and critical errors raised through the INT 24h vector.
 namespace pc::kernel {
-
-// A failure the kernel raises at a chosen request instead of asking the
-// drive: the first disk operation of the request (after `skip` requests of
-// the same function) meets it. A request that makes no disk operation lets
-// it pass unused.
-struct InjectedFault {
-  enum class Kind : std::uint8_t {
-    device,            // a critical error with deviceCode, area and writing
-    sharingViolation,  // a critical error with DI = 0Ch and extended error 32
-    lockViolation,     // the same with extended error 33
-    refusal,           // a plain failure with dosCode, no critical error
-  };
-  std::uint8_t function = 0;
-  unsigned skip = 0;
-  Kind kind = Kind::device;
-  std::uint8_t deviceCode = device::generalFailure;
-  Area area = Area::data;
-  bool writing = false;
-  std::uint16_t dosCode = error::accessDenied;
-};
 
 struct OpenFileInfo {
   std::uint16_t handle = 0;
@@ -65,7 +46,9 @@ class Kernel {
   const Path& currentDirectory(std::uint8_t drive) const { return currentDirectories_[drive]; }
   void setVersion(std::uint8_t major, std::uint8_t minor);
 
-  void injectFault(const InjectedFault& fault) { faults_.push_back(fault); }
+  // Failures to raise where no drive gave one; none when null. The
+  // injection must outlive its use by the kernel.
+  void setFaultInjection(FaultInjection* injection) { injection_ = injection; }
 
   std::vector<OpenFileInfo> openFiles() const;
   // For a run ended by a signal: closes every handle and removes each file
@@ -74,7 +57,8 @@ class Kernel {
   // handler: call it once the handler has recorded the signal.
   void abandonOpenFiles();
 
-  // The INT 21h entry, as the vector table holds it.
+  // The INT 21h entry, as the vector table holds it: arms the request's
+  // injected fault, if any, and dispatches it.
   void serve(Registers& registers);
 
  private:
@@ -89,9 +73,13 @@ class Kernel {
     std::uint16_t code = 0;
   };
 
+  // Whether a step of disk work first asks the drive whether it is ready,
+  // or leaves that to the step itself.
+  enum class ReadyCheck { first, skip };
   // One step of disk work, with critical errors raised and answered.
   template <class Operation>
-  Result guarded(std::uint8_t drive, bool checkReady, Operation&& operation);
+  Result guarded(std::uint8_t drive, ReadyCheck readyCheck, Operation&& operation);
+  void dispatch(Registers& r);
   std::optional<CriticalCause> takeInjected(Status& refusal);
   Answer critical(std::uint8_t drive, const CriticalCause& cause);
   [[noreturn]] void terminate(std::uint8_t code);
@@ -99,7 +87,12 @@ class Kernel {
 
   void refuse(Registers& r, std::uint16_t code, std::uint8_t locus = 2);
   bool settle(Registers& r, const Result& result);
-  std::optional<Target> resolve(Registers& r, Wildcards wildcards, bool everyErrorIsPath);
+  // How a name that cannot be resolved is refused: with the resolver's own
+  // code, or as path not found whatever the resolver found.
+  enum class BadName { asResolved, pathNotFound };
+  std::optional<Target> resolve(Registers& r, Wildcards wildcards, BadName badName);
+  // The target's directory entry, read as one step of disk work.
+  Result readEntry(const Target& target, DirEntry& entry);
   int freeHandle() const;
   OpenFile* fileAt(std::uint16_t handle);
   bool isOpen(const EntryId& id) const;
@@ -144,7 +137,8 @@ class Kernel {
   ExtendedError extended_;
   std::uint8_t function_ = 0;
   bool inCritical_ = false;
-  std::vector<InjectedFault> faults_;
+  FaultInjection* injection_ = nullptr;
+  // The fault the request being served is to meet at its first disk step.
   std::optional<InjectedFault> armed_;
 };
 

@@ -12,10 +12,12 @@ namespace pc::kernel {
 // batch file test "IF EXIST DIR\NUL" for a directory.
 Kernel::Result Kernel::deviceDirectory(const Target& target) {
   const Path directory(target.path.begin(), target.path.end() - 1);
-  if (directory.empty()) return guarded(target.drive, true, [] { return Status::success(); });
+  if (directory.empty())
+    return guarded(target.drive, ReadyCheck::first, [] { return Status::success(); });
   Drive& drive = *target.backend;
   DirEntry entry;
-  const Result found = guarded(target.drive, true, [&] { return drive.stat(directory, entry); });
+  const Result found =
+      guarded(target.drive, ReadyCheck::first, [&] { return drive.stat(directory, entry); });
   if (found.outcome == Outcome::refused ||
       (found.outcome == Outcome::ok && !(entry.attributes & attr::directory))) {
     return {Outcome::refused, error::pathNotFound};

@@ -4,10 +4,14 @@
 
 #include "pc/kernel/dos_time.h"
 #include "pc/kernel/kernel_internal.h"
+#include "pc/requests.h"
 
 namespace pc::kernel {
 
 namespace {
+
+// The light grey on black that console output through DOS is written in.
+constexpr std::uint8_t kTeletypeColour = 0x07;
 
 constexpr std::uint8_t kCreatableAttributes =
     attr::readOnly | attr::hidden | attr::system | attr::archive;
@@ -50,7 +54,7 @@ void Kernel::createFile(Registers& r) {
   // DOS looks for a free handle before it reads the name.
   const int handle = freeHandle();
   if (handle < 0) return refuse(r, error::tooManyOpenFiles, 1);
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, BadName::asResolved);
   if (!target) return;
   if ((r.cx & ~kCreatableAttributes) != 0) return refuse(r, error::accessDenied, 1);
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
@@ -58,8 +62,7 @@ void Kernel::createFile(Registers& r) {
   if (target->device) return openDevice(r, handle, *target, Access::readWrite);
   Drive& drive = *target->backend;
   DirEntry existing;
-  const Result found =
-      guarded(target->drive, true, [&] { return drive.stat(target->path, existing); });
+  const Result found = readEntry(*target, existing);
   if (found.outcome == Outcome::ok) {
     const std::uint8_t guardedBits = existing.attributes & (attr::hidden | attr::system);
     if ((existing.attributes & (attr::directory | attr::readOnly | attr::volume)) ||
@@ -75,7 +78,7 @@ void Kernel::createFile(Registers& r) {
   auto open = std::make_unique<OpenFile>();
   DirEntry entry;
   const auto attributes = static_cast<std::uint8_t>((r.cx & kCreatableAttributes) | attr::archive);
-  const Result created = guarded(target->drive, false, [&] {
+  const Result created = guarded(target->drive, ReadyCheck::skip, [&] {
     return drive.create(target->path, attributes, open->file, entry);
   });
   if (!settle(r, created)) return;
@@ -94,7 +97,7 @@ void Kernel::openFile(Registers& r) {
   if (access > 2 || sharing > 4) return refuse(r, error::invalidAccess, 1);
   const int handle = freeHandle();
   if (handle < 0) return refuse(r, error::tooManyOpenFiles, 1);
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, BadName::asResolved);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
@@ -103,7 +106,7 @@ void Kernel::openFile(Registers& r) {
   open->access = static_cast<Access>(access);
   DirEntry entry;
   Drive& drive = *target->backend;
-  const Result opened = guarded(target->drive, true, [&] {
+  const Result opened = guarded(target->drive, ReadyCheck::first, [&] {
     return drive.open(target->path, open->access, open->file, entry);
   });
   if (!settle(r, opened)) return;
@@ -127,7 +130,7 @@ void Kernel::closeFile(Registers& r) {
   r.carry = false;
   if (!closing->file) return;
   const std::optional<Stamp> stamp = closing->stampAtClose(std::time(nullptr));
-  settle(r, guarded(closing->drive, false, [&] { return closing->file->close(stamp); }));
+  settle(r, guarded(closing->drive, ReadyCheck::skip, [&] { return closing->file->close(stamp); }));
 }
 
 void Kernel::readFile(Registers& r) {
@@ -146,7 +149,8 @@ void Kernel::readFile(Registers& r) {
   }
   File& file = *open->file;
   std::uint32_t count = 0;
-  const Result result = guarded(open->drive, false, [&] { return file.read(buffer, count); });
+  const Result result =
+      guarded(open->drive, ReadyCheck::skip, [&] { return file.read(buffer, count); });
   if (!settle(r, result)) return;
   if (result.outcome == Outcome::ignored) {
     // The unreadable sectors count as read; what the buffer holds there is
@@ -173,8 +177,9 @@ void Kernel::writeFile(Registers& r) {
   File& file = *open->file;
   std::uint32_t count = 0;
   // A write of nothing sets the file's end at the position.
-  const Result result = guarded(
-      open->drive, false, [&] { return data.empty() ? file.truncate() : file.write(data, count); });
+  const Result result = guarded(open->drive, ReadyCheck::skip, [&] {
+    return data.empty() ? file.truncate() : file.write(data, count);
+  });
   open->written = true;
   open->keepStamp = false;
   if (!settle(r, result)) return;
@@ -214,10 +219,8 @@ bool Kernel::readConsole(Registers& r, std::span<std::uint8_t> buffer) {
   // A line from the keyboard through the BIOS, echoed, ended by Enter.
   std::size_t count = 0;
   while (count < buffer.size()) {
-    Registers key;
-    key.setAh(0x00);
-    machine_.interrupt(0x16, key);
-    const std::uint8_t c = key.al();
+    const std::uint8_t c =
+        Interrupt(machine_, interrupt::keyboard, Request(keyboard_fn::readKey)).al();
     buffer[count++] = c;
     writeConsole(std::span<const std::uint8_t>(&c, 1));
     if (c == '\r') {
@@ -234,11 +237,9 @@ bool Kernel::readConsole(Registers& r, std::span<std::uint8_t> buffer) {
 
 void Kernel::writeConsole(std::span<const std::uint8_t> data) {
   for (const std::uint8_t c : data) {
-    Registers teletype;
-    teletype.setAh(0x0E);
-    teletype.setAl(c);
-    teletype.setBl(0x07);
-    machine_.interrupt(0x10, teletype);
+    Registers teletype = Request(video_fn::teletype, c);
+    teletype.setBl(kTeletypeColour);
+    machine_.interrupt(interrupt::video, teletype);
   }
 }
 

@@ -50,24 +50,22 @@ struct Kernel::Target {
 struct Kernel::CriticalCause {
   std::uint8_t deviceCode = 0;
   Area area = Area::system;
-  bool writing = false;
+  Transfer transfer = Transfer::read;
   std::uint16_t extendedCode = 0;
 };
 
 template <class Operation>
-Kernel::Result Kernel::guarded(std::uint8_t drive, bool checkReady, Operation&& operation) {
+Kernel::Result Kernel::guarded(std::uint8_t drive, ReadyCheck readyCheck, Operation&& operation) {
   for (;;) {
     Status status;
     std::optional<CriticalCause> cause = takeInjected(status);
-    if (!cause && status.ok() && checkReady) status = drives_[drive]->ready();
+    if (!cause && status.ok() && readyCheck == ReadyCheck::first) status = drives_[drive]->ready();
     if (!cause && status.ok()) status = operation();
     if (!cause && status.kind == Status::Kind::ok) return {};
     if (!cause && status.kind == Status::Kind::refused) return {Outcome::refused, status.code};
     if (!cause) {
       const auto code = static_cast<std::uint8_t>(status.code);
-      // Invalid disk change (0Fh) has an extended code of its own.
-      const std::uint16_t extendedCode = code == 0x0F ? 34 : error::firstDeviceError + code;
-      cause = CriticalCause{code, status.area, status.writing, extendedCode};
+      cause = CriticalCause{code, status.area, status.transfer, extendedCodeOfDevice(code)};
     }
     switch (critical(drive, *cause)) {
       case Answer::retry:

@@ -13,7 +13,7 @@ constexpr std::size_t kMaxDirectoryBytes = 66;
 }  // namespace
 
 void Kernel::makeDirectory(Registers& r) {
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, BadName::asResolved);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
@@ -24,22 +24,22 @@ void Kernel::makeDirectory(Registers& r) {
     return;
   }
   Drive& drive = *target->backend;
-  if (settle(r, guarded(target->drive, true, [&] { return drive.makeDirectory(target->path); }))) {
+  if (settle(r, guarded(target->drive, ReadyCheck::first,
+                        [&] { return drive.makeDirectory(target->path); }))) {
     r.carry = false;
   }
 }
 
 void Kernel::changeDirectory(Registers& r) {
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
+  std::optional<Target> target =
+      resolve(r, Wildcards::refusedAsPathNotFound, BadName::pathNotFound);
   if (!target) return;
   if (target->trailingSeparator || canonicalLength(target->path) > kMaxDirectoryBytes) {
     return refuse(r, error::pathNotFound);
   }
   if (target->device) return refuse(r, error::pathNotFound);
-  Drive& drive = *target->backend;
   DirEntry entry;
-  const Result result =
-      guarded(target->drive, true, [&] { return drive.stat(target->path, entry); });
+  const Result result = readEntry(*target, entry);
   if (result.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
   if (!settle(r, result)) return;
   if (!(entry.attributes & attr::directory)) return refuse(r, error::pathNotFound);
@@ -47,8 +47,13 @@ void Kernel::changeDirectory(Registers& r) {
   r.carry = false;
 }
 
+Kernel::Result Kernel::readEntry(const Target& target, DirEntry& entry) {
+  return guarded(target.drive, ReadyCheck::first,
+                 [&] { return target.backend->stat(target.path, entry); });
+}
+
 void Kernel::deleteFile(Registers& r) {
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, false);
+  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, BadName::asResolved);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
@@ -58,21 +63,21 @@ void Kernel::deleteFile(Registers& r) {
   }
   Drive& drive = *target->backend;
   DirEntry entry;
-  if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
-    return;
-  }
+  if (!settle(r, readEntry(*target, entry))) return;
   if (entry.attributes & (attr::directory | attr::readOnly | attr::volume)) {
     return refuse(r, error::accessDenied);
   }
   if (isOpen(entry.id)) return refuse(r, error::sharingViolation);
-  if (settle(r, guarded(target->drive, false, [&] { return drive.remove(target->path); }))) {
+  if (settle(r, guarded(target->drive, ReadyCheck::skip,
+                        [&] { return drive.remove(target->path); }))) {
     r.carry = false;
   }
 }
 
 void Kernel::attributes(Registers& r) {
   if (r.al() > 1) return refuse(r, error::invalidFunction, 1);
-  std::optional<Target> target = resolve(r, Wildcards::refusedAsPathNotFound, true);
+  std::optional<Target> target =
+      resolve(r, Wildcards::refusedAsPathNotFound, BadName::pathNotFound);
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   // A device has no directory entry whose attributes could be read or set.
@@ -82,9 +87,7 @@ void Kernel::attributes(Registers& r) {
   }
   Drive& drive = *target->backend;
   DirEntry entry;
-  if (!settle(r, guarded(target->drive, true, [&] { return drive.stat(target->path, entry); }))) {
-    return;
-  }
+  if (!settle(r, readEntry(*target, entry))) return;
   if (r.al() == 0) {
     r.cx = entry.attributes;
     r.carry = false;
@@ -93,7 +96,7 @@ void Kernel::attributes(Registers& r) {
   const std::uint8_t settable = attr::readOnly | attr::hidden | attr::system | attr::archive;
   if ((r.cx & ~settable) != 0 || target->path.empty()) return refuse(r, error::accessDenied);
   const auto wanted = static_cast<std::uint8_t>(r.cx);
-  if (settle(r, guarded(target->drive, false,
+  if (settle(r, guarded(target->drive, ReadyCheck::skip,
                         [&] { return drive.setAttributes(target->path, wanted); }))) {
     r.carry = false;
   }

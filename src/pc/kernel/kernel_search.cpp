@@ -71,7 +71,7 @@ bool Kernel::fillDta(const Search& search, std::uint16_t index) {
 void Kernel::findFirst(Registers& r) {
   // DOS 3 and later report every bad name or path in a search as path not
   // found; "no match" is a code of its own.
-  std::optional<Target> target = resolve(r, Wildcards::allowed, true);
+  std::optional<Target> target = resolve(r, Wildcards::allowed, BadName::pathNotFound);
   if (!target) return;
   Search search;
   search.serial = ++searchSerial_;
@@ -94,7 +94,7 @@ void Kernel::findFirst(Registers& r) {
     search.matches.push_back(deviceEntry(*target));
   } else {
     const Result listed =
-        guarded(target->drive, true, [&] { return drive.list(directory, entries); });
+        guarded(target->drive, ReadyCheck::first, [&] { return drive.list(directory, entries); });
     if (listed.outcome == Outcome::refused) return refuse(r, error::pathNotFound);
     if (!settle(r, listed)) return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/kernel/dos_errors.h"
 #include "pc/kernel/dos_name.h"
 
 namespace pc::kernel {
@@ -24,7 +25,8 @@ class Reader {
   // and as path not found when a separator follows somewhere.
   std::uint16_t errorHere() const {
     const auto rest = name_.subspan(std::min(pos_, name_.size()));
-    return std::any_of(rest.begin(), rest.end(), isSeparator) ? 3 : 2;
+    return std::any_of(rest.begin(), rest.end(), isSeparator) ? error::pathNotFound
+                                                              : error::fileNotFound;
   }
 
  private:
@@ -86,7 +88,7 @@ ResolvedPath ResolvePath(std::span<const std::uint8_t> name, std::uint8_t curren
   ResolvedPath result;
   Reader reader(name);
   if (name.empty()) {
-    result.error = 2;
+    result.error = error::fileNotFound;
     return result;
   }
   if (name.size() > kMaxNameBytes) {
@@ -97,7 +99,7 @@ ResolvedPath ResolvePath(std::span<const std::uint8_t> name, std::uint8_t curren
   if (name.size() >= 2 && name[1] == ':') {
     const std::uint8_t letter = dosUpper(name[0]);
     if (letter < 'A' || letter > 'Z') {
-      result.error = 3;
+      result.error = error::pathNotFound;
       return result;
     }
     result.drive = static_cast<std::uint8_t>(letter - 'A');
@@ -118,14 +120,14 @@ ResolvedPath ResolvePath(std::span<const std::uint8_t> name, std::uint8_t curren
         std::any_of(component.begin(), component.end(), [](char c) { return c == '?'; });
     if (wild && (separated || wildcards != Wildcards::allowed)) {
       const bool asFileNotFound = !separated && wildcards == Wildcards::refusedAsFileNotFound;
-      result.error = asFileNotFound ? 2 : 3;
+      result.error = asFileNotFound ? error::fileNotFound : error::pathNotFound;
       return result;
     }
     if (component == ".") {
       // Stays where it is.
     } else if (component == "..") {
       if (result.path.empty()) {
-        result.error = 3;
+        result.error = error::pathNotFound;
         return result;
       }
       result.path.pop_back();
@@ -133,7 +135,7 @@ ResolvedPath ResolvePath(std::span<const std::uint8_t> name, std::uint8_t curren
       // A device is only ever the last name; DOS has no directory of its name.
       result.device = wild ? std::nullopt : deviceNamed(component);
       if (result.device && (separated || !last)) {
-        result.error = 3;
+        result.error = error::pathNotFound;
         return result;
       }
       result.path.push_back(std::move(component));

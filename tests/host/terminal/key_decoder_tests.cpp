@@ -91,6 +91,7 @@ TEST(KeyDecoder, TypedCharactersCarryTheirKeysScanCode) {
          "b"}},
        {0x3062}},
       {"UTF-8 cut off dropped after the delay", {{"\xC3", kDelay}, {"b"}}, {0x3062}},
+      {"overlong form of a letter dropped", {{"\xE0\x81\xA2"}}, {}},
   });
 }
 

@@ -31,7 +31,7 @@ using std::chrono::nanoseconds;
 // The alert tune: 880 Hz then 699 Hz, each for 10 ticks of 2048 timer clocks.
 constexpr std::uint32_t kHigh = 1356;
 constexpr std::uint32_t kLow = 1707;
-constexpr nanoseconds kTenTicks{20480LL * 1'000'000'000 / pc::Tone::kTimerHz};
+constexpr nanoseconds kTenTicks{20480LL * 1'000'000'000 / pc::kTimerHz};
 
 struct Wav {
   std::uint32_t sampleRate = 0;
@@ -97,14 +97,14 @@ class WavOutput : public ::testing::Test {
 
 TEST_F(WavOutput, AlertTuneAtTheTimersOwnRateIsExact) {
   {
-    WavSoundSink sink(path_.string(), pc::Tone::kTimerHz);
+    WavSoundSink sink(path_.string(), pc::kTimerHz);
     playAlert(sink, nanoseconds{0});
   }
   const Wav wav = readWav(path_);
   EXPECT_EQ(wav.format, 1);
   EXPECT_EQ(wav.channels, 1);
   EXPECT_EQ(wav.bits, 16);
-  EXPECT_EQ(wav.sampleRate, pc::Tone::kTimerHz);
+  EXPECT_EQ(wav.sampleRate, pc::kTimerHz);
   EXPECT_EQ(wav.riffSize, 36 + wav.dataSize);
   // One sample per timer clock: a tick is 2048 samples, a period is the divisor.
   ASSERT_EQ(wav.samples.size(), 2u * 20480);

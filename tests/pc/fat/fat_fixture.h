@@ -123,7 +123,7 @@ class FatTest : public ::testing::Test, protected test_support::DosCalls {
   void mountImage(std::uint8_t drive, const std::string& image, bool floppy = false,
                   bool readOnly = false, std::vector<std::string> bad = {}) {
     pc::kernel::HostDriveOptions options;
-    options.directory = path(image);
+    options.path = path(image);
     options.floppy = floppy;
     options.readOnly = readOnly;
     for (std::string& name : bad) options.badFiles.push_back({std::move(name), 0});

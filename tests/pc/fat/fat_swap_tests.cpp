@@ -34,7 +34,7 @@ TEST(FatSwap, AFifoPutAtTheImagePathAtAnyMomentNeverHangsTheDrive) {
   // A write-protected floppy is opened for reading, which on a FIFO without
   // a writer would wait for one.
   pc::kernel::HostDriveOptions options;
-  options.directory = path;
+  options.path = path;
   options.floppy = true;
   options.readOnly = true;
   pc::kernel::FatDrive drive(options);

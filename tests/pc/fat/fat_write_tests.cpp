@@ -195,7 +195,7 @@ TEST_F(FatWriteTest, GapsAreZeroedAndTruncationFreesClusters) {
   put("a.img", "OLD.BIN", std::string(8000, '\xAA'));
   must("mdel -i a.img ::OLD.BIN");
   pc::kernel::HostDriveOptions options;
-  options.directory = path("a.img");
+  options.path = path("a.img");
   pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
   std::unique_ptr<pc::kernel::File> file;
   pc::kernel::DirEntry entry;

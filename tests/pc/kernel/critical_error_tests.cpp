@@ -245,7 +245,7 @@ TEST_F(CriticalTest, DosTwoOffersNoFail) {
 
 TEST_F(CriticalTest, InjectedFaultsStrikeTheChosenRequest) {
   writeHost(c() / "SRC.TXT", "source");
-  kernel.injectFault({.function = 0x3D, .skip = 1, .kind = InjectedFault::Kind::sharingViolation});
+  faults.add({.function = 0x3D, .skip = 1, .kind = InjectedFault::Kind::sharingViolation});
   answer(0);
   EXPECT_EQ(failure(call(0x3D00, "C:\\SRC.TXT")), 0);  // the first open passes
   EXPECT_TRUE(seen.empty());
@@ -255,24 +255,24 @@ TEST_F(CriticalTest, InjectedFaultsStrikeTheChosenRequest) {
   EXPECT_EQ(seen[0].extended, 32);
   EXPECT_EQ(seen[0].ah & 0x20, 0) << "no ignore for a conflict";
 
-  kernel.injectFault({.function = 0x3F, .kind = InjectedFault::Kind::lockViolation});
+  faults.add({.function = 0x3F, .kind = InjectedFault::Kind::lockViolation});
   answer(3);
   std::vector<std::uint8_t> buffer(8);
   EXPECT_TRUE(handleCall(0x3F00, 5, 8, buffer).carry);
   EXPECT_EQ(seen.at(0).extended, 33);
 
-  kernel.injectFault({.function = 0x40,
-                      .kind = InjectedFault::Kind::device,
-                      .deviceCode = 0x0A,
-                      .area = pc::kernel::Area::data,
-                      .writing = true});
+  faults.add({.function = 0x40,
+              .kind = InjectedFault::Kind::device,
+              .deviceCode = 0x0A,
+              .area = pc::kernel::Area::data,
+              .transfer = pc::kernel::Transfer::write});
   const std::uint16_t out = create("C:\\OUT.TXT");
   answer(3);
   EXPECT_TRUE(write(out, "x").carry);
   EXPECT_EQ(seen.at(0).di, 0x0A);
   EXPECT_EQ(seen.at(0).extended, 29);
 
-  kernel.injectFault({.function = 0x3C, .kind = InjectedFault::Kind::refusal, .dosCode = 32});
+  faults.add({.function = 0x3C, .kind = InjectedFault::Kind::refusal, .dosCode = 32});
   EXPECT_EQ(failure(call(0x3C00, "C:\\OTHER.TXT")), 5);
   EXPECT_EQ(extendedCode(), 32);
 }

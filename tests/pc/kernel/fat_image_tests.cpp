@@ -34,10 +34,11 @@ TEST(FatImageFailure, DeviceErrorsBecomeTheDosDeviceErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("errno " + std::to_string(c.err) + (c.writing ? " writing" : " reading"));
-    const Status s = transferFailure(c.err, Area::data, c.writing);
+    const Status s =
+        transferFailure(c.err, Area::data, c.writing ? Transfer::write : Transfer::read);
     EXPECT_EQ(s.kind, Status::Kind::device);
     EXPECT_EQ(s.code, c.code);
-    EXPECT_EQ(s.writing, c.writing);
+    EXPECT_EQ(s.transfer == Transfer::write, c.writing);
     EXPECT_EQ(s.area, Area::data);
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/kernel/fault_injection.h"
 #include "pc/kernel/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
@@ -72,18 +73,19 @@ class KernelTest : public ::testing::Test, protected test_support::DosCalls {
   KernelTest() : DosCalls(machine) {
     mount(2, {});
     kernel.setCurrentDrive(2);
+    kernel.setFaultInjection(&faults);
   }
 
   fs::path c() const { return root.path(); }
 
   static pc::kernel::HostDriveOptions at(const fs::path& directory) {
     pc::kernel::HostDriveOptions options;
-    options.directory = directory;
+    options.path = directory;
     return options;
   }
 
   void mount(std::uint8_t drive, pc::kernel::HostDriveOptions options) {
-    if (options.directory.empty()) options.directory = root.path();
+    if (options.path.empty()) options.path = root.path();
     kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
   }
 
@@ -91,6 +93,7 @@ class KernelTest : public ::testing::Test, protected test_support::DosCalls {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
+  pc::kernel::FaultQueue faults;
 };
 
 }  // namespace kernel_test

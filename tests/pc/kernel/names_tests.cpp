@@ -129,6 +129,11 @@ TEST(HostNames, OnlyComplete83NamesAreVisible) {
       {.host = "tab\there", .dos = std::nullopt},
       {.host = "\xE2\x82\xAC", .dos = std::nullopt},  // the euro sign is not in code page 437
       {.host = "\xFF\xFE", .dos = std::nullopt},
+      // Overlong forms of '.' and 'A' would make second host names of A.B and A.
+      {.host = "A\xC0\xAE"
+               "B",
+       .dos = std::nullopt},
+      {.host = "\xE0\x81\x81", .dos = std::nullopt},
       {.host = "", .dos = std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(pc::kernel::dosNameOfHost(c.host), c.dos) << c.host;

@@ -18,18 +18,19 @@ namespace host::terminal {
 // wait that drew it.
 class SessionObserver final : public pc::InterruptObserver {
  public:
-  explicit SessionObserver(SessionParts& parts) : parts_(parts) {}
+  explicit SessionObserver(LiveTerminal& terminal) : terminal_(terminal) {}
   void requested(std::uint8_t number, const pc::Registers& in) override;
   void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
   bool watchesAnswers() const override { return false; }
 
  private:
-  SessionParts& parts_;
+  LiveTerminal& terminal_;
 };
 
-// Everything a TerminalSession holds, in the order it is set up and torn
-// down: the terminal, what it can do, the view, the keys and the speaker.
-class SessionParts {
+// The terminal while a session has it, and everything the session holds, in
+// the order it is set up and torn down: the terminal, what it can do, the
+// view, the keys and the speaker.
+class LiveTerminal {
  public:
   using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds kLongestWithoutFrame{50};
@@ -38,8 +39,8 @@ class SessionParts {
   // dropped: the run must end, or stop, all the same.
   static constexpr std::chrono::milliseconds kPatienceToRestore{1000};
 
-  SessionParts(pc::Machine& machine, TerminalOptions options);
-  ~SessionParts();
+  LiveTerminal(pc::Machine& machine, TerminalOptions options);
+  ~LiveTerminal();
 
   void refresh();
   // `note` is one line shown below the last screen; none when empty.

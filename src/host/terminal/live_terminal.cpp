@@ -1,4 +1,4 @@
-#include "host/terminal/session_parts.h"
+#include "host/terminal/live_terminal.h"
 
 #include "host/terminal/interrupted.h"
 #include "host/terminal/last_screen.h"
@@ -20,10 +20,10 @@ std::unique_ptr<pc::SoundSink> innerSink(const SoundOptions& options) {
 void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
   if (const int signal = signals::takeTermination()) throw Interrupted{signal};
   // What is left to ask for attention is a request to stop.
-  if (parts_.frameDue() || signals::attentionNeeded()) parts_.refresh();
+  if (terminal_.frameDue() || signals::attentionNeeded()) terminal_.refresh();
 }
 
-SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
+LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
     : machine(pc),
       caps(loadCapabilities(tty.fd())),
       view(caps.output),
@@ -42,7 +42,7 @@ SessionParts::SessionParts(pc::Machine& pc, TerminalOptions options)
   machine.addObserver(observer);
 }
 
-SessionParts::~SessionParts() {
+LiveTerminal::~LiveTerminal() {
   machine.removeObserver(observer);
   if (!finished_) {
     tty.send(restoreBytes(), kPatienceToRestore);
@@ -51,19 +51,19 @@ SessionParts::~SessionParts() {
   signals::disarmCrashRestore();
 }
 
-std::string SessionParts::restoreBytes() const {
+std::string LiveTerminal::restoreBytes() const {
   return "\x1b[0m" + caps.output.leaveLineDrawing + caps.leaveScreen + caps.output.showCursor +
          caps.resetCursorShape + caps.keypadOff;
 }
 
-void SessionParts::enter() {
+void LiveTerminal::enter() {
   signals::armCrashRestore(tty.fd(), restoreBytes(), tty.savedModes());
   tty.enterRaw();
   tty.send(caps.enterScreen + caps.keypadOn);
   view.invalidate();
 }
 
-void SessionParts::suspend() {
+void LiveTerminal::suspend() {
   tty.send(restoreBytes(), kPatienceToRestore);
   tty.restoreModes();
   signals::disarmCrashRestore();
@@ -75,14 +75,14 @@ void SessionParts::suspend() {
   enter();
 }
 
-bool SessionParts::screenShown() {
+bool LiveTerminal::screenShown() {
   const WindowSize size = tty.size();
   // A resize not drawn yet: the person has not seen what a key would answer.
   if (!view.showsScreenIn(size)) refresh();
   return view.showsScreenIn(size);
 }
 
-void SessionParts::refresh() {
+void LiveTerminal::refresh() {
   if (finished_) return;
   lastFrame_ = Clock::now();
   // Back from being stopped, by us or from outside: the shell may have
@@ -96,7 +96,7 @@ void SessionParts::refresh() {
   if (!frame.empty()) tty.send(frame);
 }
 
-void SessionParts::finish(std::string_view note) {
+void LiveTerminal::finish(std::string_view note) {
   if (finished_) return;
   finished_ = true;
   machine.removeObserver(observer);

@@ -1,0 +1,77 @@
+#include "screen_layers.h"
+
+#include "host/picture/picture.h"
+#include "host/picture/text_renderer.h"
+
+namespace web {
+
+namespace {
+
+using host::picture::BlinkPhase;
+using host::picture::Picture;
+
+bool sameScreen(const pc::bios::ScreenSnapshot& a, const pc::bios::ScreenSnapshot& b) {
+  return a.characters == b.characters && a.attributes == b.attributes && a.mode == b.mode &&
+         a.page == b.page && a.cursor.row == b.cursor.row && a.cursor.column == b.cursor.column &&
+         a.cursor.shape == b.cursor.shape && a.cursor.visible == b.cursor.visible;
+}
+
+constexpr std::uint8_t kOpaque = 0xFF;
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+bool anyBlinking(const pc::bios::ScreenSnapshot& screen) {
+  for (const auto& row : screen.attributes) {
+    for (const std::uint8_t attribute : row) {
+      if ((attribute & kBlinkBit) != 0) return true;
+    }
+  }
+  return false;
+}
+
+// Every pixel of `top` in RGBA; with `under`, only those that differ from
+// it, and the rest transparent. Says whether any pixel is opaque.
+bool toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>& out) {
+  if (under != nullptr) {
+    out.assign(top.pixels.size() * 4, 0);
+  } else {
+    out.resize(top.pixels.size() * 4);  // every pixel is written below
+  }
+  bool opaque = false;
+  for (std::size_t i = 0; i < top.pixels.size(); ++i) {
+    const std::uint8_t index = top.pixels[i];
+    if (under != nullptr && under->pixels[i] == index) continue;
+    opaque = true;
+    const host::picture::Rgb colour = host::picture::kPalette[index];
+    out[i * 4] = colour.red;
+    out[i * 4 + 1] = colour.green;
+    out[i * 4 + 2] = colour.blue;
+    out[i * 4 + 3] = kOpaque;
+  }
+  return opaque;
+}
+
+}  // namespace
+
+bool ScreenLayers::update(const pc::bios::ScreenSnapshot& screen) {
+  if (drawn_ && sameScreen(*drawn_, screen)) return false;
+  drawn_ = screen;
+  pc::bios::ScreenSnapshot withoutCursor = screen;
+  withoutCursor.cursor.visible = false;
+  const Picture hidden = host::picture::renderText(withoutCursor, look_, BlinkPhase::Hidden);
+  toRgba(hidden, nullptr, base_);
+  // Most screens have nothing blinking, and then both phases are one picture.
+  if (anyBlinking(screen)) {
+    const Picture shown = host::picture::renderText(withoutCursor, look_, BlinkPhase::Visible);
+    blinkShown_ = toRgba(shown, &hidden, blink_);
+    cursorShown_ =
+        toRgba(host::picture::renderText(screen, look_, BlinkPhase::Visible), &shown, cursor_);
+  } else {
+    blink_.assign(base_.size(), 0);
+    blinkShown_ = false;
+    cursorShown_ =
+        toRgba(host::picture::renderText(screen, look_, BlinkPhase::Visible), &hidden, cursor_);
+  }
+  return true;
+}
+
+}  // namespace web

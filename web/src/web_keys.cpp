@@ -1,0 +1,58 @@
+#include "web_keys.h"
+
+#include "browser_wait.h"
+
+namespace web {
+
+void WebKeys::press(pc::KeyStroke key) {
+  typed_.push_back(key);
+  browser::wakeKeyWait();
+}
+
+void WebKeys::stop() {
+  stopAsked_ = true;
+  browser::wakeKeyWait();
+}
+
+void WebKeys::checkStop() const {
+  if (stopAsked_) throw Stopped{};
+}
+
+void WebKeys::waitForPage(std::optional<std::chrono::milliseconds> limit) {
+  clock_.passing([limit] { browser::waitForKey(limit); });
+}
+
+std::optional<pc::KeyStroke> WebKeys::take() {
+  if (typed_.empty()) return std::nullopt;
+  const pc::KeyStroke key = typed_.front();
+  typed_.pop_front();
+  return key;
+}
+
+pc::KeyStroke WebKeys::waitForKey() {
+  while (true) {
+    checkStop();
+    if (const auto key = take()) return *key;
+    refresh_();
+    waitForPage(std::nullopt);
+  }
+}
+
+std::optional<pc::KeyStroke> WebKeys::keyAfterEmptyPoll() {
+  checkStop();
+  if (const auto key = take()) return key;
+  // A single poll, such as the drain before a key wait, only looks: a key
+  // typed while it waited would be drained away. A poll that follows the
+  // last one closely is a loop waiting for a key, and waits for one.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastEmptyPoll_ < kPollLoopGap) {
+    refresh_();
+    waitForPage(kPollSleep);
+    checkStop();
+  }
+  std::optional<pc::KeyStroke> key = take();
+  lastEmptyPoll_ = key ? std::chrono::steady_clock::time_point{} : std::chrono::steady_clock::now();
+  return key;
+}
+
+}  // namespace web

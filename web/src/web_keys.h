@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "pc/key_source.h"
+#include "pc/machine.h"
+#include "web_clock.h"
+
+namespace web {
+
+// The run was asked to stop (the page starts it again with other drives or
+// another adapter). Thrown at the program's next wait or request.
+struct Stopped {};
+
+// The keyboard of a person at the page. Keys arrive between the program's
+// steps, whenever the browser delivers them; they wait in a queue that the
+// BIOS keyboard empties into its buffer a key per BIOS or DOS request, as
+// the keyboard interrupt would. While the program waits for a key the page
+// is idle until one comes.
+class WebKeys final : public pc::KeySource {
+ public:
+  // Empty polls closer together than this are a loop waiting for a key; such
+  // a poll hands the browser this long, unless a key comes first.
+  static constexpr std::chrono::milliseconds kPollLoopGap{5};
+  static constexpr std::chrono::milliseconds kPollSleep{20};
+
+  WebKeys(WebClock& clock, std::function<void()> refresh)
+      : clock_(clock), refresh_(std::move(refresh)) {}
+
+  // From the page: a key typed, and a request to stop the run.
+  void press(pc::KeyStroke key);
+  void stop();
+  // Throws Stopped once the page asked for it.
+  void checkStop() const;
+  std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment) override { return take(); }
+  pc::KeyStroke waitForKey() override;
+  std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
+
+ private:
+  std::optional<pc::KeyStroke> take();
+  void waitForPage(std::optional<std::chrono::milliseconds> limit);
+
+  WebClock& clock_;
+  std::function<void()> refresh_;
+  std::deque<pc::KeyStroke> typed_;
+  bool stopAsked_ = false;
+  std::chrono::steady_clock::time_point lastEmptyPoll_{};
+};
+
+}  // namespace web

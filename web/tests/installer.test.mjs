@@ -1,0 +1,278 @@
+// The page in headless Chromium, used as a person uses it: keys typed into
+// the screen, a floppy image dropped on the page, the zip downloaded; and its
+// canvas compared with the command line's PNG of the same screen.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import {
+  existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { unzipSync } from "fflate";
+import {
+  launchBrowser, openInstaller, repository, screenText, servePage, waitForScreen, waitForStatus,
+} from "./browser.mjs";
+
+const sampleDisk = join(repository, "sample-disk");
+const nativeProgram = process.env.FK3_NATIVE || join(repository, "build-test", "fk3-install");
+
+let server;
+let browser;
+const scratch = mkdtempSync(join(tmpdir(), "fk3-web-test-"));
+
+before(async () => {
+  server = await servePage();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+function sampleFiles() {
+  return readdirSync(sampleDisk).filter((name) => !name.startsWith(".")).sort();
+}
+
+// Presses Enter at each of the installer's four stops, once the screen shows it.
+async function installByKeyboard(page) {
+  for (const stop of ["where you would like the", "will be installed in C:\\FK3",
+    "Insert the FolioKeeperSuite 3 disk", "Copying Complete!"]) {
+    await waitForScreen(page, stop);
+    await page.keyboard.press("Enter");
+  }
+  return waitForStatus(page);
+}
+
+// Clicks a download link and gives the path of the file the browser saved
+// (it keeps a partial download under another name).
+async function download(page, name) {
+  const folder = mkdtempSync(join(scratch, "download-"));
+  const session = await page.createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+  await page.click(`#downloads a[download='${name}']`);
+  const saved = join(folder, name);
+  for (let waited = 0; !existsSync(saved); waited += 50) {
+    if (waited > 10000) throw new Error(`${name} was never saved`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  return saved;
+}
+
+async function downloadZip(page) {
+  return unzipSync(new Uint8Array(readFileSync(await download(page, "FK3.zip"))));
+}
+
+function assertHoldsSampleDisk(zip) {
+  const names = Object.keys(zip).filter((name) => !name.endsWith("/")).sort();
+  assert.deepEqual(names, sampleFiles().map((name) => "FK3/" + name));
+  for (const name of sampleFiles()) {
+    assert.ok(Buffer.from(zip["FK3/" + name]).equals(readFileSync(join(sampleDisk, name))),
+      `${name} differs from the sample disk`);
+  }
+}
+
+test("installs from the sample disk by keyboard, and the zip holds the disk's 36 files", async () => {
+  const page = await openInstaller(browser, server.url);
+  assert.equal(await installByKeyboard(page), 0);
+  assert.match(await page.$eval("#status", (element) => element.textContent), /status 0/);
+  assert.match(await page.$eval("#downloads a", (element) => element.textContent),
+    /^Download C:\\FK3 \(FK3\.zip\)$/);
+  const zip = await downloadZip(page);
+  assert.equal(sampleFiles().length, 36);
+  assertHoldsSampleDisk(zip);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("the built-in disk holds the sample disk's files and nothing else", () => {
+  const image = join(repository, "build-web", "wasm", "web", "sample-disk.img");
+  const listed = execFileSync("mdir", ["-b", "-a", "-i", image, "::/"], { encoding: "utf8" });
+  assert.deepEqual(listed.trim().split("\n").map((line) => line.replace("::/", "")).sort(),
+    sampleFiles());
+  for (const name of sampleFiles()) {
+    assert.ok(execFileSync("mtype", ["-i", image, "::/" + name])
+      .equals(readFileSync(join(sampleDisk, name))), `${name} differs on the built-in disk`);
+  }
+});
+
+test("Esc at the first screen leaves with status 3 and offers nothing to download", async () => {
+  const page = await openInstaller(browser, server.url);
+  await page.keyboard.press("Escape");
+  assert.equal(await waitForStatus(page), 3);
+  assert.equal(await page.$("#downloads a"), null);
+  await page.close();
+});
+
+// The sample disk's files with README.DOC changed, so that a copy from it
+// tells itself apart from a copy of the sample disk.
+function changedDisk() {
+  const files = Object.fromEntries(sampleFiles().map((name) =>
+    [name, readFileSync(join(sampleDisk, name))]));
+  files["README.DOC"] = Buffer.concat([files["README.DOC"], Buffer.from("\r\nA changed disk.\r\n")]);
+  return files;
+}
+
+// The files' date and time on the disk: 4 March 1991, 05:06:08, local time.
+const DISK_STAMP = new Date(1991, 2, 4, 5, 6, 8);
+const DOS_DATE = ((1991 - 1980) << 9) | (3 << 5) | 4;
+const DOS_TIME = (5 << 11) | (6 << 5) | (8 / 2);
+
+function floppyImage(files) {
+  const folder = mkdtempSync(join(scratch, "disk-"));
+  for (const [name, bytes] of Object.entries(files)) {
+    writeFileSync(join(folder, name), bytes);
+    utimesSync(join(folder, name), DISK_STAMP, DISK_STAMP);
+  }
+  const image = join(scratch, "FK3DISK.IMG");
+  rmSync(image, { force: true });
+  execFileSync("mkfs.fat", ["-C", image, "720"], { stdio: "ignore" });
+  execFileSync("mcopy", ["-m", "-i", image,
+    ...Object.keys(files).map((name) => join(folder, name)), "::/"], { stdio: "ignore" });
+  return image;
+}
+
+// The DOS date and time of each file in a zip, from its local headers.
+function zipStamps(bytes) {
+  const stamps = {};
+  for (let at = 0; bytes.readUInt32LE(at) === 0x04034b50;) {
+    const nameLength = bytes.readUInt16LE(at + 26);
+    const name = bytes.toString("latin1", at + 30, at + 30 + nameLength);
+    stamps[name] = { time: bytes.readUInt16LE(at + 10), date: bytes.readUInt16LE(at + 12) };
+    at += 30 + nameLength + bytes.readUInt16LE(at + 28) + bytes.readUInt32LE(at + 18);
+  }
+  return stamps;
+}
+
+test("a 720K floppy image dropped at the disk prompt is the disk the files come from", async () => {
+  const files = changedDisk();
+  const image = floppyImage(files);
+  const page = await openInstaller(browser, server.url);
+  await page.keyboard.press("Enter");
+  await waitForScreen(page, "will be installed in C:\\FK3");
+  await page.keyboard.press("Enter");
+  await waitForScreen(page, "Insert the FolioKeeperSuite 3 disk");
+  await page.evaluate((base64, name) => {
+    const data = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([data], name));
+    window.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, readFileSync(image).toString("base64"), "FK3DISK.IMG");
+  await page.waitForFunction(() => window.installerPage.disksInserted === 1);
+  assert.equal(await page.$eval("#drive-a", (element) => element.textContent), "FK3DISK.IMG");
+  await page.keyboard.press("Enter");
+  await waitForScreen(page, "Copying Complete!");
+  await page.keyboard.press("Enter");
+  assert.equal(await waitForStatus(page), 0);
+  assert.equal(await page.evaluate(() => window.installerPage.runs), 1);
+  const saved = readFileSync(await download(page, "FK3.zip"));
+  const zip = unzipSync(new Uint8Array(saved));
+  assert.deepEqual(Object.keys(zip).filter((name) => !name.endsWith("/")).sort(),
+    Object.keys(files).sort().map((name) => "FK3/" + name));
+  const stamps = zipStamps(saved);
+  for (const [name, bytes] of Object.entries(files)) {
+    assert.ok(Buffer.from(zip["FK3/" + name]).equals(bytes), `${name} differs from the disk`);
+    assert.deepEqual(stamps["FK3/" + name], { time: DOS_TIME, date: DOS_DATE },
+      `${name} has not kept its date`);
+  }
+  await page.close();
+});
+
+// The first screen on the command line, as a PNG's bytes.
+function nativeFirstScreen(adapter) {
+  const driveC = mkdtempSync(join(scratch, "c-"));
+  const png = join(scratch, `first-${adapter}.png`);
+  try {
+    execFileSync(nativeProgram, ["--drive", `A=${sampleDisk},floppy,readonly`,
+      "--drive", `C=${driveC}`, "--display", adapter, "--keys", "", "--screen", png],
+    { stdio: "ignore" });
+  } catch (error) {
+    if (error.status !== 65) throw error;  // the empty script stops at the first key wait
+  }
+  return readFileSync(png);
+}
+
+test("the canvas shows the first screen pixel for pixel as the command line's PNG", async () => {
+  const page = await openInstaller(browser, server.url);
+  for (const adapter of ["mda", "vga", "cga", "ega"]) {
+    // A new run on the adapter, waiting at its first screen.
+    const runs = await page.evaluate(() => window.installerPage.runs);
+    await page.select("#adapter", adapter);
+    await page.waitForFunction((before) => window.installerPage.runs === before + 1 &&
+      window.installerPage.keyWaits > 0, { polling: 10 }, runs);
+    await waitForScreen(page, "where you would like the");
+    const png = nativeFirstScreen(adapter).toString("base64");
+    const differences = await page.evaluate(async (base64) => {
+      const picture = new Image();
+      picture.src = "data:image/png;base64," + base64;
+      await picture.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = picture.width;
+      canvas.height = picture.height;
+      const context = canvas.getContext("2d");
+      context.drawImage(picture, 0, 0);
+      const expected = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const shown = window.installerPage.pixels();
+      if (shown.width !== canvas.width || shown.height !== canvas.height) {
+        return `size ${shown.width}x${shown.height} against ${canvas.width}x${canvas.height}`;
+      }
+      let count = 0;
+      for (let i = 0; i < expected.length; ++i) if (expected[i] !== shown.data[i]) ++count;
+      return count;
+    }, png);
+    assert.equal(differences, 0, `${adapter}: the canvas differs from the PNG`);
+  }
+  await page.close();
+});
+
+// The tones of the command line's trace ("TONE 880.6 Hz divisor 1355 for
+// 17.164 ms") for the same keys.
+function nativeTones(keys) {
+  const driveC = mkdtempSync(join(scratch, "c-"));
+  const trace = join(scratch, "tones.trace");
+  try {
+    execFileSync(nativeProgram, ["--drive", `A=${sampleDisk},floppy,readonly`,
+      "--drive", `C=${driveC}`, "--keys", keys, "--trace", trace]);
+  } catch (error) {
+    if (error.status !== 3) throw error;
+  }
+  return [...readFileSync(trace, "utf8").matchAll(/TONE ([\d.]+) Hz divisor \d+ for ([\d.]+) ms/g)]
+    .map((match) => ({ frequencyHz: match[1], durationMs: match[2] }));
+}
+
+test("a refusal's tune goes to the speaker with the command line's tones", async () => {
+  const page = await openInstaller(browser, server.url);
+  await page.keyboard.down("Alt");
+  await page.keyboard.press("KeyC");
+  await page.keyboard.up("Alt");
+  await page.keyboard.type("A:\\X");
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Escape");
+  assert.equal(await waitForStatus(page), 3);
+  const tones = await page.evaluate(() => window.installerPage.tones.map((tone) => ({
+    frequencyHz: tone.frequencyHz.toFixed(1), durationMs: tone.durationMs.toFixed(3),
+  })));
+  const expected = nativeTones("{Alt+C}A:\\X{Enter}{Esc}");
+  assert.ok(expected.length > 0);
+  assert.deepEqual(tones, expected);
+  assert.equal(await page.evaluate(() => window.installerPage.audioState()), "running");
+  await page.close();
+});
+
+test("with a hard-disk image as C:, the page offers the image with the installed files", async () => {
+  const image = join(scratch, "HARDDISK.IMG");
+  execFileSync("mkfs.fat", ["-F", "16", "-C", image, "16384"], { stdio: "ignore" });
+  const page = await openInstaller(browser, server.url);
+  const picker = await page.$("#pick-c");
+  await picker.uploadFile(image);
+  await page.waitForFunction(() => window.installerPage.runs === 2);
+  assert.equal(await installByKeyboard(page), 0);
+  const saved = await download(page, "HARDDISK.IMG");
+  for (const name of sampleFiles()) {
+    const copied = execFileSync("mtype", ["-i", saved, "::/FK3/" + name]);
+    assert.ok(copied.equals(readFileSync(join(sampleDisk, name))), `${name} differs in the image`);
+  }
+  await page.close();
+});
