@@ -14,11 +14,13 @@ namespace pc::kernel {
 namespace {
 
 // Loops over partial transfers and EINTR: 0, an errno, or -1 at the end of
-// the file (a read of nothing) or for a write that wrote nothing.
-int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offset) {
+// the file (a read of nothing) or for a write that wrote nothing. Reads and
+// writes differ only in the call and in whether the bytes may change.
+template <class Byte, class Transfer>
+int transferAll(Transfer transfer, int fd, Byte* data, std::size_t length, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(fd, data + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n = transfer(fd, data + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return -1;
@@ -27,16 +29,12 @@ int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offse
   return 0;
 }
 
+int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offset) {
+  return transferAll(::pread, fd, data, length, offset);
+}
+
 int pwriteAll(int fd, const std::uint8_t* data, std::size_t length, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::pwrite(fd, data + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return -1;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return transferAll(::pwrite, fd, data, length, offset);
 }
 
 // The whole blocks around a byte range, in a buffer that O_DIRECT accepts.
