@@ -124,24 +124,25 @@ bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) con
   return err == 0;
 }
 
-Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
-  if (!inside(offset, buffer.size()))
-    return Status::deviceError(device::sectorNotFound, area, Transfer::read);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, Transfer::read);
-  if (const int err = readAt(base_ + offset, buffer); err != 0)
-    return failure(err, area, Transfer::read);
+template <class Operation>
+Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Area area,
+                                 Transfer transfer, Operation&& operation) const {
+  if (!inside(offset, length)) return Status::deviceError(device::sectorNotFound, area, transfer);
+  if (mediumLost_) return Status::deviceError(device::notReady, area, transfer);
+  if (const int err = operation(base_ + offset); err != 0) return failure(err, area, transfer);
   return Status::success();
+}
+
+Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
+  return transferChecked(offset, buffer.size(), area, Transfer::read,
+                         [&](std::uint64_t at) { return readAt(at, buffer); });
 }
 
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::writeProtected(area);
-  if (!inside(offset, data.size()))
-    return Status::deviceError(device::sectorNotFound, area, Transfer::write);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, Transfer::write);
   // A failed read of the blocks around a write is a failure of the write.
-  if (const int err = writeAt(base_ + offset, data); err != 0)
-    return failure(err, area, Transfer::write);
-  return Status::success();
+  return transferChecked(offset, data.size(), area, Transfer::write,
+                         [&](std::uint64_t at) { return writeAt(at, data); });
 }
 
 Status FatImage::zero(std::uint64_t offset, std::uint64_t length, Area area) {
