@@ -122,4 +122,15 @@ std::uint16_t DosServices::ToAsciiz(const std::string& text) {
   return failure::none;
 }
 
+std::optional<pc::Registers> DosServices::PathRequest(std::uint8_t function,
+                                                      const std::string& path) {
+  if (const std::uint16_t code = ToAsciiz(path)) {
+    SetDosError(code);
+    return std::nullopt;
+  }
+  pc::Registers request = pc::Request(function);
+  request.dsDx = PathBuffer;
+  return request;
+}
+
 }  // namespace dos

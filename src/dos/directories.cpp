@@ -26,14 +26,10 @@ std::int16_t DosServices::DirExists(const std::string& path) {
   auto criticalExit = [&] { count = 0; };
   RunGated(criticalExit, [&] {
     UseSearchRecord();
-    if (const std::uint16_t code = ToAsciiz(path)) {
-      SetDosError(code);
-      return;
-    }
-    pc::Registers first = pc::Request(pc::dos_fn::findFirst);
-    first.cx = kFindDirectories;
-    first.dsDx = PathBuffer;
-    pc::Registers found = CallDos(first);
+    std::optional<pc::Registers> first = PathRequest(pc::dos_fn::findFirst, path);
+    if (!first) return;
+    first->cx = kFindDirectories;
+    pc::Registers found = CallDos(*first);
     if (found.carry) {
       if (found.ax != failure::fileNotFound) SetDosError(found.ax);
       return;
@@ -52,13 +48,9 @@ std::int16_t DosServices::DirExists(const std::string& path) {
 void DosServices::MakeDir(const std::string& path) {
   auto criticalExit = [] {};
   RunGated(criticalExit, [&] {
-    if (const std::uint16_t code = ToAsciiz(path)) {
-      SetDosError(code);
-      return;
-    }
-    pc::Registers request = pc::Request(pc::dos_fn::makeDirectory);
-    request.dsDx = PathBuffer;
-    const pc::Registers answer = CallDos(request);
+    const std::optional<pc::Registers> request = PathRequest(pc::dos_fn::makeDirectory, path);
+    if (!request) return;
+    const pc::Registers answer = CallDos(*request);
     if (answer.carry) SetDosError(RefineAccessDenied(answer.ax, PathBuffer));
   });
 }
@@ -68,13 +60,9 @@ void DosServices::MakeDir(const std::string& path) {
 void DosServices::ChangeDir(const std::string& path) {
   auto criticalExit = [] {};
   RunGated(criticalExit, [&] {
-    if (const std::uint16_t code = ToAsciiz(path)) {
-      SetDosError(code);
-      return;
-    }
-    pc::Registers request = pc::Request(pc::dos_fn::changeDirectory);
-    request.dsDx = PathBuffer;
-    const pc::Registers answer = CallDos(request);
+    const std::optional<pc::Registers> request = PathRequest(pc::dos_fn::changeDirectory, path);
+    if (!request) return;
+    const pc::Registers answer = CallDos(*request);
     if (answer.carry) SetDosError(answer.ax);
   });
 }

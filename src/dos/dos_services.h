@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -93,6 +94,9 @@ class DosServices {
   ExtendedError ReadExtendedError();
   std::uint16_t RefineAccessDenied(std::uint16_t code, std::span<std::uint8_t> name);
   std::uint16_t ToAsciiz(const std::string& text);
+  // A request whose DS:DX points at `path` as an ASCIIZ string. A path that
+  // cannot be one becomes the error to report instead, and no request.
+  std::optional<pc::Registers> PathRequest(std::uint8_t function, const std::string& path);
   void SetDosError(std::uint16_t code);
   void SetDeviceError(std::uint16_t code);
 

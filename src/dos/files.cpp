@@ -33,14 +33,10 @@ std::int16_t DosServices::FileExists(const std::string& name) {
   auto criticalExit = [&] { result = 0; };
   RunGated(criticalExit, [&] {
     UseSearchRecord();
-    if (const std::uint16_t code = ToAsciiz(name)) {
-      SetDosError(code);
-      return;
-    }
-    pc::Registers first = pc::Request(pc::dos_fn::findFirst);
-    first.cx = kFindFiles;
-    first.dsDx = PathBuffer;
-    const pc::Registers found = CallDos(first);
+    std::optional<pc::Registers> first = PathRequest(pc::dos_fn::findFirst, name);
+    if (!first) return;
+    first->cx = kFindFiles;
+    const pc::Registers found = CallDos(*first);
     if (!found.carry) {
       result = -1;
     } else if (found.ax != failure::fileNotFound) {

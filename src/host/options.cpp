@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "host/usage_error.h"
 
@@ -59,6 +63,30 @@ void addNoDisk(Options& options, char letter) {
 
 using Setter = std::function<void(Options&, const std::string&)>;
 
+// An option whose value names a file, so cannot be empty.
+Setter fileName(const char* option, std::optional<std::string> Options::*field) {
+  return [option, field](Options& o, const std::string& v) {
+    if (v.empty()) throw UsageError(std::string(option) + " needs a file name");
+    o.*field = v;
+  };
+}
+
+// The choice that an option's value, one of a few words, stands for; the
+// refusal lists the words in the order given.
+template <class Choice>
+Choice oneOf(const std::string& option, const std::string& value,
+             std::initializer_list<std::pair<std::string_view, Choice>> words) {
+  std::string expected;
+  std::size_t index = 0;
+  for (const auto& [word, choice] : words) {
+    if (value == word) return choice;
+    if (index > 0) expected += index + 1 == words.size() ? " or " : ", ";
+    expected += word;
+    ++index;
+  }
+  throw UsageError(option + " " + value + ": expected " + expected);
+}
+
 const std::map<std::string, Setter>& valuedOptions() {
   static const std::map<std::string, Setter> table = {
       {"--drive", [](Options& o, const std::string& v) { addDrive(o, parseDriveOption(v)); }},
@@ -88,55 +116,30 @@ const std::map<std::string, Setter>& valuedOptions() {
          if (v.empty()) throw UsageError("--keys-file needs a file name");
          o.keysFile = v;
        }},
-      {"--screen",
-       [](Options& o, const std::string& v) {
-         if (v.empty()) throw UsageError("--screen needs a file name");
-         o.screenFile = v;
-       }},
+      {"--screen", fileName("--screen", &Options::screenFile)},
       {"--screen-format",
        [](Options& o, const std::string& v) {
-         if (v == "text") {
-           o.screenFormat = ScreenFormat::Text;
-         } else if (v == "json") {
-           o.screenFormat = ScreenFormat::Json;
-         } else if (v == "png") {
-           o.screenFormat = ScreenFormat::Png;
-         } else {
-           throw UsageError("--screen-format " + v + ": expected text, json or png");
-         }
+         o.screenFormat = oneOf<ScreenFormat>("--screen-format", v,
+                                              {{"text", ScreenFormat::Text},
+                                               {"json", ScreenFormat::Json},
+                                               {"png", ScreenFormat::Png}});
        }},
       {"--screen-scale", setScreenScale},
       {"--screen-aspect",
        [](Options& o, const std::string& v) {
-         if (v == "native") {
-           o.picture.aspect = picture::Aspect::Native;
-         } else if (v == "4:3") {
-           o.picture.aspect = picture::Aspect::FourByThree;
-         } else {
-           throw UsageError("--screen-aspect " + v + ": expected native or 4:3");
-         }
+         o.picture.aspect = oneOf<picture::Aspect>(
+             "--screen-aspect", v,
+             {{"native", picture::Aspect::Native}, {"4:3", picture::Aspect::FourByThree}});
        }},
       {"--screen-blink",
        [](Options& o, const std::string& v) {
-         if (v == "visible") {
-           o.picture.blink = picture::BlinkPhase::Visible;
-         } else if (v == "hidden") {
-           o.picture.blink = picture::BlinkPhase::Hidden;
-         } else {
-           throw UsageError("--screen-blink " + v + ": expected visible or hidden");
-         }
+         o.picture.blink = oneOf<picture::BlinkPhase>(
+             "--screen-blink", v,
+             {{"visible", picture::BlinkPhase::Visible}, {"hidden", picture::BlinkPhase::Hidden}});
        }},
-      {"--trace",
-       [](Options& o, const std::string& v) {
-         if (v.empty()) throw UsageError("--trace needs a file name");
-         o.traceFile = v;
-       }},
+      {"--trace", fileName("--trace", &Options::traceFile)},
       {"--sound", setSound},
-      {"--record",
-       [](Options& o, const std::string& v) {
-         if (v.empty()) throw UsageError("--record needs a file name");
-         o.recordFile = v;
-       }},
+      {"--record", fileName("--record", &Options::recordFile)},
   };
   return table;
 }

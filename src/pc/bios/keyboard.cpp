@@ -16,7 +16,6 @@ KeyStroke asPlainKey(KeyStroke key) {
 
 namespace {
 
-constexpr std::uint8_t kKeyboardService = 0x16;
 constexpr std::uint16_t kTimerMode = 0x43;
 constexpr std::uint16_t kTimerChannel2 = 0x42;
 constexpr std::uint16_t kSpeakerPort = 0x61;

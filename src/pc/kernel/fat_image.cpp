@@ -14,11 +14,13 @@ namespace pc::kernel {
 namespace {
 
 // Loops over partial transfers and EINTR: 0, an errno, or -1 at the end of
-// the file (a read of nothing) or for a write that wrote nothing.
-int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offset) {
+// the file (a read of nothing) or for a write that wrote nothing. Reads and
+// writes differ only in the call and in whether the bytes may change.
+template <class Byte, class Transfer>
+int transferAll(Transfer transfer, int fd, Byte* data, std::size_t length, std::uint64_t offset) {
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t n = ::pread(fd, data + done, length - done, static_cast<off_t>(offset + done));
+    const ssize_t n = transfer(fd, data + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) return -1;
@@ -27,16 +29,12 @@ int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offse
   return 0;
 }
 
+int preadAll(int fd, std::uint8_t* data, std::size_t length, std::uint64_t offset) {
+  return transferAll(::pread, fd, data, length, offset);
+}
+
 int pwriteAll(int fd, const std::uint8_t* data, std::size_t length, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t n = ::pwrite(fd, data + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return -1;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return transferAll(::pwrite, fd, data, length, offset);
 }
 
 // The whole blocks around a byte range, in a buffer that O_DIRECT accepts.
@@ -126,24 +124,25 @@ bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) con
   return err == 0;
 }
 
-Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
-  if (!inside(offset, buffer.size()))
-    return Status::deviceError(device::sectorNotFound, area, Transfer::read);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, Transfer::read);
-  if (const int err = readAt(base_ + offset, buffer); err != 0)
-    return failure(err, area, Transfer::read);
+template <class Operation>
+Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Area area,
+                                 Transfer transfer, Operation&& operation) const {
+  if (!inside(offset, length)) return Status::deviceError(device::sectorNotFound, area, transfer);
+  if (mediumLost_) return Status::deviceError(device::notReady, area, transfer);
+  if (const int err = operation(base_ + offset); err != 0) return failure(err, area, transfer);
   return Status::success();
+}
+
+Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const {
+  return transferChecked(offset, buffer.size(), area, Transfer::read,
+                         [&](std::uint64_t at) { return readAt(at, buffer); });
 }
 
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::writeProtected(area);
-  if (!inside(offset, data.size()))
-    return Status::deviceError(device::sectorNotFound, area, Transfer::write);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, Transfer::write);
   // A failed read of the blocks around a write is a failure of the write.
-  if (const int err = writeAt(base_ + offset, data); err != 0)
-    return failure(err, area, Transfer::write);
-  return Status::success();
+  return transferChecked(offset, data.size(), area, Transfer::write,
+                         [&](std::uint64_t at) { return writeAt(at, data); });
 }
 
 Status FatImage::zero(std::uint64_t offset, std::uint64_t length, Area area) {

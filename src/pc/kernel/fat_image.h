@@ -60,6 +60,12 @@ class FatImage {
   int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
   int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
   Status failure(int err, Area area, Transfer transfer) const;
+  // A read or write of `length` bytes at a volume offset: refused outside
+  // the volume or once the medium is lost, else `operation` at the file
+  // offset, its errno turned into a status.
+  template <class Operation>
+  Status transferChecked(std::uint64_t offset, std::uint64_t length, Area area, Transfer transfer,
+                         Operation&& operation) const;
 
   int fd_ = -1;
   bool writable_ = false;

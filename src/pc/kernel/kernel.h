@@ -117,6 +117,9 @@ class Kernel {
   void writeConsole(std::span<const std::uint8_t> data);
   void installHandle(Registers& r, int handle, std::unique_ptr<OpenFile> file);
   Result deviceDirectory(const Target& target);
+  // A device named where a file or a directory is wanted: refused with
+  // `code`, once the directory before its name has been found.
+  void refuseDevice(Registers& r, const Target& target, std::uint16_t code);
   void openDevice(Registers& r, int handle, const Target& target, Access access);
   static DirEntry deviceEntry(const Target& target);
   bool fillDta(const Search& search, std::uint16_t index);

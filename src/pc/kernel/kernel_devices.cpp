@@ -25,6 +25,10 @@ Kernel::Result Kernel::deviceDirectory(const Target& target) {
   return found;
 }
 
+void Kernel::refuseDevice(Registers& r, const Target& target, std::uint16_t code) {
+  if (settle(r, deviceDirectory(target))) refuse(r, code);
+}
+
 void Kernel::openDevice(Registers& r, int handle, const Target& target, Access access) {
   if (!settle(r, deviceDirectory(target))) return;
   auto open = std::make_unique<OpenFile>();

@@ -18,11 +18,8 @@ void Kernel::makeDirectory(Registers& r) {
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
   if (canonicalLength(target->path) > kMaxDirectoryBytes) return refuse(r, error::accessDenied);
-  if (target->device) {
-    // A device cannot become a directory; its name stays the device's.
-    if (settle(r, deviceDirectory(*target))) refuse(r, error::accessDenied);
-    return;
-  }
+  // A device cannot become a directory; its name stays the device's.
+  if (target->device) return refuseDevice(r, *target, error::accessDenied);
   Drive& drive = *target->backend;
   if (settle(r, guarded(target->drive, ReadyCheck::first,
                         [&] { return drive.makeDirectory(target->path); }))) {
@@ -57,10 +54,7 @@ void Kernel::deleteFile(Registers& r) {
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   if (target->path.empty()) return refuse(r, error::accessDenied);
-  if (target->device) {
-    if (settle(r, deviceDirectory(*target))) refuse(r, error::accessDenied);
-    return;
-  }
+  if (target->device) return refuseDevice(r, *target, error::accessDenied);
   Drive& drive = *target->backend;
   DirEntry entry;
   if (!settle(r, readEntry(*target, entry))) return;
@@ -81,10 +75,7 @@ void Kernel::attributes(Registers& r) {
   if (!target) return;
   if (target->trailingSeparator) return refuse(r, error::pathNotFound);
   // A device has no directory entry whose attributes could be read or set.
-  if (target->device) {
-    if (settle(r, deviceDirectory(*target))) refuse(r, error::fileNotFound);
-    return;
-  }
+  if (target->device) return refuseDevice(r, *target, error::fileNotFound);
   Drive& drive = *target->backend;
   DirEntry entry;
   if (!settle(r, readEntry(*target, entry))) return;
