@@ -26,7 +26,16 @@ std::optional<pc::KeyStroke> WebKeys::take() {
   if (typed_.empty()) return std::nullopt;
   const pc::KeyStroke key = typed_.front();
   typed_.pop_front();
+  lastTaken_ = std::chrono::steady_clock::now();
   return key;
+}
+
+std::optional<pc::KeyStroke> WebKeys::keyTypedMeanwhile(pc::TypingMoment moment) {
+  const bool keyboardRequest = moment == pc::TypingMoment::KeyboardRequest;
+  if (!keyboardRequest && std::chrono::steady_clock::now() - lastTaken_ < kKeyGap) {
+    return std::nullopt;
+  }
+  return take();
 }
 
 pc::KeyStroke WebKeys::waitForKey() {

@@ -26,6 +26,11 @@ class WebKeys final : public pc::KeySource {
   // a poll hands the browser this long, unless a key comes first.
   static constexpr std::chrono::milliseconds kPollLoopGap{5};
   static constexpr std::chrono::milliseconds kPollSleep{20};
+  // Keys of a burst (a paste) enter the buffer at the program's other
+  // requests no closer together than a keyboard types them, so that the
+  // field editor reads each before the next comes and the 15-key buffer
+  // does not overflow; the program's own keyboard requests take one at once.
+  static constexpr std::chrono::milliseconds kKeyGap{10};
 
   WebKeys(WebClock& clock, std::function<void()> refresh)
       : clock_(clock), refresh_(std::move(refresh)) {}
@@ -35,7 +40,7 @@ class WebKeys final : public pc::KeySource {
   void stop();
   // Throws Stopped once the page asked for it.
   void checkStop() const;
-  std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment) override { return take(); }
+  std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment moment) override;
   pc::KeyStroke waitForKey() override;
   std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
 
@@ -48,6 +53,7 @@ class WebKeys final : public pc::KeySource {
   std::deque<pc::KeyStroke> typed_;
   bool stopAsked_ = false;
   std::chrono::steady_clock::time_point lastEmptyPoll_{};
+  std::chrono::steady_clock::time_point lastTaken_{};
 };
 
 }  // namespace web
