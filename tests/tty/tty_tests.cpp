@@ -99,6 +99,16 @@ class InTerminal : public ::testing::Test {
 
   Tmux& tmux() { return *tmux_; }
 
+  // Accepts the proposed target and source drive, as most runs begin, and
+  // waits for the disk prompt.
+  void acceptToTheDiskPrompt() {
+    ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+    tmux().sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+    tmux().sendKeys({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  }
+
   // Waits for the text and fails the test, showing the screen, when it
   // does not come.
   void expectScreen(const std::string& text) {
@@ -151,11 +161,7 @@ class InTerminal : public ::testing::Test {
 
 TEST_F(InTerminal, CompleteInstallationByKeyboard) {
   start({.columns = 100, .rows = 30});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  ASSERT_NO_FATAL_FAILURE(acceptToTheDiskPrompt());
   tmux().sendKeys({"Space"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
   tmux().sendKeys({"Space"});
@@ -211,11 +217,7 @@ TEST_F(InTerminal, ADiskPutIntoAnEmptyDeviceIsRead) {
 
   const std::uintmax_t oneTune = oneTuneBytes();
   start({.options = "--sound wav:tune.wav", .driveA = device + ",floppy,readonly"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  ASSERT_NO_FATAL_FAILURE(acceptToTheDiskPrompt());
   // The drive is still empty: the prompt comes again, after the tune. A key
   // sent before the prompt is back would be thrown away as typed ahead.
   tmux().sendKeys({"Space"});
@@ -389,11 +391,7 @@ TEST_F(InTerminal, KeysTypedDuringTheCopyDoNotAnswerTheCompletion) {
     fs::create_directories(dir_ / "c");
     fs::resize_file(dir_ / "a" / "README.DOC", kLastFileBytes);
     start();
-    ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
-    tmux().sendKeys({"Enter"});
-    ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
-    tmux().sendKeys({"Enter"});
-    ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+    ASSERT_NO_FATAL_FAILURE(acceptToTheDiskPrompt());
     tmux().sendKeys({"Space"});
     const fs::path last = dir_ / "c" / "FK3" / "README.DOC";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
@@ -421,11 +419,7 @@ TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgai
   const std::uintmax_t oneTune = oneTuneBytes();
   fs::rename(dir_ / "a", dir_ / "disk");
   start({.options = "--sound wav:tune.wav"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  ASSERT_NO_FATAL_FAILURE(acceptToTheDiskPrompt());
   tmux().sendKeys({"x", "Escape"});
   ASSERT_NO_FATAL_FAILURE(expectTunes(dir_ / "tune.wav", oneTune));
   // With the disk in, only a new key starts the copy.
@@ -439,11 +433,7 @@ TEST_F(InTerminal, AKeyTypedWithTheDiskPromptsKeyDoesNotAnswerThePromptShownAgai
 TEST_F(InTerminal, ErrorBoxEndsWithCode2) {
   fs::remove(dir_ / "a" / "FK.CFG");
   start();
-  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  ASSERT_NO_FATAL_FAILURE(acceptToTheDiskPrompt());
   tmux().sendKeys({"Space"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=2"));
   const std::string screen = tmux().capture(false, true);
@@ -469,11 +459,7 @@ TEST_P(DefaultSoundInTerminal, PlaysTheTuneWhereItCanAndRingsTheBellElsewhere) {
   Launch launch;
   launch.environment = GetParam().environment;
   start(launch);
-  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
-  tmux().sendKeys({"Enter"});
-  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  ASSERT_NO_FATAL_FAILURE(acceptToTheDiskPrompt());
   tmux().sendKeys({"Space"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=2"));
   const std::string heard = readFile(dir_ / "heard.raw");
