@@ -3,9 +3,17 @@
 // one. Each lookup of a name that is not there has to rule out an entry of
 // another case, which takes a listing of the directory; the figure shows
 // what that costs once the listing is kept for the run.
+//
+// Beside the figure it measures one bare listing of the same directory
+// (opendir and readdir to the end, nothing else) and reports the lowest
+// ratio that any installation which reads the directory once could reach:
+// the empty installation plus that listing, against the empty installation.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +61,20 @@ void removeInstalled(const fs::path& directory) {
   for (const std::string_view name : flow::Manifest()) fs::remove(directory / std::string(name));
 }
 
+// The host's cost of reading the directory through once, which no lookup
+// that must rule out an entry of another case can do without.
+double timeListing(const fs::path& directory) {
+  const auto start = std::chrono::steady_clock::now();
+  DIR* dir = ::opendir(directory.c_str());
+  if (!dir) throw std::runtime_error("cannot list " + directory.string());
+  std::size_t entries = 0;
+  while (::readdir(dir)) ++entries;
+  ::closedir(dir);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  if (entries < kEntries) throw std::runtime_error("the listing missed entries");
+  return took.count();
+}
+
 double timeInstall(const fs::path& source, const fs::path& drive) {
   const fs::path target = drive / "FK3";
   removeInstalled(target);
@@ -82,20 +104,26 @@ int main() try {
   timeInstall(source, empty);
   timeInstall(source, large);
 
-  std::vector<double> emptyTimes, largeTimes;
+  std::vector<double> emptyTimes, largeTimes, listingTimes;
   for (int run = 0; run < kRuns; ++run) {
     const bool emptyFirst = run % 2 == 0;
     const double first = timeInstall(source, emptyFirst ? empty : large);
     const double second = timeInstall(source, emptyFirst ? large : empty);
     emptyTimes.push_back(emptyFirst ? first : second);
     largeTimes.push_back(emptyFirst ? second : first);
-    std::printf("run %d: empty %.1f ms, %d entries %.1f ms\n", run + 1, emptyTimes.back() * 1000,
-                kEntries, largeTimes.back() * 1000);
+    listingTimes.push_back(timeListing(large / "FK3"));
+    std::printf("run %d: empty %.1f ms, %d entries %.1f ms, one listing %.1f ms\n", run + 1,
+                emptyTimes.back() * 1000, kEntries, largeTimes.back() * 1000,
+                listingTimes.back() * 1000);
   }
   const double emptyMedian = bench::median(emptyTimes);
   const double largeMedian = bench::median(largeTimes);
+  const double listingMedian = bench::median(listingTimes);
   bench::reportContext("install_into_empty_directory", emptyMedian * 1000, "ms");
   bench::reportContext("install_into_200000_entries", largeMedian * 1000, "ms");
+  bench::reportContext("one_listing_of_200000_entries", listingMedian * 1000, "ms");
+  bench::reportContext("large_directory_floor_ratio", (emptyMedian + listingMedian) / emptyMedian,
+                       "x");
   return bench::reportFigure("large_directory_vs_empty_ratio", largeMedian / emptyMedian, "x",
                              "<=", 2)
              ? 0
