@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <system_error>
 
+#include "host/printable.h"
 #include "pc/kernel/path_resolver.h"
 #include "pc/requests.h"
 
@@ -32,29 +32,6 @@ fs::path hostEntry(const fs::path& directory, const std::string& dosName) {
     if (sameIgnoringCase(it->path().filename().string(), dosName)) return it->path();
   }
   return directory / dosName;
-}
-
-// A host path as the terminal should show it: a host name may hold control
-// characters (C0, DEL and the C1 range as UTF-8), which a terminal would act
-// on, moving the cursor or clearing the screen, so those are written as
-// \xNN escapes. Everything else, other UTF-8 included, stays as it is.
-std::string shown(const std::string& path) {
-  std::string text;
-  for (std::size_t at = 0; at < path.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(path[at]);
-    const bool c1 = byte == 0xC2 && at + 1 < path.size() &&
-                    static_cast<unsigned char>(path[at + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(path[at + 1]) <= 0x9F;
-    if (byte >= 0x20 && byte != 0x7F && !c1) {
-      text += path[at];
-      continue;
-    }
-    const unsigned value = c1 ? static_cast<unsigned char>(path[++at]) : byte;
-    std::array<char, 8> escaped{};
-    std::snprintf(escaped.data(), escaped.size(), "\\x%02X", value);
-    text += escaped.data();
-  }
-  return text;
 }
 
 std::string dosText(std::uint8_t drive, const pc::kernel::Path& path) {
@@ -95,9 +72,9 @@ std::optional<std::string> InstalledDirectory::describe(const DrivePlan& plan) c
   std::error_code error;
   fs::path host = fs::absolute(entry->host.path, error);
   if (error) host = entry->host.path;
-  if (entry->image) return dos + " is in the disk image " + shown(host.string()) + ".";
+  if (entry->image) return dos + " is in the disk image " + printable(host.string()) + ".";
   for (const std::string& component : directory_) host = hostEntry(host, component);
-  return dos + " is " + shown(host.lexically_normal().string()) + " on this computer.";
+  return dos + " is " + printable(host.lexically_normal().string()) + " on this computer.";
 }
 
 }  // namespace host

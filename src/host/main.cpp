@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "host/exit_status.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/printable.h"
 #include "host/run.h"
 #include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
@@ -20,7 +20,7 @@
 namespace {
 
 int complain(const std::string& message, host::ExitStatus status) {
-  std::cerr << "fk3-install: " << message << "\n";
+  host::complain(message);
   return host::exitCode(status);
 }
 

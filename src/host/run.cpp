@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -14,6 +13,7 @@
 #include "host/installed_directory.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
+#include "host/printable.h"
 #include "host/picture/screen_picture.h"
 #include "host/screen_dump.h"
 #include "host/terminal/interrupted.h"
@@ -101,7 +101,7 @@ Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel) {
 // An internal error and an ending by signal say more and are kept.
 int withOutputs(int status, const std::vector<std::string>& failures) {
   for (const std::string& failure : failures) {
-    if (!failure.empty()) std::cerr << "fk3-install: " << failure << "\n";
+    if (!failure.empty()) complain(failure);
   }
   const bool lost = std::any_of(failures.begin(), failures.end(),
                                 [](const std::string& f) { return !f.empty(); });
@@ -155,7 +155,7 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
   if (outputs.record) lost.push_back(outputs.record->failure());
-  if (!ending.complaint.empty()) std::cerr << "fk3-install: " << ending.complaint << "\n";
+  if (!ending.complaint.empty()) complain(ending.complaint);
   return withOutputs(ending.status, lost);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,44 @@ TEST(CommandLine, UnusableDriveDirectoryIsSixtySix) {
     EXPECT_EQ(o.status, 66);
     EXPECT_TRUE(oneLine(o.err)) << o.err;
     EXPECT_NE(o.err.find(why), std::string::npos) << o.err;
+  }
+}
+
+// A message quotes what it was given; a control character in it would act
+// on the user's terminal (clear it, set its title, fake a second line), so
+// the message shows it as an escape and stays one line of text.
+TEST(CommandLine, ControlCharactersInMessagesAreShownAsEscapes) {
+  TempDir temp;
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {.arguments = {"--drive", "C=" + temp.path().string() + "/no\x1b[2Jne\nfake", "--keys",
+                     "{Esc}"},
+       .status = 66,
+       .shown = "/no\\x1B[2Jne\\x0Afake: no such directory"},
+      {.arguments = {"--drive", "C=" + temp.path().string(), "--keys", "{\x1b]0;title\x07}"},
+       .status = 64,
+       .shown = "{\\x1B]0;title\\x07}"},
+      {.arguments = {"--drive", "C=" + temp.path().string(), "--keys-file",
+                     temp.path().string() + "/\xc2\x9b" "31m"},
+       .status = 64,
+       .shown = "/\\x9B31m"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.shown);
+    const Outcome o = runProgram(k.arguments, temp.path());
+    EXPECT_EQ(o.status, k.status);
+    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find(k.shown), std::string::npos) << o.err;
+    const std::string line = o.err.substr(0, o.err.size() - 1);
+    EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+              0)
+        << o.err;
+    EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << o.err;
   }
 }
 

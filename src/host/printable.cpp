@@ -1,0 +1,33 @@
+#include "host/printable.h"
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+
+namespace host {
+
+std::string printable(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const bool c1 = byte == 0xC2 && at + 1 < text.size() &&
+                    static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+    if (byte >= 0x20 && byte != 0x7F && !c1) {
+      shown += text[at];
+      continue;
+    }
+    const unsigned value = c1 ? static_cast<unsigned char>(text[++at]) : byte;
+    std::array<char, 8> escaped{};
+    std::snprintf(escaped.data(), escaped.size(), "\\x%02X", value);
+    shown += escaped.data();
+  }
+  return shown;
+}
+
+void complain(std::string_view message) {
+  std::cerr << "fk3-install: " << printable(message) << "\n";
+}
+
+}  // namespace host
