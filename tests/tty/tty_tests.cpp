@@ -28,6 +28,22 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// Waits until the process is in the given state of /proc/PID/stat ('T'
+// stopped, 'S' sleeping, ...); false after 10 s.
+bool waitForProcessState(pid_t pid, char state) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    // The state follows the command name, which is in parentheses.
+    const auto close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == state) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  return false;
+}
+
 // The whole program in a real terminal: a private tmux server runs a shell
 // script that records the terminal's modes, runs fk3-install on temporary
 // drives (A: a copy of the sample disk, C: empty), prints its exit status and
@@ -545,6 +561,26 @@ TEST_P(SuspendInTerminal, GivesTheTerminalBackAndFgRedraws) {
 
 INSTANTIATE_TEST_SUITE_P(CtrlZOrSignal, SuspendInTerminal, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Sigtstp" : "CtrlZ"; });
+
+// Stopped from outside where no shell takes the terminal (no job control),
+// the program is still the terminal's reader: what is typed meanwhile was
+// typed for it and comes through once it goes on.
+TEST_F(InTerminal, KeysTypedWhileStoppedFromOutsideAreKept) {
+  start({.environment = "set +m"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const pid_t program = programPid();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(::kill(program, SIGSTOP), 0);
+  ASSERT_TRUE(waitForProcessState(program, 'T'));
+  tmux().sendKeys({"End", "X"});
+  // Into the terminal's input queue before the program goes on.
+  std::this_thread::sleep_for(std::chrono::milliseconds{300});
+  ASSERT_EQ(::kill(program, SIGCONT), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3X"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
 
 // A signal that would end the process, while the program waits for a key.
 class SignalAtThePrompt : public InTerminal, public ::testing::WithParamInterface<int> {};

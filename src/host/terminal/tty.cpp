@@ -45,8 +45,10 @@ void Tty::enterRaw() {
   modes.c_cc[VTIME] = 0;
   // Never a change that waits for the output to drain (TCSADRAIN,
   // TCSAFLUSH): with output stopped it would wait for good. Keys typed
-  // before are thrown away, as TCSAFLUSH would.
-  ::tcflush(fd_, TCIFLUSH);
+  // before the program started are thrown away, as TCSAFLUSH would; keys
+  // typed while it was stopped were typed for it, and are kept.
+  if (!enteredBefore_) ::tcflush(fd_, TCIFLUSH);
+  enteredBefore_ = true;
   while (::tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
   }
   raw_ = true;

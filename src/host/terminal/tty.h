@@ -32,7 +32,9 @@ class Tty {
 
   // Raw input (every key a byte, no echo), output passed through
   // unchanged. The keys that the user's modes make signals (Ctrl+C, Ctrl+\,
-  // Ctrl+Z) stay signals, as in every other program on the terminal.
+  // Ctrl+Z) stay signals, as in every other program on the terminal. The
+  // first time, keys typed before are thrown away; back from a stop, they
+  // are kept.
   void enterRaw();
   // The modes found at the start. Safe to call again.
   void restoreModes();
@@ -63,6 +65,7 @@ class Tty {
   std::function<void(std::string_view)> tap_;
   termios saved_{};
   bool raw_ = false;
+  bool enteredBefore_ = false;  // raw once already: what is typed now is typeahead
 };
 
 }  // namespace host::terminal
