@@ -107,7 +107,8 @@ TEST(CommandLine, ControlCharactersInMessagesAreShownAsEscapes) {
        .status = 64,
        .shown = "{\\x1B]0;title\\x07}"},
       {.arguments = {"--drive", "C=" + temp.path().string(), "--keys-file",
-                     temp.path().string() + "/\xc2\x9b" "31m"},
+                     temp.path().string() + "/\xc2\x9b"
+                                            "31m"},
        .status = 64,
        .shown = "/\\x9B31m"},
   };
@@ -118,9 +119,10 @@ TEST(CommandLine, ControlCharactersInMessagesAreShownAsEscapes) {
     EXPECT_TRUE(oneLine(o.err)) << o.err;
     EXPECT_NE(o.err.find(k.shown), std::string::npos) << o.err;
     const std::string line = o.err.substr(0, o.err.size() - 1);
-    EXPECT_EQ(std::count_if(line.begin(), line.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
-              0)
+    EXPECT_EQ(
+        std::count_if(line.begin(), line.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+        0)
         << o.err;
     EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << o.err;
   }
