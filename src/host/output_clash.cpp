@@ -1,0 +1,77 @@
+#include "host/output_clash.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/usage_error.h"
+
+namespace host {
+namespace {
+
+// A file the run writes or reads, by what the host knows it as.
+struct Use {
+  std::string label;  // as the user named it: "--trace c.img", "the disk of drive C:"
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool written = false;
+};
+
+// The file behind a name, when it is one whose contents a second writer
+// would spoil. A name that does not exist yet is a new file that nothing else
+// can be.
+std::optional<std::pair<dev_t, ino_t>> fileBehind(const std::string& path) {
+  struct stat info {};
+  const int result = path == "-" ? ::fstat(STDOUT_FILENO, &info) : ::stat(path.c_str(), &info);
+  if (result != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
+
+void add(std::vector<Use>& uses, const std::string& path, std::string label, bool written) {
+  if (const auto file = fileBehind(path)) {
+    uses.push_back({std::move(label), file->first, file->second, written});
+  }
+}
+
+}  // namespace
+
+void refuseClashingOutputs(const Options& options) {
+  std::vector<Use> uses;
+  // Several "-" share the one descriptor of standard output, so what they
+  // write follows one another there; they count as one output.
+  bool standardOutputSeen = false;
+  auto output = [&](const std::string& path, const std::string& label) {
+    if (path == "-") {
+      if (standardOutputSeen) return;
+      standardOutputSeen = true;
+    }
+    add(uses, path, label, true);
+  };
+  if (options.screenFile) output(*options.screenFile, "--screen " + *options.screenFile);
+  if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
+  if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
+  if (options.sound && options.sound->mode == terminal::SoundMode::Wav) {
+    output(options.sound->wavPath, "--sound wav:" + options.sound->wavPath);
+  }
+  for (const DriveOption& drive : options.drives) {
+    add(uses, drive.path, std::string("the disk of drive ") + drive.letter + ":", false);
+  }
+  if (options.keysFile && *options.keysFile != "-") {
+    add(uses, *options.keysFile, "--keys-file " + *options.keysFile, false);
+  }
+  for (std::size_t i = 0; i < uses.size(); ++i) {
+    for (std::size_t j = i + 1; j < uses.size(); ++j) {
+      const bool same = uses[i].device == uses[j].device && uses[i].inode == uses[j].inode;
+      if (same && (uses[i].written || uses[j].written)) {
+        throw UsageError(uses[i].label + " and " + uses[j].label + " are the same file");
+      }
+    }
+  }
+}
+
+}  // namespace host
