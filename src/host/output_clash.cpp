@@ -1,8 +1,10 @@
 #include "host/output_clash.h"
 
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +34,29 @@ std::optional<std::pair<dev_t, ino_t>> fileBehind(const std::string& path) {
   return std::make_pair(info.st_dev, info.st_ino);
 }
 
+// The device numbers under which a terminal run's terminal may be named:
+// /dev/tty, and the terminal itself as the standard descriptors that were
+// not redirected reach it (tcgetsid answers only for the controlling
+// terminal).
+std::vector<dev_t> terminalDevices() {
+  std::vector<dev_t> devices;
+  struct stat info {};
+  if (::stat("/dev/tty", &info) == 0 && S_ISCHR(info.st_mode)) devices.push_back(info.st_rdev);
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::isatty(fd) == 1 && ::tcgetsid(fd) != -1 && ::fstat(fd, &info) == 0) {
+      devices.push_back(info.st_rdev);
+    }
+  }
+  return devices;
+}
+
+bool isTerminal(const std::string& path, const std::vector<dev_t>& terminal) {
+  struct stat info {};
+  const int result = path == "-" ? ::fstat(STDOUT_FILENO, &info) : ::stat(path.c_str(), &info);
+  if (result != 0 || !S_ISCHR(info.st_mode)) return false;
+  return std::find(terminal.begin(), terminal.end(), info.st_rdev) != terminal.end();
+}
+
 void add(std::vector<Use>& uses, const std::string& path, std::string label, bool written) {
   if (const auto file = fileBehind(path)) {
     uses.push_back({std::move(label), file->first, file->second, written});
@@ -45,7 +70,17 @@ void refuseClashingOutputs(const Options& options) {
   // Several "-" share the one descriptor of standard output, so what they
   // write follows one another there; they count as one output.
   bool standardOutputSeen = false;
+  // In a terminal run the terminal shows the installer's own screen, which
+  // any other output written there would break up, and the screen dump
+  // written there before the terminal is given back would be wiped with the
+  // alternate screen.
+  const std::vector<dev_t> terminal = options.scripted() ? std::vector<dev_t>{} : terminalDevices();
   auto output = [&](const std::string& path, const std::string& label) {
+    if (!terminal.empty() && isTerminal(path, terminal)) {
+      throw UsageError(label +
+                       ": that is the terminal the installer draws on; redirect standard output "
+                       "or name a file");
+    }
     if (path == "-") {
       if (standardOutputSeen) return;
       standardOutputSeen = true;

@@ -11,7 +11,8 @@ namespace host {
 // descriptor of its own, so two of them on one file leave neither whole,
 // and an output on a disk image destroys the disk. Only regular files and
 // block devices count: a terminal, a pipe or /dev/null takes any number of
-// writers. Throws UsageError naming the two, before any output is opened.
+// writers. In a terminal run no output may go to the terminal itself.
+// Throws UsageError naming the two, before any output is opened.
 void refuseClashingOutputs(const Options& options);
 
 }  // namespace host

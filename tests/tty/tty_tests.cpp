@@ -703,5 +703,28 @@ TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
   EXPECT_EQ(bytes.find("\x1b[2 q", reset), std::string::npos);
 }
 
+// Standard output left on the terminal, or the terminal named outright: what
+// went there would break up the installer's screen, or vanish with the
+// alternate screen, so the run is refused before it draws anything.
+TEST_F(InTerminal, AnOutputToTheTerminalItselfIsRefused) {
+  for (const std::string option : {"--trace -", "--screen -", "--record /dev/tty"}) {
+    SCOPED_TRACE(option);
+    start({.options = option});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=64"));
+    const std::string screen = tmux().capture();
+    EXPECT_NE(screen.find("the terminal the installer draws on"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("FolioKeeperSuite"), std::string::npos) << screen;
+    ASSERT_NO_FATAL_FAILURE(expectScreen("DONE"));
+    EXPECT_EQ(readFile(dir_ / "stty-after"), readFile(dir_ / "stty-before"));
+    tmux_.reset();
+  }
+  // Redirected, standard output is a file like any other.
+  start({.options = "--screen - > last.txt"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  EXPECT_NE(readFile(dir_ / "last.txt").find("ESC EXIT"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tty_tests
