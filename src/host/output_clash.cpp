@@ -91,7 +91,9 @@ void refuseClashingOutputs(const Options& options) {
   if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
   if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
   if (options.sound && options.sound->mode == terminal::SoundMode::Wav) {
-    output(options.sound->wavPath, "--sound wav:" + options.sound->wavPath);
+    // The WAV file is always a file: "-" is one of that name.
+    const std::string& wav = options.sound->wavPath;
+    output(wav == "-" ? "./-" : wav, "--sound wav:" + wav);
   }
   for (const DriveOption& drive : options.drives) {
     add(uses, drive.path, std::string("the disk of drive ") + drive.letter + ":", false);

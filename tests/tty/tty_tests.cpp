@@ -707,23 +707,37 @@ TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
 // went there would break up the installer's screen, or vanish with the
 // alternate screen, so the run is refused before it draws anything.
 TEST_F(InTerminal, AnOutputToTheTerminalItselfIsRefused) {
+  const std::string socket = socket_;
+  int run = 0;
+  // Each run has a server of its own: one just killed may still hold its
+  // socket.
+  const auto startAnew = [&](const Launch& launch) {
+    tmux_.reset();
+    socket_ = socket + "-" + std::to_string(++run);
+    start(launch);
+  };
   for (const std::string option : {"--trace -", "--screen -", "--record /dev/tty"}) {
     SCOPED_TRACE(option);
-    start({.options = option});
+    startAnew({.options = option});
     ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=64"));
     const std::string screen = tmux().capture();
     EXPECT_NE(screen.find("the terminal the installer draws on"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("FolioKeeperSuite"), std::string::npos) << screen;
     ASSERT_NO_FATAL_FAILURE(expectScreen("DONE"));
     EXPECT_EQ(readFile(dir_ / "stty-after"), readFile(dir_ / "stty-before"));
-    tmux_.reset();
   }
   // Redirected, standard output is a file like any other.
-  start({.options = "--screen - > last.txt"});
+  startAnew({.options = "--screen - > last.txt"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
   tmux().sendKeys({"Escape"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
   EXPECT_NE(readFile(dir_ / "last.txt").find("ESC EXIT"), std::string::npos);
+  // A WAV file named "-" is a file of that name, never standard output.
+  startAnew({.options = "--sound wav:-"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  EXPECT_TRUE(fs::exists(dir_ / "-"));
 }
 
 }  // namespace
