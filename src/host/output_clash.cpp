@@ -23,15 +23,27 @@ struct Use {
   bool written = false;
 };
 
+// What the host knows of an output's name: "-" is standard output.
+std::optional<struct stat> lookUp(const std::string& path) {
+  struct stat info {};
+  const int result = path == "-" ? ::fstat(STDOUT_FILENO, &info) : ::stat(path.c_str(), &info);
+  if (result != 0) return std::nullopt;
+  return info;
+}
+
+// A name that is only ever a file, never standard output: a drive's path or
+// the WAV file's, where "-" is a file of that name.
+std::string asFileName(const std::string& path) {
+  return path == "-" ? "./-" : path;
+}
+
 // The file behind a name, when it is one whose contents a second writer
 // would spoil. A name that does not exist yet is a new file that nothing else
 // can be.
 std::optional<std::pair<dev_t, ino_t>> fileBehind(const std::string& path) {
-  struct stat info {};
-  const int result = path == "-" ? ::fstat(STDOUT_FILENO, &info) : ::stat(path.c_str(), &info);
-  if (result != 0) return std::nullopt;
-  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return std::nullopt;
-  return std::make_pair(info.st_dev, info.st_ino);
+  const auto info = lookUp(path);
+  if (!info || (!S_ISREG(info->st_mode) && !S_ISBLK(info->st_mode))) return std::nullopt;
+  return std::make_pair(info->st_dev, info->st_ino);
 }
 
 // The device numbers under which a terminal run's terminal may be named:
@@ -51,10 +63,9 @@ std::vector<dev_t> terminalDevices() {
 }
 
 bool isTerminal(const std::string& path, const std::vector<dev_t>& terminal) {
-  struct stat info {};
-  const int result = path == "-" ? ::fstat(STDOUT_FILENO, &info) : ::stat(path.c_str(), &info);
-  if (result != 0 || !S_ISCHR(info.st_mode)) return false;
-  return std::find(terminal.begin(), terminal.end(), info.st_rdev) != terminal.end();
+  const auto info = lookUp(path);
+  if (!info || !S_ISCHR(info->st_mode)) return false;
+  return std::find(terminal.begin(), terminal.end(), info->st_rdev) != terminal.end();
 }
 
 void add(std::vector<Use>& uses, const std::string& path, std::string label, bool written) {
@@ -91,12 +102,11 @@ void refuseClashingOutputs(const Options& options) {
   if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
   if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
   if (options.sound && options.sound->mode == terminal::SoundMode::Wav) {
-    // The WAV file is always a file: "-" is one of that name.
-    const std::string& wav = options.sound->wavPath;
-    output(wav == "-" ? "./-" : wav, "--sound wav:" + wav);
+    output(asFileName(options.sound->wavPath), "--sound wav:" + options.sound->wavPath);
   }
   for (const DriveOption& drive : options.drives) {
-    add(uses, drive.path, std::string("the disk of drive ") + drive.letter + ":", false);
+    add(uses, asFileName(drive.path), std::string("the disk of drive ") + drive.letter + ":",
+        false);
   }
   if (options.keysFile && *options.keysFile != "-") {
     add(uses, *options.keysFile, "--keys-file " + *options.keysFile, false);

@@ -154,6 +154,19 @@ TEST(Outputs, OutputsMayShareADeviceThatIsNotAFile) {
   EXPECT_TRUE(o.err.empty()) << o.err;
 }
 
+// A drive's image called "-" is a file of that name, not the standard output
+// that the screen goes to.
+TEST(Outputs, AFloppyImageNamedDashIsNotStandardOutput) {
+  TempDir temp;
+  std::ofstream(temp.path() / "-") << std::string(4096, 'D');
+  const std::string command = "cd '" + temp.path().string() + "' && '" + programPath().string() +
+                              "' --drive A=-,floppy --drive C=. --keys '{Esc}' --screen - >out.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(readFile(temp.path() / "out.txt").find("ESC EXIT"), std::string::npos);
+}
+
 TEST(Outputs, ClosedStandardErrorDoesNotSendMessagesIntoTheScreenFile) {
   TempDir temp;
   const fs::path screen = temp.path() / "last.txt";
