@@ -23,10 +23,11 @@ struct Use {
   bool written = false;
 };
 
-// What the host knows of an output's name: "-" is standard output.
-std::optional<struct stat> lookUp(const std::string& path) {
+// What the host knows of a name; "-" is the standard descriptor given, output
+// for the outputs and input for the key script.
+std::optional<struct stat> lookUp(const std::string& path, int dash = STDOUT_FILENO) {
   struct stat info {};
-  const int result = path == "-" ? ::fstat(STDOUT_FILENO, &info) : ::stat(path.c_str(), &info);
+  const int result = path == "-" ? ::fstat(dash, &info) : ::stat(path.c_str(), &info);
   if (result != 0) return std::nullopt;
   return info;
 }
@@ -40,8 +41,8 @@ std::string asFileName(const std::string& path) {
 // The file behind a name, when it is one whose contents a second writer
 // would spoil. A name that does not exist yet is a new file that nothing else
 // can be.
-std::optional<std::pair<dev_t, ino_t>> fileBehind(const std::string& path) {
-  const auto info = lookUp(path);
+std::optional<std::pair<dev_t, ino_t>> fileBehind(const std::string& path, int dash) {
+  const auto info = lookUp(path, dash);
   if (!info || (!S_ISREG(info->st_mode) && !S_ISBLK(info->st_mode))) return std::nullopt;
   return std::make_pair(info->st_dev, info->st_ino);
 }
@@ -68,8 +69,9 @@ bool isTerminal(const std::string& path, const std::vector<dev_t>& terminal) {
   return std::find(terminal.begin(), terminal.end(), info->st_rdev) != terminal.end();
 }
 
-void add(std::vector<Use>& uses, const std::string& path, std::string label, bool written) {
-  if (const auto file = fileBehind(path)) {
+void add(std::vector<Use>& uses, const std::string& path, std::string label, bool written,
+         int dash = STDOUT_FILENO) {
+  if (const auto file = fileBehind(path, dash)) {
     uses.push_back({std::move(label), file->first, file->second, written});
   }
 }
@@ -108,8 +110,8 @@ void refuseClashingOutputs(const Options& options) {
     add(uses, asFileName(drive.path), std::string("the disk of drive ") + drive.letter + ":",
         false);
   }
-  if (options.keysFile && *options.keysFile != "-") {
-    add(uses, *options.keysFile, "--keys-file " + *options.keysFile, false);
+  if (options.keysFile) {
+    add(uses, *options.keysFile, "--keys-file " + *options.keysFile, false, STDIN_FILENO);
   }
   for (std::size_t i = 0; i < uses.size(); ++i) {
     for (std::size_t j = i + 1; j < uses.size(); ++j) {

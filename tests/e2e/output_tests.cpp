@@ -167,6 +167,20 @@ TEST(Outputs, AFloppyImageNamedDashIsNotStandardOutput) {
   EXPECT_NE(readFile(temp.path() / "out.txt").find("ESC EXIT"), std::string::npos);
 }
 
+// A key script read from standard input is still the file it was read from.
+TEST(Outputs, AnOutputOnTheKeyScriptReadFromStandardInputIsRefused) {
+  TempDir temp;
+  const fs::path keys = temp.path() / "keys.txt";
+  std::ofstream(keys) << "{Esc}";
+  const std::string command = "'" + programPath().string() + "' --drive C='" +
+                              temp.path().string() + "' --keys-file - --screen '" + keys.string() +
+                              "' <'" + keys.string() + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 64);
+  EXPECT_EQ(readFile(keys), "{Esc}");
+}
+
 TEST(Outputs, ClosedStandardErrorDoesNotSendMessagesIntoTheScreenFile) {
   TempDir temp;
   const fs::path screen = temp.path() / "last.txt";
