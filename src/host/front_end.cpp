@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/output_clash.h"
 #include "host/usage_error.h"
 
 namespace host {
@@ -70,6 +71,7 @@ terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlay
 }  // namespace
 
 RunOutputs openOutputs(const Options& options) {
+  refuseClashingOutputs(options);
   RunOutputs outputs;
   outputs.screen = openOutput(options.screenFile, "--screen");
   outputs.trace = openOutput(options.traceFile, "--trace");

@@ -1,6 +1,7 @@
 #include "host/output_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -8,9 +9,28 @@
 #include <cstring>
 #include <streambuf>
 
+#include "host/terminal/signals.h"
 #include "host/usage_error.h"
 
 namespace host {
+namespace {
+
+// How long an output that takes nothing (a pipe or FIFO whose reader has
+// stopped reading) is waited for once a signal has asked the run to end.
+constexpr int kPatienceAtTheEndMs = 1000;
+
+// Whether the descriptor takes output within that time. A file always does;
+// a full pipe whose reader has stopped would otherwise hold the program in
+// write() for ever, deaf to the signal that asked it to end.
+bool takesOutputSoon(int fd) {
+  pollfd out{fd, POLLOUT, 0};
+  const int ready = ::poll(&out, 1, kPatienceAtTheEndMs);
+  // Ready, or a failure of poll that the write will tell; not a wait cut
+  // short by yet another signal.
+  return ready > 0 || (ready < 0 && errno != EINTR);
+}
+
+}  // namespace
 
 // A stream buffer over a descriptor that writes with write(2) itself, so the
 // reason of a failure is known; after one, later output is dropped.
@@ -46,6 +66,10 @@ class OutputFile::Buffer final : public std::streambuf {
     const char* end = pptr();
     if (fd_ < 0 && at < end && error_ == 0) error_ = EBADF;  // written after close()
     while (fd_ >= 0 && error_ == 0 && at < end) {
+      if (terminal::signals::termination() != 0 && !takesOutputSoon(fd_)) {
+        error_ = EINTR;
+        break;
+      }
       const ssize_t written = ::write(fd_, at, static_cast<std::size_t>(end - at));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "harness.h"
 
@@ -93,6 +95,90 @@ TEST(Outputs, DashIsStandardOutputForTheScreenAndTheTrace) {
   ASSERT_NE(terminate, std::string::npos);
   ASSERT_NE(esc, std::string::npos);
   EXPECT_LT(terminate, esc);
+}
+
+// Every output is truncated when it is opened, so one named twice, or named
+// where a disk or the key script lies, would destroy what is there.
+TEST(Outputs, AnOutputOnTheSameFileAsAnotherOrAnInputIsRefusedBeforeItIsTruncated) {
+  TempDir temp;
+  const fs::path disk = temp.path() / "disk.img";
+  const fs::path keys = temp.path() / "keys.txt";
+  const fs::path shared = temp.path() / "shared.txt";
+  const fs::path out = temp.path() / "out.txt";
+  const std::string diskBytes(4096, 'D');
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {{"--trace", disk.string()}, "the disk of drive A:", "--trace"},
+      {{"--record", disk.string()}, "the disk of drive A:", "--record"},
+      {{"--sound", "wav:" + disk.string()}, "the disk of drive A:", "--sound wav:"},
+      {{"--screen", shared.string(), "--trace", shared.string()}, "--screen", "--trace"},
+      {{"--keys-file", keys.string(), "--screen", keys.string()}, "--screen", "--keys-file"},
+      // Standard output sent to the file that another output names.
+      {{"--screen", "-", "--trace", out.string()}, "--screen -", "--trace"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.arguments.at(1));
+    std::ofstream(disk, std::ios::binary) << diskBytes;
+    std::ofstream(keys) << "{Esc}";
+    std::ofstream(shared) << "kept";
+    std::vector<std::string> arguments = {"--drive", "A=" + disk.string() + ",floppy", "--drive",
+                                          "C=" + temp.path().string()};
+    if (std::find(k.arguments.begin(), k.arguments.end(), "--keys-file") == k.arguments.end()) {
+      arguments.insert(arguments.end(), {"--keys", "{Esc}"});
+    }
+    arguments.insert(arguments.end(), k.arguments.begin(), k.arguments.end());
+    const Outcome o = runProgramAsGiven(arguments, temp.path(), {}, out);
+    EXPECT_EQ(o.status, 64) << o.err;
+    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find(k.first), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(k.second), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("are the same file"), std::string::npos) << o.err;
+    EXPECT_EQ(readFile(disk), diskBytes);
+    EXPECT_EQ(readFile(keys), "{Esc}");
+    EXPECT_EQ(readFile(shared), "kept");
+  }
+}
+
+// A terminal, a pipe or /dev/null takes any number of writers.
+TEST(Outputs, OutputsMayShareADeviceThatIsNotAFile) {
+  TempDir temp;
+  const Outcome o = runProgramAsGiven(
+      {"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", "/dev/null",
+       "--trace", "/dev/null", "--record", "/dev/null", "--sound", "wav:/dev/null"},
+      temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_TRUE(o.err.empty()) << o.err;
+}
+
+// A drive's image called "-" is a file of that name, not the standard output
+// that the screen goes to.
+TEST(Outputs, AFloppyImageNamedDashIsNotStandardOutput) {
+  TempDir temp;
+  std::ofstream(temp.path() / "-") << std::string(4096, 'D');
+  const std::string command = "cd '" + temp.path().string() + "' && '" + programPath().string() +
+                              "' --drive A=-,floppy --drive C=. --keys '{Esc}' --screen - >out.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_NE(readFile(temp.path() / "out.txt").find("ESC EXIT"), std::string::npos);
+}
+
+// A key script read from standard input is still the file it was read from.
+TEST(Outputs, AnOutputOnTheKeyScriptReadFromStandardInputIsRefused) {
+  TempDir temp;
+  const fs::path keys = temp.path() / "keys.txt";
+  std::ofstream(keys) << "{Esc}";
+  const std::string command = "'" + programPath().string() + "' --drive C='" +
+                              temp.path().string() + "' --keys-file - --screen '" + keys.string() +
+                              "' <'" + keys.string() + "' 2>/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 64);
+  EXPECT_EQ(readFile(keys), "{Esc}");
 }
 
 TEST(Outputs, ClosedStandardErrorDoesNotSendMessagesIntoTheScreenFile) {

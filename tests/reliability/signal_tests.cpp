@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -120,6 +122,56 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   expectNoPartialFile(a, c);
   EXPECT_EQ(lineCount(readFile(screen)), 25u) << "the screen dump was not written";
   expectInterruptedRequestTraced(trace);
+}
+
+// The trace goes to a FIFO whose reader has stopped reading, so the program
+// is held in a write when the signal comes: the write is given up after a
+// moment and the run ends as at any other time, instead of waiting for ever.
+TEST(SignalDuringAStalledOutput, EndsTheRunWithItsStatusAndTheScreenWritten) {
+  TempDir sandbox{"fk3-rel"};
+  const fs::path c = sandbox.path() / "c";
+  fs::create_directories(c);
+  const fs::path fifo = sandbox.path() / "trace.fifo";
+  const fs::path screen = sandbox.path() / "screen.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string program = programPath().string();
+    const std::string driveC = "C=" + c.string();
+    ::execl(program.c_str(), program.c_str(), "--drive", driveC.c_str(), "--trace", fifo.c_str(),
+            "--screen", screen.c_str(), "--keys", "{Enter}{Esc}", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Full: what the pipe holds stops growing.
+  int held = -1;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       std::chrono::steady_clock::now() < deadline;) {
+    int now = 0;
+    ::ioctl(reader, FIONREAD, &now);
+    if (now > 0 && now == held) break;
+    held = now;
+    std::this_thread::sleep_for(100ms);
+  }
+  ::kill(child, SIGTERM);
+  int waited = 0;
+  pid_t ended = 0;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       ended == 0 && std::chrono::steady_clock::now() < deadline;) {
+    ended = ::waitpid(child, &waited, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(10ms);
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &waited, 0);
+  }
+  ::close(reader);
+  ASSERT_NE(ended, 0) << "the program did not end while its output was stalled";
+  ASSERT_TRUE(WIFEXITED(waited)) << "killed by signal " << WTERMSIG(waited);
+  EXPECT_EQ(WEXITSTATUS(waited), 128 + SIGTERM);
+  EXPECT_EQ(lineCount(readFile(screen)), 25u) << "the screen dump was not written";
 }
 
 // The program in a real terminal, in the foreground of a shell with job

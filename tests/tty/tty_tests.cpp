@@ -582,6 +582,65 @@ TEST_F(InTerminal, KeysTypedWhileStoppedFromOutsideAreKept) {
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
 }
 
+// Another program of the same pipeline reads the terminal too, and takes the
+// bytes of some keys before the installer can: the terminal is still there,
+// so the installer goes on waiting, and answers the keys that reach it.
+TEST_F(InTerminal, KeysThatAnotherReaderTakesDoNotEndTheRun) {
+  const fs::path script = dir_ / "shared.sh";
+  {
+    std::ofstream out(script);
+    out << "(while kill -0 " << ::getpid() << "; do sleep 1; done; tmux -L " << socket_
+        << " kill-server) >/dev/null 2>&1 &\n"
+        << "cd '" << dir_.string() << "'\n"
+        << "export LC_ALL=C.UTF-8\n"
+        << "{ '" << FK3_INSTALL_BINARY << "' --drive A=a,floppy --drive C=c --sound off; "
+        << "echo \"EXIT=$?\" > exit.txt; } |\n"
+        << "  { echo $BASHPID > thief.pid; exec dd if=/dev/tty of=/dev/null bs=1 2>/dev/null; }\n"
+        << "cat exit.txt\n"
+        << "exec sleep 600\n";
+  }
+  tmux_ = std::make_unique<Tmux>(socket_, 80, 25, script, "bash");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  while (readFile(dir_ / "thief.pid").empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+  }
+  const std::string thief = readFile(dir_ / "thief.pid");
+  ASSERT_FALSE(thief.empty());
+  // Single bytes, so that no key is split between the two readers.
+  for (int i = 0; i < 30; ++i) {
+    tmux().sendKeys({"x"});
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  }
+  ASSERT_EQ(::kill(std::stoi(thief), SIGTERM), 0);
+  EXPECT_FALSE(fs::exists(dir_ / "exit.txt")) << readFile(dir_ / "exit.txt");
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
+// The terminal goes away while the program waits for a key, and no SIGHUP
+// says so (the shell ignored it, and so the program keeps it ignored): the
+// hung-up terminal itself ends the run as a hangup does.
+TEST_F(InTerminal, ATerminalThatGoesAwayEndsTheRunWithHangupsIgnored) {
+  const fs::path script = dir_ / "ignoring.sh";
+  {
+    std::ofstream out(script);
+    out << "cd '" << dir_.string() << "'\n"
+        << "export LC_ALL=C.UTF-8\n"
+        << "trap '' HUP\n"
+        << "'" << FK3_INSTALL_BINARY << "' --drive A=a,floppy --drive C=c --sound off\n"
+        << "echo $? > status.tmp && mv status.tmp status\n";
+  }
+  tmux_ = std::make_unique<Tmux>(socket_, 80, 25, script, "bash");
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux_.reset();  // the server goes, and with it the terminal
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{20};
+  while (!fs::exists(dir_ / "status") && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+  }
+  EXPECT_EQ(readFile(dir_ / "status"), std::to_string(128 + SIGHUP) + "\n");
+}
+
 // A signal that would end the process, while the program waits for a key.
 class SignalAtThePrompt : public InTerminal, public ::testing::WithParamInterface<int> {};
 
@@ -737,6 +796,43 @@ TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
   ASSERT_NE(reset, std::string::npos) << bytes;
   // Nothing forces a steady block after it.
   EXPECT_EQ(bytes.find("\x1b[2 q", reset), std::string::npos);
+}
+
+// Standard output left on the terminal, or the terminal named outright: what
+// went there would break up the installer's screen, or vanish with the
+// alternate screen, so the run is refused before it draws anything.
+TEST_F(InTerminal, AnOutputToTheTerminalItselfIsRefused) {
+  const std::string socket = socket_;
+  int run = 0;
+  // Each run has a server of its own: one just killed may still hold its
+  // socket.
+  const auto startAnew = [&](const Launch& launch) {
+    tmux_.reset();
+    socket_ = socket + "-" + std::to_string(++run);
+    start(launch);
+  };
+  for (const std::string option : {"--trace -", "--screen -", "--record /dev/tty"}) {
+    SCOPED_TRACE(option);
+    startAnew({.options = option});
+    ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=64"));
+    const std::string screen = tmux().capture();
+    EXPECT_NE(screen.find("the terminal the installer draws on"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("FolioKeeperSuite"), std::string::npos) << screen;
+    ASSERT_NO_FATAL_FAILURE(expectScreen("DONE"));
+    EXPECT_EQ(readFile(dir_ / "stty-after"), readFile(dir_ / "stty-before"));
+  }
+  // Redirected, standard output is a file like any other.
+  startAnew({.options = "--screen - > last.txt"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  EXPECT_NE(readFile(dir_ / "last.txt").find("ESC EXIT"), std::string::npos);
+  // A WAV file named "-" is a file of that name, never standard output.
+  startAnew({.options = "--sound wav:-"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  EXPECT_TRUE(fs::exists(dir_ / "-"));
 }
 
 }  // namespace

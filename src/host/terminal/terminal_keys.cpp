@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_keys.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <csignal>
 
@@ -7,6 +9,18 @@
 #include "host/terminal/signals.h"
 
 namespace host::terminal {
+namespace {
+
+// Whether the terminal has gone: readable with nothing to read is also what
+// another reader of the terminal leaves behind, but only a terminal that has
+// hung up, or whose other side has closed, reports POLLHUP.
+bool hungUp(int fd) {
+  pollfd terminal{fd, POLLIN, 0};
+  if (::poll(&terminal, 1, 0) < 0) return false;
+  return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+}  // namespace
 
 TerminalKeys::TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences,
                            std::function<void()> refresh, std::function<bool()> screenShown)
@@ -41,7 +55,13 @@ void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
   switch (tty_.waitReadable(limit)) {
     case Tty::Wake::Input: {
       const std::string bytes = tty_.readAvailable();
-      if (bytes.empty()) throw Interrupted{SIGHUP};  // the terminal has gone
+      if (bytes.empty()) {
+        if (hungUp(tty_.fd())) throw Interrupted{SIGHUP};
+        // Another reader of the terminal (a pager, a program of the same
+        // pipeline) took the bytes first: they were never this program's.
+        decode();
+        return;
+      }
       decode();
       decoder_.feed(bytes);
       decode();

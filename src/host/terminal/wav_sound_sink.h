@@ -14,8 +14,9 @@ namespace host::terminal {
 // Writes the speaker's tones to a WAV file (16-bit mono PCM), as ToneSamples
 // makes them: square waves of exact frequency and duration, short rests kept,
 // tunes one after the other. The header is brought up to date after every
-// tone, so the file is whole at any time. Needs no terminal: it serves
-// scripted runs too.
+// tone, so the file is whole at any time; a pipe, FIFO or other stream, which
+// cannot go back to it, gets a header of unknown length once and each tone
+// as it ends. Needs no terminal: it serves scripted runs too.
 class WavSoundSink final : public pc::SoundSink {
  public:
   static constexpr std::uint32_t kDefaultSampleRate = 44100;
@@ -46,6 +47,8 @@ class WavSoundSink final : public pc::SoundSink {
   int error_ = 0;
   ToneSamples tones_;
   std::uint64_t samples_ = 0;
+  bool stream_ = false;  // the header cannot be rewritten
+  bool headerSent_ = false;
 };
 
 }  // namespace host::terminal

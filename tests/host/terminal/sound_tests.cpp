@@ -166,6 +166,39 @@ TEST_F(WavOutput, WholeFileAfterEveryToneAndNoDriftOverManyTones) {
   EXPECT_NEAR(static_cast<double>(wav.samples.size()), exact, 0.5);
 }
 
+// A pipe cannot go back to the header, so it is sent once, of unknown
+// length, and every sample follows it: "wav:/dev/stdout | aplay" plays.
+TEST_F(WavOutput, APipeGetsTheWholeTuneBehindAHeaderOfUnknownLength) {
+  {
+    WavSoundSink file(path_.string());
+    playAlert(file, nanoseconds{0});
+  }
+  const Wav expected = readWav(path_);
+  const std::filesystem::path fifo = temp_.path() / "sound.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    WavSoundSink stream(fifo.string());
+    playAlert(stream, nanoseconds{0});
+    EXPECT_EQ(stream.finish(), 0) << std::strerror(stream.finish());
+  }
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[4096];
+  for (ssize_t got; (got = ::read(reader, chunk, sizeof chunk)) > 0;) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  ::close(reader);
+  ASSERT_EQ(bytes.size(), 44 + 2 * expected.samples.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(le(bytes, 4, 4), 0xFFFFFFFFu);
+  EXPECT_EQ(le(bytes, 24, 4), 44100u);
+  EXPECT_EQ(le(bytes, 40, 4), 0xFFFFFFFFu);
+  for (std::size_t i = 0; i < expected.samples.size(); ++i) {
+    ASSERT_EQ(static_cast<std::int16_t>(le(bytes, 44 + 2 * i, 2)), expected.samples[i]) << i;
+  }
+}
+
 TEST_F(WavOutput, UnwritableFileIsAnError) {
   EXPECT_THROW(WavSoundSink((path_ / "no" / "such.wav").string()), std::runtime_error);
 }
