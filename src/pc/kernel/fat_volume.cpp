@@ -443,8 +443,11 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
     undo();
     return Status::success();
   }
-  // Clusters that the write will not reach are not taken.
-  node.clusters.resize(static_cast<std::size_t>(clustersFor(reached, geometry_.clusterBytes())));
+  // Fresh clusters that the write will not reach are not taken; those the
+  // file already had stay, as a write that ends inside the file leaves the
+  // rest of it where it was.
+  node.clusters.resize(std::max<std::size_t>(
+      had, static_cast<std::size_t>(clustersFor(reached, geometry_.clusterBytes()))));
   if (position > size) {
     if (Status s = zeroRuns(node.clusters, size, position - size); !s.ok()) {
       undo();

@@ -214,6 +214,33 @@ TEST_F(FatWriteTest, GapsAreZeroedAndTruncationFreesClusters) {
   expectClean("a.img");
 }
 
+// A file opened to be changed is written over in place: a write that ends
+// inside the file keeps every cluster after it, for the reads and writes
+// that follow through the same handle and for the disk.
+TEST_F(FatWriteTest, WritingInsideAFileKeepsTheRestOfIt) {
+  must("mformat -C -f 720 -i a.img ::");
+  const std::string old = content(5000, 'o');
+  put("a.img", "OLD.BIN", old);
+  mountImage(0, "a.img");
+  const std::uint16_t h = open("A:\\OLD.BIN", 2);
+  EXPECT_EQ(write(h, "0123456789").ax, 10);
+  EXPECT_TRUE(readAll(h) == old.substr(10));
+  std::string expected = "0123456789" + old.substr(10);
+  close(h);
+
+  // Again, with a second write that crosses into the next cluster.
+  const std::uint16_t again = open("A:\\OLD.BIN", 1);
+  EXPECT_EQ(write(again, "abc").ax, 3);
+  const std::string middle = content(2000, 'm');
+  EXPECT_EQ(writeBlocks(again, middle), middle.size());
+  expected.replace(0, 3, "abc");
+  expected.replace(3, middle.size(), middle);
+  close(again);
+  EXPECT_TRUE(readFile("A:\\OLD.BIN") == expected);
+  EXPECT_TRUE(mtype("a.img", "OLD.BIN") == expected);
+  expectClean("a.img");
+}
+
 }  // namespace
 }  // namespace fat_test
 
