@@ -207,6 +207,41 @@ Status FatVolume::writeEntry(std::uint64_t offset, const FatDirEntry& entry) {
   return Status::success();
 }
 
+// The parts of the long name of the entry at `index`, in the order they
+// stand, if the slots before it hold one that is whole and names it.
+std::vector<FatVolume::Slot> FatVolume::longNameOf(const std::vector<Slot>& slots,
+                                                   std::size_t index) {
+  const std::uint8_t checksum = slots[index].entry.shortNameChecksum();
+  std::vector<Slot> parts;
+  for (std::size_t i = index; i-- > 0;) {
+    const FatDirEntry& part = slots[i].entry;
+    if (part.isDeleted() || !part.isLongNamePart() || part.longNameChecksum() != checksum ||
+        part.longNameOrdinal() != parts.size() + 1) {
+      return {};
+    }
+    parts.insert(parts.begin(), slots[i]);
+    if (part.isLastLongNamePart()) return parts;
+  }
+  return {};
+}
+
+// Entries in the order given, each run of neighbouring ones in one write,
+// so that a long name and its entry change together.
+Status FatVolume::writeEntries(const std::vector<Slot>& slots) {
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    run.insert(run.end(), slots[i].entry.bytes.begin(), slots[i].entry.bytes.end());
+    if (i + 1 < slots.size() && slots[i + 1].offset == slots[i].offset + 32) continue;
+    const std::uint64_t start = slots[i].offset + 32 - run.size();
+    if (Status s = image_->write(start, run, Area::directory); !s.ok()) return s;
+    run.clear();
+  }
+  for (const Slot& slot : slots) {
+    if (auto node = openNode(slot.offset)) node->entry = slot.entry;
+  }
+  return Status::success();
+}
+
 Status FatVolume::writeNode(FatNode& node) {
   return image_->write(node.entryOffset, node.entry.bytes, Area::directory);
 }
@@ -366,8 +401,12 @@ Status FatVolume::remove(const Path& path) {
   std::vector<std::uint32_t> clusters;
   const bool freeable = slot.entry.firstCluster() != 0 &&
                         table_.chain(slot.entry.firstCluster(), clusters, Area::fat).ok();
-  slot.entry.bytes[0] = FatDirEntry::kDeleted;
-  if (Status s = writeEntry(slot.offset, slot.entry); !s.ok()) return s;
+  // A long name that another system gave the file goes with it: parts of
+  // a name that belong to no file are damage to every checker.
+  std::vector<Slot> gone = longNameOf(where.slots, *where.found);
+  gone.push_back(slot);
+  for (Slot& each : gone) each.entry.bytes[0] = FatDirEntry::kDeleted;
+  if (Status s = writeEntries(gone); !s.ok()) return s;
   if (!freeable) return Status::success();
   table_.release(clusters);
   return table_.flush(*image_);

@@ -241,6 +241,35 @@ TEST_F(FatWriteTest, WritingInsideAFileKeepsTheRestOfIt) {
   expectClean("a.img");
 }
 
+// Files that another system gave long names: a file rewritten through its
+// 8.3 name keeps its long name, and deleting one takes its long name along,
+// so neither leaves parts of a name that belong to no file.
+TEST_F(FatWriteTest, LongNamesStayWithTheirFilesAndGoWithThem) {
+  must("mformat -C -f 1440 -i a.img :: && mmd -i a.img ::SUB");
+  writeHost(path("Long File Name.txt"), "long");
+  writeHost(path("Another Long One.dat"), "another");
+  for (const char* where : {"::", "::SUB"}) {
+    must(std::string("env -u MTOOLS_NO_VFAT mcopy -i a.img 'Long File Name.txt' "
+                     "'Another Long One.dat' ") +
+         where);
+  }
+  mountImage(0, "a.img");
+  for (const std::string dir : {"A:\\", "A:\\SUB\\"}) {
+    SCOPED_TRACE(dir);
+    const std::uint16_t h = create(dir + "ANOTHE~1.DAT");
+    EXPECT_EQ(write(h, "new").ax, 3);
+    close(h);
+    ASSERT_EQ(failure(call(0x4100, dir + "LONGFI~1.TXT")), 0);
+  }
+  expectClean("a.img");
+  for (const char* where : {"::", "::SUB"}) {
+    const std::string listing = must(std::string("env -u MTOOLS_NO_VFAT mdir -i a.img ") + where);
+    EXPECT_EQ(listing.find("Long File Name"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("Another Long One.dat"), std::string::npos) << listing;
+  }
+  EXPECT_EQ(must("env -u MTOOLS_NO_VFAT mtype -i a.img '::SUB/Another Long One.dat'"), "new");
+}
+
 }  // namespace
 }  // namespace fat_test
 
