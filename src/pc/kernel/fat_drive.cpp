@@ -53,6 +53,9 @@ Status FatDrive::mount() {
   // A device that found its medium gone has lost the disk it was read from;
   // the next request reads whatever disk is in the drive then.
   if (volume_ && image_->mediumLost()) volume_.reset();
+  // On a floppy drive an image file written from outside is another disk,
+  // even where the file stays the same; a fixed disk is locked for the run.
+  if (volume_ && options_.floppy && image_->changedElsewhere()) volume_.reset();
   const std::uint64_t identity = S_ISBLK(info.st_mode) ? info.st_rdev : info.st_ino;
   if (volume_ && (!options_.floppy || (info.st_dev == device_ && identity == inode_))) {
     return Status::success();
