@@ -128,8 +128,8 @@ FatImage::FileState FatImage::currentState() const {
           S_ISREG(info.st_mode)};
 }
 
-bool FatImage::changedElsewhere() {
-  if (!state_.regular || mediumLost_) return mediumLost_;
+bool FatImage::changedElsewhere() const {
+  if (!watching_ || !state_.regular || mediumLost_) return mediumLost_;
   if (currentState() == state_) return false;
   mediumLost_ = true;
   return true;
@@ -146,7 +146,9 @@ template <class Operation>
 Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Area area,
                                  Transfer transfer, Operation&& operation) const {
   if (!inside(offset, length)) return Status::deviceError(device::sectorNotFound, area, transfer);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, transfer);
+  if (mediumLost_ || changedElsewhere()) {
+    return Status::deviceError(device::notReady, area, transfer);
+  }
   if (const int err = operation(base_ + offset); err != 0) return failure(err, area, transfer);
   return Status::success();
 }
@@ -162,7 +164,7 @@ Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data,
   const Status status = transferChecked(offset, data.size(), area, Transfer::write,
                                         [&](std::uint64_t at) { return writeAt(at, data); });
   // What this image writes itself is no sign of another disk.
-  if (state_.regular && !mediumLost_) noteState();
+  if (watching_ && state_.regular && !mediumLost_) noteState();
   return status;
 }
 

@@ -35,13 +35,16 @@ class FatImage {
   // still open on the old disk can never read or write the next one through
   // the old FAT. The drive reads the disk anew, through a new image.
   bool mediumLost() const { return mediumLost_; }
-  // Whether something else has written to the image file, or changed its
-  // mode, since it was opened or last written here: another disk copied
-  // over it in place, or the disk changed in another machine. To a floppy
-  // drive that is a disk taken out and put back, and what is known of the
-  // old one no longer holds, so the medium counts as lost from then on.
-  // Never for a block device, whose times say nothing about its disk.
-  bool changedElsewhere();
+  // For the disk of a floppy drive: whether something else has written to
+  // the image file, or changed its mode, since it was opened or last written
+  // here (another disk copied over it in place, or the disk changed in
+  // another machine). That is a disk taken out and put back, and what is
+  // known of the old one no longer holds, so the medium counts as lost from
+  // then on, also for the transfers of files still open on it. Never for a
+  // block device, whose times say nothing about its disk, nor for an image
+  // that is not watched.
+  void watchForChanges() { watching_ = true; }
+  bool changedElsewhere() const;
 
   // Restricts every later transfer to `length` bytes from `offset`.
   void setVolume(std::uint64_t offset, std::uint64_t length) {
@@ -93,6 +96,7 @@ class FatImage {
   mutable bool mediumLost_ = false;
   std::uint64_t base_ = 0;
   std::uint64_t length_ = 0;
+  bool watching_ = false;
   FileState state_;
 };
 

@@ -188,13 +188,13 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   ::stat(path("disk.img").c_str(), &after);
   ASSERT_EQ(before.st_ino, after.st_ino);
 
+  EXPECT_TRUE(write(old, "x").carry);
+  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
   EXPECT_TRUE(readFile("A:\\BIG.BIN") == big);
   EXPECT_EQ(failure(call(0x3D00, "A:\\OTHER.TXT")), 2);
   const std::uint16_t fresh = create("A:\\NEW.TXT");
   EXPECT_EQ(write(fresh, std::string(2000, 'n')).ax, 2000);
   close(fresh);
-  EXPECT_TRUE(write(old, "x").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
   close(old);
   EXPECT_TRUE(mtype("disk.img", "BIG.BIN") == big);
   EXPECT_EQ(mtype("disk.img", "SMALL.TXT"), "s");
