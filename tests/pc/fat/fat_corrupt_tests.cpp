@@ -199,6 +199,12 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   EXPECT_TRUE(mtype("disk.img", "BIG.BIN") == big);
   EXPECT_EQ(mtype("disk.img", "SMALL.TXT"), "s");
   expectClean("disk.img");
+
+  // Its write protection set from outside is seen as the tab of a disk is.
+  ::chmod(path("disk.img").c_str(), 0444);
+  EXPECT_TRUE(call(0x3C00, "A:\\LATE.TXT").carry);
+  EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+  ::chmod(path("disk.img").c_str(), 0644);
 }
 
 }  // namespace
