@@ -1,3 +1,5 @@
+#include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -268,6 +270,84 @@ TEST_F(FatWriteTest, LongNamesStayWithTheirFilesAndGoWithThem) {
     EXPECT_NE(listing.find("Another Long One.dat"), std::string::npos) << listing;
   }
   EXPECT_EQ(must("env -u MTOOLS_NO_VFAT mtype -i a.img '::SUB/Another Long One.dat'"), "new");
+}
+
+// Creates, rewrites inside and past the end, cuts, deletes and new
+// directories in a random order, on volumes whose FAT12 entries straddle
+// sectors, whose clusters are one sector or several, and one small enough
+// to fill up: what mtools reads back is what was written, and fsck.fat
+// finds nothing.
+TEST_F(FatWriteTest, RandomChangesReadBackWithMtools) {
+  const char* const makes[] = {"mformat -C -f 1440 -i r.img ::", "mformat -C -f 160 -i r.img ::",
+                               "mkfs.fat -C -F 16 -s 1 r.img 8192",
+                               "mkfs.fat -C -F 12 -S 1024 -s 2 r.img 3000"};
+  for (unsigned seed = 0; seed < std::size(makes); ++seed) {
+    SCOPED_TRACE(makes[seed]);
+    fs::remove(path("r.img"));
+    must(makes[seed]);
+    pc::kernel::HostDriveOptions options;
+    options.path = path("r.img");
+    pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
+    std::mt19937 random(seed);
+    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    std::map<std::string, std::string> files;  // "DIR/NAME" as mtools names them
+    std::vector<std::string> directories = {""};
+    for (int step = 0; step < 150; ++step) {
+      if (below(12) == 0 && directories.size() < 4) {
+        const std::string made = "D" + std::to_string(step);
+        if (drive.makeDirectory({made}).ok()) directories.push_back(made);
+        continue;
+      }
+      const std::string& directory = directories[below(directories.size())];
+      const std::string name = "F" + std::to_string(below(30)) + ".BIN";
+      const pc::kernel::Path where =
+          directory.empty() ? pc::kernel::Path{name} : pc::kernel::Path{directory, name};
+      const std::string key = directory + "/" + name;
+      const bool exists = files.contains(key);
+      if (exists && below(4) == 0) {
+        ASSERT_TRUE(drive.remove(where).ok());
+        files.erase(key);
+        continue;
+      }
+      std::unique_ptr<pc::kernel::File> file;
+      pc::kernel::DirEntry entry;
+      if (!exists || below(2) == 0) {
+        // A full root refuses a new entry; that is the disk's answer, not a fault.
+        if (!drive.create(where, pc::kernel::attr::archive, file, entry).ok()) continue;
+        files[key].clear();
+      } else {
+        ASSERT_TRUE(drive.open(where, pc::kernel::Access::readWrite, file, entry).ok());
+      }
+      std::string& data = files[key];
+      for (std::size_t change = below(4); change < 4; ++change) {
+        const auto at = static_cast<std::uint32_t>(below(data.size() + 3000));
+        file->seek(at);
+        if (below(8) == 0) {
+          const pc::kernel::Status cut = file->truncate();
+          // Extending a file is all or nothing; a full disk refuses it.
+          if (!cut.ok()) {
+            ASSERT_GT(at, data.size());
+            continue;
+          }
+          data.resize(at, '\0');
+          continue;
+        }
+        std::vector<std::uint8_t> bytes(below(9000));
+        for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+        std::uint32_t count = 0;
+        ASSERT_TRUE(file->write(bytes, count).ok());
+        if (count == 0) continue;
+        if (data.size() < at + count) data.resize(at + count, '\0');
+        std::copy_n(bytes.begin(), count, data.begin() + at);
+        ASSERT_EQ(file->size(), data.size());
+      }
+      ASSERT_TRUE(file->close(std::nullopt).ok());
+    }
+    expectClean("r.img");
+    for (const auto& [key, data] : files) {
+      EXPECT_TRUE(mtype("r.img", key) == data) << key;
+    }
+  }
 }
 
 }  // namespace
