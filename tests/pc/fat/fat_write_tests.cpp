@@ -245,9 +245,12 @@ TEST_F(FatWriteTest, WritingInsideAFileKeepsTheRestOfIt) {
 
 // Files that another system gave long names: a file rewritten through its
 // 8.3 name keeps its long name, and deleting one takes its long name along,
-// so neither leaves parts of a name that belong to no file.
+// so neither leaves parts of a name that belong to no file. In SUB the long
+// name of the deleted file begins in the directory's first cluster and ends
+// in its second.
 TEST_F(FatWriteTest, LongNamesStayWithTheirFilesAndGoWithThem) {
   must("mformat -C -f 1440 -i a.img :: && mmd -i a.img ::SUB");
+  for (int i = 0; i < 13; ++i) put("a.img", "SUB/S" + std::to_string(i), "x");
   writeHost(path("Long File Name.txt"), "long");
   writeHost(path("Another Long One.dat"), "another");
   for (const char* where : {"::", "::SUB"}) {
