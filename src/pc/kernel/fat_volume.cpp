@@ -195,13 +195,21 @@ Status FatVolume::freeSlot(Lookup& where, std::uint64_t& offset) {
   const std::uint64_t at = geometry_.clusterOffset(fresh[0]);
   if (Status s = image_->zero(at, clusterBytes, Area::directory); !s.ok()) return s;
   table_.append(where.parent.clusters.back(), fresh);
-  if (Status s = table_.flush(*image_); !s.ok()) return s;
+  if (Status s = table_.flush(*image_); !s.ok()) {
+    table_.release(fresh);
+    table_.endAt(where.parent.clusters.back());
+    return s;
+  }
   where.parent.clusters.push_back(fresh[0]);
   offset = at;
   return Status::success();
 }
 
+// Whatever the FAT in memory holds that the disk does not yet, left by a
+// request whose FAT could not be written, goes out before any entry, so that
+// no entry on the disk names a cluster that the FAT there does not hold.
 Status FatVolume::writeEntry(std::uint64_t offset, const FatDirEntry& entry) {
+  if (Status s = table_.flush(*image_); !s.ok()) return s;
   if (Status s = image_->write(offset, entry.bytes, Area::directory); !s.ok()) return s;
   if (auto node = openNode(offset)) node->entry = entry;
   return Status::success();
@@ -228,6 +236,7 @@ std::vector<FatVolume::Slot> FatVolume::longNameOf(const std::vector<Slot>& slot
 // Entries in the order given, each run of neighbouring ones in one write,
 // so that a long name and its entry change together.
 Status FatVolume::writeEntries(const std::vector<Slot>& slots) {
+  if (Status s = table_.flush(*image_); !s.ok()) return s;
   std::vector<std::uint8_t> run;
   for (std::size_t i = 0; i < slots.size(); ++i) {
     run.insert(run.end(), slots[i].entry.bytes.begin(), slots[i].entry.bytes.end());
@@ -243,6 +252,7 @@ Status FatVolume::writeEntries(const std::vector<Slot>& slots) {
 }
 
 Status FatVolume::writeNode(FatNode& node) {
+  if (Status s = table_.flush(*image_); !s.ok()) return s;
   return image_->write(node.entryOffset, node.entry.bytes, Area::directory);
 }
 
@@ -323,7 +333,10 @@ Status FatVolume::makeDirectory(const Path& path, Stamp now) {
     return s;
   }
   table_.append(0, fresh);
-  if (Status s = table_.flush(*image_); !s.ok()) return s;
+  if (Status s = table_.flush(*image_); !s.ok()) {
+    table_.release(fresh);
+    return s;
+  }
   return writeEntry(offset, FatDirEntry::make(toFcb(path.back()), attr::directory, now, self));
 }
 
@@ -508,14 +521,22 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
 }
 
 // Clusters that a node gained beyond its first `had` join its chain in the
-// FAT, written out at once.
+// FAT, written out at once. A FAT that cannot be written takes them back
+// again, so the node is as it was before the request: a retry then takes
+// its clusters afresh, and a close never writes an entry naming them.
 Status FatVolume::linkGrown(FatNode& node, std::size_t had) {
   if (node.clusters.size() <= had) return Status::success();
-  const std::span<const std::uint32_t> fresh(node.clusters.data() + had,
-                                             node.clusters.size() - had);
+  const std::vector<std::uint32_t> fresh(node.clusters.begin() + static_cast<std::ptrdiff_t>(had),
+                                         node.clusters.end());
   table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
+  if (Status s = table_.flush(*image_); !s.ok()) {
+    table_.release(fresh);
+    if (had > 0) table_.endAt(node.clusters[had - 1]);
+    node.clusters.resize(had);
+    return s;
+  }
   if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
-  return table_.flush(*image_);
+  return Status::success();
 }
 
 Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {

@@ -1,9 +1,15 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <random>
 #include <set>
 #include <sstream>
 
 #include "pc/kernel/fat_drive.h"
+#include "pc/kernel/fat_geometry.h"
+#include "pc/kernel/fat_image.h"
+#include "pc/kernel/fat_volume.h"
 
 #include "fat_fixture.h"
 
@@ -350,6 +356,60 @@ TEST_F(FatWriteTest, RandomChangesReadBackWithMtools) {
     for (const auto& [key, data] : files) {
       EXPECT_TRUE(mtype("r.img", key) == data) << key;
     }
+  }
+}
+
+// A write whose FAT cannot be written fails, and the volume is left as if it
+// had not been asked: answered with retry, the write is then whole on the
+// disk; answered with fail, the file stays empty. Either way no entry names
+// a cluster that the FAT on the disk does not hold. The image is addressed
+// in 4 KiB blocks, so a cluster is written whole while a 512-byte FAT sector
+// needs its block read first; for the failure the descriptor is made
+// write-only.
+TEST_F(FatWriteTest, AFatThatCannotBeWrittenLeavesNoEntryNamingItsClusters) {
+  for (const bool retry : {true, false}) {
+    SCOPED_TRACE(retry ? "retry" : "fail");
+    fs::remove(path("r.img"));
+    must("mkfs.fat -C -F 16 -s 8 r.img 20480");
+    const int readWrite = ::open(path("r.img").c_str(), O_RDWR | O_CLOEXEC);
+    const int writeOnly = ::open(path("r.img").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(readWrite, 0);
+    ASSERT_GE(writeOnly, 0);
+    const int fd = ::dup(readWrite);
+    auto image = std::make_shared<pc::kernel::FatImage>(fd, true, 4096);
+    const auto location = pc::kernel::locateVolume(
+        [&](std::uint64_t at, std::span<std::uint8_t> buffer) {
+          return image->readRaw(at, buffer);
+        },
+        fs::file_size(path("r.img")));
+    ASSERT_TRUE(location);
+    ASSERT_EQ(location->geometry.firstDataSector * 512 % 4096, 0u);
+    pc::kernel::FatVolume volume(image, *location, 1);
+    ASSERT_TRUE(volume.load().ok());
+    const pc::kernel::Stamp now{0, 0x21};
+    std::shared_ptr<pc::kernel::FatNode> node;
+    pc::kernel::DirEntry entry;
+    ASSERT_TRUE(volume.create({"NEW.BIN"}, pc::kernel::attr::archive, now, node, entry).ok());
+
+    const std::string data = content(4096, 'w');
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                              data.size());
+    std::uint32_t count = 0;
+    ASSERT_EQ(::dup2(writeOnly, fd), fd);
+    const pc::kernel::Status failed = volume.write(*node, 0, bytes, now, count);
+    EXPECT_EQ(failed.kind, pc::kernel::Status::Kind::device);
+    EXPECT_EQ(failed.area, pc::kernel::Area::fat);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(::dup2(readWrite, fd), fd);
+    if (retry) {
+      ASSERT_TRUE(volume.write(*node, 0, bytes, now, count).ok());
+      EXPECT_EQ(count, data.size());
+    }
+    ASSERT_TRUE(volume.setStamp(*node, now).ok());
+    ::close(readWrite);
+    ::close(writeOnly);
+    expectClean("r.img");
+    EXPECT_TRUE(mtype("r.img", "NEW.BIN") == (retry ? data : ""));
   }
 }
 
