@@ -11,6 +11,14 @@ FcbName FatDirEntry::fcbName() const {
   return name;
 }
 
+std::uint8_t FatDirEntry::shortNameChecksum() const {
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < 11; ++i) {
+    sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + bytes[i]);
+  }
+  return sum;
+}
+
 void FatDirEntry::setFcbName(const FcbName& name) {
   std::copy(name.begin(), name.end(), bytes.begin());
   if (bytes[0] == kDeleted) bytes[0] = 0x05;

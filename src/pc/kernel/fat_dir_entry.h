@@ -26,6 +26,14 @@ struct FatDirEntry {
   bool isDirectory() const { return (bytes[11] & attr::directory) != 0; }
   bool isVolumeLabel() const { return !isLongNamePart() && (bytes[11] & attr::volume) != 0; }
 
+  // Other systems put the parts of a long name just before the 8.3 entry
+  // they name, the part next to it numbered 1, each carrying the checksum
+  // of the 8.3 name.
+  std::uint8_t shortNameChecksum() const;
+  unsigned longNameOrdinal() const { return bytes[0] & 0x1F; }
+  bool isLastLongNamePart() const { return (bytes[0] & 0x40) != 0; }
+  std::uint8_t longNameChecksum() const { return bytes[13]; }
+
   // The name as stored, with the stand-in 05h for a leading E5h undone.
   FcbName fcbName() const;
   void setFcbName(const FcbName& name);

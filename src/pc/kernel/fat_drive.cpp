@@ -50,9 +50,10 @@ Status FatDrive::mount() {
     if (options_.floppy) volume_.reset();
     return volume_ ? Status::success() : notReady();
   }
-  // A device that found its medium gone has lost the disk it was read from;
-  // the next request reads whatever disk is in the drive then.
-  if (volume_ && image_->mediumLost()) volume_.reset();
+  // A device that found its medium gone, or a floppy image written from
+  // outside, has lost the disk it was read from; the next request reads
+  // whatever disk is in the drive then.
+  if (volume_ && image_->changedElsewhere()) volume_.reset();
   const std::uint64_t identity = S_ISBLK(info.st_mode) ? info.st_rdev : info.st_ino;
   if (volume_ && (!options_.floppy || (info.st_dev == device_ && identity == inode_))) {
     return Status::success();
@@ -105,7 +106,11 @@ std::shared_ptr<FatImage> FatDrive::openImageFile(const struct stat& info) const
     fd = ::open(options_.path.c_str(), O_RDONLY | kFlags);
   }
   if (fd < 0) return nullptr;
-  return std::make_shared<FatImage>(fd, writable);
+  auto image = std::make_shared<FatImage>(fd, writable);
+  // On a floppy drive an image file written from outside is another disk,
+  // even where the file stays the same; a fixed disk is locked for the run.
+  if (options_.floppy) image->watchForChanges();
+  return image;
 }
 
 std::shared_ptr<FatImage> FatDrive::openDevice() const {

@@ -1,5 +1,6 @@
 #include "pc/kernel/fat_image.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,6 +118,23 @@ Status FatImage::failure(int err, Area area, Transfer transfer) const {
   return status;
 }
 
+FatImage::FileState FatImage::currentState() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return {};
+  const auto nanoseconds = [](const timespec& t) {
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+  };
+  return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+          S_ISREG(info.st_mode)};
+}
+
+bool FatImage::changedElsewhere() const {
+  if (!watching_ || !state_.regular || mediumLost_) return mediumLost_;
+  if (currentState() == state_) return false;
+  mediumLost_ = true;
+  return true;
+}
+
 bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
   if (mediumLost_) return false;
   const int err = readAt(offset, buffer);
@@ -128,7 +146,9 @@ template <class Operation>
 Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Area area,
                                  Transfer transfer, Operation&& operation) const {
   if (!inside(offset, length)) return Status::deviceError(device::sectorNotFound, area, transfer);
-  if (mediumLost_) return Status::deviceError(device::notReady, area, transfer);
+  if (mediumLost_ || changedElsewhere()) {
+    return Status::deviceError(device::notReady, area, transfer);
+  }
   if (const int err = operation(base_ + offset); err != 0) return failure(err, area, transfer);
   return Status::success();
 }
@@ -141,8 +161,11 @@ Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::writeProtected(area);
   // A failed read of the blocks around a write is a failure of the write.
-  return transferChecked(offset, data.size(), area, Transfer::write,
-                         [&](std::uint64_t at) { return writeAt(at, data); });
+  const Status status = transferChecked(offset, data.size(), area, Transfer::write,
+                                        [&](std::uint64_t at) { return writeAt(at, data); });
+  // What this image writes itself is no sign of another disk.
+  if (watching_ && state_.regular && !mediumLost_) noteState();
+  return status;
 }
 
 Status FatImage::zero(std::uint64_t offset, std::uint64_t length, Area area) {

@@ -19,7 +19,9 @@ class FatImage {
   // every transfer then becomes one pread or pwrite of the whole blocks that
   // cover it, through a buffer aligned to that unit. 1 for an image file.
   FatImage(int fd, bool writable, std::uint32_t blockBytes = 1)
-      : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {}
+      : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {
+    noteState();
+  }
   ~FatImage();
   FatImage(const FatImage&) = delete;
   FatImage& operator=(const FatImage&) = delete;
@@ -33,6 +35,16 @@ class FatImage {
   // still open on the old disk can never read or write the next one through
   // the old FAT. The drive reads the disk anew, through a new image.
   bool mediumLost() const { return mediumLost_; }
+  // For the disk of a floppy drive: whether something else has written to
+  // the image file, or changed its mode, since it was opened or last written
+  // here (another disk copied over it in place, or the disk changed in
+  // another machine). That is a disk taken out and put back, and what is
+  // known of the old one no longer holds, so the medium counts as lost from
+  // then on, also for the transfers of files still open on it. Never for a
+  // block device, whose times say nothing about its disk, nor for an image
+  // that is not watched.
+  void watchForChanges() { watching_ = true; }
+  bool changedElsewhere() const;
 
   // Restricts every later transfer to `length` bytes from `offset`.
   void setVolume(std::uint64_t offset, std::uint64_t length) {
@@ -60,6 +72,17 @@ class FatImage {
   int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
   int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
   Status failure(int err, Area area, Transfer transfer) const;
+  // What the host last said of the image file: its size, and the times that
+  // every write and change of mode moves.
+  struct FileState {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;
+    bool regular = false;
+    bool operator==(const FileState&) const = default;
+  };
+  FileState currentState() const;
+  void noteState() { state_ = currentState(); }
   // A read or write of `length` bytes at a volume offset: refused outside
   // the volume or once the medium is lost, else `operation` at the file
   // offset, its errno turned into a status.
@@ -73,6 +96,8 @@ class FatImage {
   mutable bool mediumLost_ = false;
   std::uint64_t base_ = 0;
   std::uint64_t length_ = 0;
+  bool watching_ = false;
+  FileState state_;
 };
 
 // What a failed transfer of an image file or a disk device is to DOS (`err`

@@ -195,19 +195,64 @@ Status FatVolume::freeSlot(Lookup& where, std::uint64_t& offset) {
   const std::uint64_t at = geometry_.clusterOffset(fresh[0]);
   if (Status s = image_->zero(at, clusterBytes, Area::directory); !s.ok()) return s;
   table_.append(where.parent.clusters.back(), fresh);
-  if (Status s = table_.flush(*image_); !s.ok()) return s;
+  if (Status s = table_.flush(*image_); !s.ok()) {
+    table_.release(fresh);
+    table_.endAt(where.parent.clusters.back());
+    return s;
+  }
   where.parent.clusters.push_back(fresh[0]);
   offset = at;
   return Status::success();
 }
 
+// Whatever the FAT in memory holds that the disk does not yet, left by a
+// request whose FAT could not be written, goes out before any entry, so that
+// no entry on the disk names a cluster that the FAT there does not hold.
 Status FatVolume::writeEntry(std::uint64_t offset, const FatDirEntry& entry) {
+  if (Status s = table_.flush(*image_); !s.ok()) return s;
   if (Status s = image_->write(offset, entry.bytes, Area::directory); !s.ok()) return s;
   if (auto node = openNode(offset)) node->entry = entry;
   return Status::success();
 }
 
+// The parts of the long name of the entry at `index`, in the order they
+// stand, if the slots before it hold one that is whole and names it.
+std::vector<FatVolume::Slot> FatVolume::longNameOf(const std::vector<Slot>& slots,
+                                                   std::size_t index) {
+  const std::uint8_t checksum = slots[index].entry.shortNameChecksum();
+  std::vector<Slot> parts;
+  for (std::size_t i = index; i-- > 0;) {
+    const FatDirEntry& part = slots[i].entry;
+    if (part.isDeleted() || !part.isLongNamePart() || part.longNameChecksum() != checksum ||
+        part.longNameOrdinal() != parts.size() + 1) {
+      return {};
+    }
+    parts.insert(parts.begin(), slots[i]);
+    if (part.isLastLongNamePart()) return parts;
+  }
+  return {};
+}
+
+// Entries in the order given, each run of neighbouring ones in one write,
+// so that a long name and its entry change together.
+Status FatVolume::writeEntries(const std::vector<Slot>& slots) {
+  if (Status s = table_.flush(*image_); !s.ok()) return s;
+  std::vector<std::uint8_t> run;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    run.insert(run.end(), slots[i].entry.bytes.begin(), slots[i].entry.bytes.end());
+    if (i + 1 < slots.size() && slots[i + 1].offset == slots[i].offset + 32) continue;
+    const std::uint64_t start = slots[i].offset + 32 - run.size();
+    if (Status s = image_->write(start, run, Area::directory); !s.ok()) return s;
+    run.clear();
+  }
+  for (const Slot& slot : slots) {
+    if (auto node = openNode(slot.offset)) node->entry = slot.entry;
+  }
+  return Status::success();
+}
+
 Status FatVolume::writeNode(FatNode& node) {
+  if (Status s = table_.flush(*image_); !s.ok()) return s;
   return image_->write(node.entryOffset, node.entry.bytes, Area::directory);
 }
 
@@ -288,7 +333,10 @@ Status FatVolume::makeDirectory(const Path& path, Stamp now) {
     return s;
   }
   table_.append(0, fresh);
-  if (Status s = table_.flush(*image_); !s.ok()) return s;
+  if (Status s = table_.flush(*image_); !s.ok()) {
+    table_.release(fresh);
+    return s;
+  }
   return writeEntry(offset, FatDirEntry::make(toFcb(path.back()), attr::directory, now, self));
 }
 
@@ -366,8 +414,12 @@ Status FatVolume::remove(const Path& path) {
   std::vector<std::uint32_t> clusters;
   const bool freeable = slot.entry.firstCluster() != 0 &&
                         table_.chain(slot.entry.firstCluster(), clusters, Area::fat).ok();
-  slot.entry.bytes[0] = FatDirEntry::kDeleted;
-  if (Status s = writeEntry(slot.offset, slot.entry); !s.ok()) return s;
+  // A long name that another system gave the file goes with it: parts of
+  // a name that belong to no file are damage to every checker.
+  std::vector<Slot> gone = longNameOf(where.slots, *where.found);
+  gone.push_back(slot);
+  for (Slot& each : gone) each.entry.bytes[0] = FatDirEntry::kDeleted;
+  if (Status s = writeEntries(gone); !s.ok()) return s;
   if (!freeable) return Status::success();
   table_.release(clusters);
   return table_.flush(*image_);
@@ -443,8 +495,11 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
     undo();
     return Status::success();
   }
-  // Clusters that the write will not reach are not taken.
-  node.clusters.resize(static_cast<std::size_t>(clustersFor(reached, geometry_.clusterBytes())));
+  // Fresh clusters that the write will not reach are not taken; those the
+  // file already had stay, as a write that ends inside the file leaves the
+  // rest of it where it was.
+  node.clusters.resize(std::max<std::size_t>(
+      had, static_cast<std::size_t>(clustersFor(reached, geometry_.clusterBytes()))));
   if (position > size) {
     if (Status s = zeroRuns(node.clusters, size, position - size); !s.ok()) {
       undo();
@@ -466,14 +521,22 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
 }
 
 // Clusters that a node gained beyond its first `had` join its chain in the
-// FAT, written out at once.
+// FAT, written out at once. A FAT that cannot be written takes them back
+// again, so the node is as it was before the request: a retry then takes
+// its clusters afresh, and a close never writes an entry naming them.
 Status FatVolume::linkGrown(FatNode& node, std::size_t had) {
   if (node.clusters.size() <= had) return Status::success();
-  const std::span<const std::uint32_t> fresh(node.clusters.data() + had,
-                                             node.clusters.size() - had);
+  const std::vector<std::uint32_t> fresh(node.clusters.begin() + static_cast<std::ptrdiff_t>(had),
+                                         node.clusters.end());
   table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
+  if (Status s = table_.flush(*image_); !s.ok()) {
+    table_.release(fresh);
+    if (had > 0) table_.endAt(node.clusters[had - 1]);
+    node.clusters.resize(had);
+    return s;
+  }
   if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
-  return table_.flush(*image_);
+  return Status::success();
 }
 
 Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {

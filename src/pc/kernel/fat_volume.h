@@ -83,6 +83,8 @@ class FatVolume {
   Status lookup(const Path& path, Lookup& result) const;
   Status freeSlot(Lookup& where, std::uint64_t& offset);
   Status writeEntry(std::uint64_t offset, const FatDirEntry& entry);
+  Status writeEntries(const std::vector<Slot>& slots);
+  static std::vector<Slot> longNameOf(const std::vector<Slot>& slots, std::size_t index);
   Status writeNode(FatNode& node);
   Status writeRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
                    std::span<const std::uint8_t> data);

@@ -167,5 +167,45 @@ TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
   EXPECT_EQ(failure(call(0x3D00, "A:\\OTHER.TXT")), 2);
 }
 
+// Another disk copied over the image file in place, as `cp` does it, is a
+// changed disk like one renamed there: it is read through its own FAT, and
+// a file still open on the old disk no longer reaches the new one.
+TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
+  fs::copy_file(path("a.img"), path("disk.img"));
+  must("mformat -C -f 1440 -i second.img ::");
+  put("second.img", "SMALL.TXT", "s");
+  const std::string big(3000, 'b');
+  put("second.img", "BIG.BIN", big);
+  mountImage(0, "disk.img", true);
+  recordCriticalErrors();
+  EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
+  const std::uint16_t old = open("A:\\FILE.BIN", 2);
+
+  struct stat before {};
+  ::stat(path("disk.img").c_str(), &before);
+  writeHost(path("disk.img"), readHost(path("second.img")));
+  struct stat after {};
+  ::stat(path("disk.img").c_str(), &after);
+  ASSERT_EQ(before.st_ino, after.st_ino);
+
+  EXPECT_TRUE(write(old, "x").carry);
+  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
+  EXPECT_TRUE(readFile("A:\\BIG.BIN") == big);
+  EXPECT_EQ(failure(call(0x3D00, "A:\\OTHER.TXT")), 2);
+  const std::uint16_t fresh = create("A:\\NEW.TXT");
+  EXPECT_EQ(write(fresh, std::string(2000, 'n')).ax, 2000);
+  close(fresh);
+  close(old);
+  EXPECT_TRUE(mtype("disk.img", "BIG.BIN") == big);
+  EXPECT_EQ(mtype("disk.img", "SMALL.TXT"), "s");
+  expectClean("disk.img");
+
+  // Its write protection set from outside is seen as the tab of a disk is.
+  ::chmod(path("disk.img").c_str(), 0444);
+  EXPECT_TRUE(call(0x3C00, "A:\\LATE.TXT").carry);
+  EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+  ::chmod(path("disk.img").c_str(), 0644);
+}
+
 }  // namespace
 }  // namespace fat_test
