@@ -30,7 +30,8 @@ DirEntry entryOf(const std::string& dosName, int parent, const std::string& host
   entry.attributes = hostAttributes(HostTree::procPath(parent, hostName), info);
   entry.stamp = stampOf(info.st_mtime);
   if (S_ISREG(info.st_mode)) {
-    entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, 0xFFFFFFFFu));
+    entry.size =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, HostFile::kMaxSize));
   }
   entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return entry;
@@ -186,6 +187,11 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   if (!fd.valid()) return hostFailure(errno, HostOp::lookup);
   struct stat info {};
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
+  // A host file past 4 GiB has no DOS size: read through a handle it would
+  // end early and look whole, and a copy of it would be cut short unseen.
+  if (static_cast<std::uint64_t>(info.st_size) > HostFile::kMaxSize) {
+    return Status::refused(error::accessDenied);
+  }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back())};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);

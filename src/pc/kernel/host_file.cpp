@@ -17,7 +17,7 @@ namespace pc::kernel {
 
 namespace {
 
-constexpr std::uint64_t kMaxDosSize = 0xFFFFFFFFu;
+constexpr std::uint64_t kMaxDosSize = HostFile::kMaxSize;
 // Large enough that a copy through 4 KiB requests makes one host call per
 // 16 of them, small enough that the block and the caller's buffer stay in
 // the processor's cache, which a larger block loses again.

@@ -16,6 +16,11 @@ TEST_F(KernelTest, CreateAndOpenRefuseWhatDosRefuses) {
   ::chmod((c() / "RO.TXT").c_str(), 0444);
   writeHost(c() / "PLAIN.TXT", "plain");
   fs::create_directory(c() / "DIR");
+  // Sparse: a file DOS can just hold, and one byte more, which it cannot.
+  writeHost(c() / "LARGEST.DAT", "");
+  fs::resize_file(c() / "LARGEST.DAT", 0xFFFFFFFFull);
+  writeHost(c() / "HUGE.DAT", "");
+  fs::resize_file(c() / "HUGE.DAT", 0x100000000ull);
   struct Case {
     std::uint16_t ax;
     std::string name;
@@ -42,6 +47,9 @@ TEST_F(KernelTest, CreateAndOpenRefuseWhatDosRefuses) {
       {.ax = 0x3C00, .name = "C:\\NEW.TXT", .cx = 0x08, .code = 5},
       {.ax = 0x3C00, .name = "C:\\NEW.TXT", .cx = 0x80, .code = 5},
       {.ax = 0x3C00, .name = "C:\\PLAIN.TXT", .cx = 0, .code = 0},
+      {.ax = 0x3D00, .name = "C:\\LARGEST.DAT", .cx = 0, .code = 0},
+      {.ax = 0x3D00, .name = "C:\\HUGE.DAT", .cx = 0, .code = 5},
+      {.ax = 0x3D02, .name = "C:\\HUGE.DAT", .cx = 0, .code = 5},
   };
   for (const Case& c : cases) {
     const pc::Registers r = call(c.ax, c.name, c.cx);
