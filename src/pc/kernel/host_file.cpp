@@ -330,6 +330,11 @@ Status HostFile::truncate() {
   return Status::success();
 }
 
+bool HostFile::removedMeanwhile() const {
+  struct stat info {};
+  return ::fstat(fd_.get(), &info) == 0 && info.st_nlink == 0;
+}
+
 Status HostFile::close(std::optional<Stamp> stamp) {
   if (!fd_.valid()) return Status::success();
   // Everything gathered reaches the host before the time stamp, which a
@@ -347,6 +352,10 @@ Status HostFile::close(std::optional<Stamp> stamp) {
     }
   }
   if (written_) markArchived(fd_.get());
+  // Another process removed the file, or the directory it was in, while the
+  // program wrote it: every write went into a file that nobody can reach
+  // once it is closed, so the file was not kept.
+  if (written_ && status.ok() && removedMeanwhile()) status = writeFault();
   // Some file systems report only at the close that written data could not
   // be kept; Linux has released the descriptor whatever close answers.
   if (::close(fd_.release()) != 0 && errno != EINTR && written_ && status.ok()) {

@@ -57,6 +57,8 @@ class HostFile final : public File {
   };
 
   Status readAt(std::uint8_t* into, std::uint32_t length, std::uint64_t at, std::uint32_t& count);
+  // Whether the host file has no name left (removed from outside).
+  bool removedMeanwhile() const;
   Status readThroughBlock(std::span<std::uint8_t> buffer, std::uint32_t& count);
   bool gather(std::span<const std::uint8_t> data, Status& status);
   bool reserve(std::uint64_t at);

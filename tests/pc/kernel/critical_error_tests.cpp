@@ -73,6 +73,23 @@ TEST_F(LateRefusalTest, AFileSizeLimitLoweredMeanwhile) {
   expectWriteFaultAtTheClose([&](const fs::path&) { limit.emplace(1024); });
 }
 
+// Another process removes the file while it is written: every write lands,
+// in a file that is gone once it is closed.
+TEST_F(LateRefusalTest, AFileRemovedMeanwhile) {
+  expectWriteFaultAtTheClose([](const fs::path& host) { fs::remove(host); });
+}
+
+TEST_F(LateRefusalTest, ADirectoryRemovedMeanwhile) {
+  fs::create_directory(c() / "DIR");
+  const std::uint16_t out = create("C:\\DIR\\LAST.BIN");
+  ASSERT_FALSE(write(out, std::string(100, 'x')).carry);
+  answer(3);
+  fs::remove_all(c() / "DIR");
+  EXPECT_NE(failure(close(out)), 0);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+}
+
 // The host answers EPERM, which on its own would be a plain refusal.
 TEST_F(LateRefusalTest, AFileMadeImmutableMeanwhile) {
   int flags = 0;
