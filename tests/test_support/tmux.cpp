@@ -76,10 +76,15 @@ Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem
               shell + " " + script.string()},
              &status, Output::Discarded);
   if (status != 0) throw std::runtime_error("tmux did not start");
+  socketPath_ = runCommand({"tmux", "-L", socket_, "display-message", "-p", "#{socket_path}"});
+  while (!socketPath_.empty() && socketPath_.back() == '\n') socketPath_.pop_back();
 }
 
 Tmux::~Tmux() {
   runCommand({"tmux", "-L", socket_, "kill-server"});
+  // The server leaves its socket behind when it is killed; one a test run
+  // would add a file to the tmux directory for good.
+  if (!socketPath_.empty()) ::unlink(socketPath_.c_str());
 }
 
 std::string Tmux::command(std::vector<std::string> arguments) {

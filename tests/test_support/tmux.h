@@ -39,6 +39,7 @@ class Tmux {
 
  private:
   std::string socket_;
+  std::string socketPath_;  // the server's socket file, removed with it
 };
 
 enum class Output { Captured, Discarded };
