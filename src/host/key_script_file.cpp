@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "host/key_script.h"
 #include "host/usage_error.h"
@@ -40,6 +41,10 @@ std::string readKeyScriptFile(const std::string& path) {
   }
   if (!standardInput) ::close(fd);
   if (error != 0) refuse(path, error);
+  // Some editors begin a UTF-8 file with a byte-order mark; it says how the
+  // file is written, it is not a key.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   return text;
 }
 

@@ -4,7 +4,8 @@
 
 namespace host {
 
-// The text of --keys-file: the file's bytes, or standard input's for "-".
+// The text of --keys-file: the file's bytes, or standard input's for "-",
+// without the byte-order mark that some editors put first.
 // Reads at most one byte more than a key script may hold, so an endless
 // source (/dev/zero, a pipe that never ends) costs no more memory than that;
 // parseKeyScript refuses the excess. Throws UsageError with the system's

@@ -186,10 +186,12 @@ TEST(CommandLine, ScriptRunningOutWritesTheScreenAndSaysSo) {
   EXPECT_EQ(o.screen.row(1), "                    FolioKeeperSuite 3 Installation Program");
 }
 
-TEST(CommandLine, KeysFromAFileIgnoreLineBreaks) {
+// As an editor on another system may save it: a byte-order mark first,
+// CR LF line ends.
+TEST(CommandLine, KeysFromAFileIgnoreLineBreaksAndAByteOrderMark) {
   TempDir temp;
   const fs::path keys = temp.path() / "keys.txt";
-  std::ofstream(keys) << "{Alt+C}\nC:\\FK3\r\n{Esc}\n";
+  std::ofstream(keys) << "\xEF\xBB\xBF{Alt+C}\nC:\\FK3\r\n{Esc}\n";
   const Outcome o = runProgram(
       {"--drive", "C=" + temp.path().string(), "--keys-file", keys.string()}, temp.path());
   EXPECT_EQ(o.status, 3) << o.err;
