@@ -562,6 +562,23 @@ TEST_P(SuspendInTerminal, GivesTheTerminalBackAndFgRedraws) {
 INSTANTIATE_TEST_SUITE_P(CtrlZOrSignal, SuspendInTerminal, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Sigtstp" : "CtrlZ"; });
 
+// Over a slow link the bytes of one key may arrive apart. With ESCDELAY set,
+// as for curses programs, an arrow key whose bytes come 150 ms apart moves
+// the cursor instead of being an Esc, which would cancel the installation.
+TEST_F(InTerminal, EscdelayKeepsAKeyWhoseBytesArriveApartOneKey) {
+  start({.environment = "export ESCDELAY=1000"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"End"});
+  tmux().sendKeys({"Escape"});
+  std::this_thread::sleep_for(std::chrono::milliseconds{150});
+  tmux().command({"send-keys", "-l", "[D"});  // the rest of the Left arrow
+  tmux().sendKeys({"Y"});                     // typed over the 3
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FKY"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
 // Stopped from outside where no shell takes the terminal (no job control),
 // the program is still the terminal's reader: what is typed meanwhile was
 // typed for it and comes through once it goes on.

@@ -6,6 +6,7 @@
 #include <term.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,6 +104,17 @@ std::string withoutPadding(std::string_view capability) {
   return out;
 }
 
+std::chrono::milliseconds escapeDelayOf(const char* value) {
+  if (value == nullptr || *value == '\0') return KeyDecoder::kEscapeDelay;
+  char* end = nullptr;
+  errno = 0;
+  const long milliseconds = std::strtol(value, &end, 10);
+  if (errno != 0 || *end != '\0' || milliseconds < 1 || milliseconds > 10000) {
+    return KeyDecoder::kEscapeDelay;
+  }
+  return std::chrono::milliseconds{milliseconds};
+}
+
 bool localeIsUtf8() {
   const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   if (user == static_cast<locale_t>(0)) return false;
@@ -169,6 +181,7 @@ Capabilities loadCapabilities(int fd) {
     const std::string sequence = stringCapability(entry.name);
     if (!sequence.empty()) caps.keys.emplace_back(sequence, entry.key);
   }
+  caps.escapeDelay = escapeDelayOf(std::getenv("ESCDELAY"));
   return caps;
 }
 

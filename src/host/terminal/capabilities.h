@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ struct Capabilities {
   std::string resetCursorShape;  // the user's own cursor shape
   std::string bellSequence;
   KeyDecoder::Sequences keys;  // the terminal's key sequences
+  // How long a lone Esc waits for the rest of a sequence (ESCDELAY).
+  std::chrono::milliseconds escapeDelay = KeyDecoder::kEscapeDelay;
 };
 
 // Reads the terminfo entry of $TERM (ncurses). Throws TerminalUnavailable
@@ -28,6 +31,12 @@ Capabilities loadCapabilities(int fd);
 // A capability without its padding ($<5>, $<50/>, $<2*>): delays that only
 // real serial terminals needed, which an emulator would print as text.
 std::string withoutPadding(std::string_view capability);
+
+// The escape delay that ESCDELAY asks for, in milliseconds as curses
+// programs read it: over a slow link the bytes of one key may arrive apart,
+// and a longer delay keeps them one key. From 1 to 10,000; anything else,
+// or nothing, is the decoder's own delay.
+std::chrono::milliseconds escapeDelayOf(const char* value);
 
 // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
 bool localeIsUtf8();

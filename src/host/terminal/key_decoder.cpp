@@ -122,7 +122,8 @@ std::optional<pc::KeyStroke> csiKey(std::string_view parameterText, char final) 
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const Sequences& extra) {
+KeyDecoder::KeyDecoder(const Sequences& extra, std::chrono::milliseconds escapeDelay)
+    : escapeDelay_(escapeDelay) {
   for (const auto& entry : extra) {
     if (entry.first.size() > 1 && entry.first[0] == kEsc) sequences_.push_back(entry);
   }
@@ -144,7 +145,7 @@ void KeyDecoder::wait(std::chrono::milliseconds quiet) {
 
 std::chrono::milliseconds KeyDecoder::timeLeft() const {
   if (pending_.empty() || timedOut()) return std::chrono::milliseconds{0};
-  return kEscapeDelay - quiet_;
+  return escapeDelay_ - quiet_;
 }
 
 std::optional<pc::KeyStroke> KeyDecoder::next() {

@@ -15,7 +15,8 @@ namespace host::terminal {
 // told how much time has passed, so it can be tested without a terminal.
 //
 // Esc is held only while the bytes so far may still begin a sequence the
-// decoder knows; after kEscapeDelay without more bytes it is Esc alone, or
+// decoder knows; after the escape delay (kEscapeDelay unless the decoder is
+// given another) without more bytes it is Esc alone, or
 // Alt with the one character that followed. A sequence it does not know is
 // dropped whole and never typed as stray characters. UTF-8 characters become
 // their code page 437 byte with scan code 0, as typed with Alt and the keypad.
@@ -26,7 +27,8 @@ class KeyDecoder {
 
   // The sequences of xterm, tmux and the Linux console are always known;
   // `extra` adds the terminal's own (from terminfo), which win on conflict.
-  explicit KeyDecoder(const Sequences& extra = {});
+  explicit KeyDecoder(const Sequences& extra = {},
+                      std::chrono::milliseconds escapeDelay = kEscapeDelay);
 
   // Bytes that have just arrived.
   void feed(std::string_view bytes);
@@ -52,11 +54,12 @@ class KeyDecoder {
   Result decodeEscape() const;
   Result decodeCsi() const;
   Result decodeUtf8() const;
-  bool timedOut() const { return quiet_ >= kEscapeDelay; }
+  bool timedOut() const { return quiet_ >= escapeDelay_; }
 
   Sequences sequences_;  // longest first
   std::string pending_;
   std::chrono::milliseconds quiet_{0};
+  std::chrono::milliseconds escapeDelay_;
 };
 
 }  // namespace host::terminal

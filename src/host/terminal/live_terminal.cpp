@@ -28,7 +28,8 @@ LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
       caps(loadCapabilities(tty.fd())),
       view(caps.output),
       keys(
-          tty, caps.keys, [this] { refresh(); }, [this] { return screenShown(); }),
+          tty, KeyDecoder(caps.keys, caps.escapeDelay), [this] { refresh(); },
+          [this] { return screenShown(); }),
       sound([this] { refresh(); },
             options.sound.mode == SoundMode::Bell
                 ? std::function<void()>([this] { tty.send(caps.bellSequence); })

@@ -22,10 +22,10 @@ bool hungUp(int fd) {
 
 }  // namespace
 
-TerminalKeys::TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences,
-                           std::function<void()> refresh, std::function<bool()> screenShown)
+TerminalKeys::TerminalKeys(Tty& tty, KeyDecoder decoder, std::function<void()> refresh,
+                           std::function<bool()> screenShown)
     : tty_(tty),
-      decoder_(sequences),
+      decoder_(std::move(decoder)),
       refresh_(std::move(refresh)),
       screenShown_(std::move(screenShown)) {}
 

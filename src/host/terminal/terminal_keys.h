@@ -39,7 +39,7 @@ class TerminalKeys final : public pc::KeySource {
 
   // `screenShown` says whether the person can see the screen now; while
   // not, keys are still read and decoded but kept back, in order.
-  TerminalKeys(Tty& tty, const KeyDecoder::Sequences& sequences, std::function<void()> refresh,
+  TerminalKeys(Tty& tty, KeyDecoder decoder, std::function<void()> refresh,
                std::function<bool()> screenShown);
 
   std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment moment) override;

@@ -67,6 +67,24 @@ Capabilities capabilitiesOf(const char* term, const char* noColor = nullptr,
   return caps;
 }
 
+TEST(EscapeDelay, IsWhatEscdelayAsksForWithinReason) {
+  struct Case {
+    const char* value;
+    int milliseconds;
+  };
+  constexpr int kDefault = static_cast<int>(KeyDecoder::kEscapeDelay.count());
+  const Case cases[] = {
+      {.value = nullptr, .milliseconds = kDefault}, {.value = "", .milliseconds = kDefault},
+      {.value = "200", .milliseconds = 200},        {.value = "1", .milliseconds = 1},
+      {.value = "10000", .milliseconds = 10000},    {.value = "10001", .milliseconds = kDefault},
+      {.value = "0", .milliseconds = kDefault},     {.value = "-5", .milliseconds = kDefault},
+      {.value = "100ms", .milliseconds = kDefault}, {.value = "fast", .milliseconds = kDefault},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escapeDelayOf(c.value).count(), c.milliseconds) << (c.value ? c.value : "unset");
+  }
+}
+
 TEST(TerminfoEntry, Vt100SendsNoPaddingNoColoursAndDrawsLines) {
   const Capabilities caps = capabilitiesOf("vt100");
   for (const std::string& sent : {caps.output.clear, caps.enterScreen, caps.keypadOn,

@@ -211,5 +211,22 @@ TEST(KeyDecoder, TimeLeftCountsDownWhileHolding) {
   EXPECT_FALSE(decoder.holding());
 }
 
+// Over a slow link the bytes of one key can arrive far apart; a decoder
+// given a longer delay (ESCDELAY) still makes them one key, and decides a
+// lone Esc only after that delay.
+TEST(KeyDecoder, ALongerEscapeDelayKeepsASlowSequenceOneKey) {
+  KeyDecoder decoder({}, milliseconds{300});
+  decoder.feed("\x1b");
+  decoder.wait(milliseconds{200});
+  EXPECT_FALSE(decoder.next());
+  decoder.feed("[A");
+  EXPECT_EQ(decoder.next(), (pc::KeyStroke{0x00, 0x48}));
+  decoder.feed("\x1b");
+  decoder.wait(milliseconds{299});
+  EXPECT_FALSE(decoder.next());
+  decoder.wait(milliseconds{1});
+  EXPECT_EQ(decoder.next(), (pc::KeyStroke{0x1B, 0x01}));
+}
+
 }  // namespace
 }  // namespace host::terminal
