@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "host/terminal/bios_keys.h"
 #include "host/terminal/terminal_unavailable.h"
@@ -78,6 +80,22 @@ const KeyCapability kKeyCapabilities[] = {
     {"kent", bios_keys::fromAscii('\r')},
 };
 
+// The locale the environment names for characters, as setlocale reads it:
+// the first of LC_ALL, LC_CTYPE and LANG that is set and not empty.
+std::string_view namedLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+bool namesUtf8(std::string_view locale) {
+  std::string lower(locale);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
 }  // namespace
 
 std::string withoutPadding(std::string_view capability) {
@@ -117,7 +135,10 @@ std::chrono::milliseconds escapeDelayOf(const char* value) {
 
 bool localeIsUtf8() {
   const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (user == static_cast<locale_t>(0)) return false;
+  // A locale that is named but not installed here, as when a login over SSH
+  // brings the client's LANG along: its name still says what the terminal
+  // sends and shows.
+  if (user == static_cast<locale_t>(0)) return namesUtf8(namedLocale());
   const char* codeset = ::nl_langinfo_l(CODESET, user);
   const bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   ::freelocale(user);

@@ -38,7 +38,8 @@ std::string withoutPadding(std::string_view capability);
 // or nothing, is the decoder's own delay.
 std::chrono::milliseconds escapeDelayOf(const char* value);
 
-// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8.
+// Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8; for a
+// locale this machine does not have, whether its name says UTF-8.
 bool localeIsUtf8();
 
 }  // namespace host::terminal

@@ -67,6 +67,35 @@ Capabilities capabilitiesOf(const char* term, const char* noColor = nullptr,
   return caps;
 }
 
+// The locale decides between UTF-8 and the terminal's line-drawing set; one
+// this machine does not have (a client's LANG brought along over SSH) is
+// judged by its name.
+TEST(Locale, IsUtf8WhenItIsOrWhenAMissingOneSaysSo) {
+  struct Case {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {.all = "C.UTF-8", .ctype = nullptr, .lang = nullptr, .utf8 = true},
+      {.all = "C", .ctype = nullptr, .lang = "C.UTF-8", .utf8 = false},
+      {.all = nullptr, .ctype = nullptr, .lang = "C.UTF-8", .utf8 = true},
+      {.all = "xx_YY.UTF-8", .ctype = nullptr, .lang = nullptr, .utf8 = true},
+      {.all = nullptr, .ctype = "xx_YY.utf8", .lang = "C", .utf8 = true},
+      {.all = "", .ctype = nullptr, .lang = "xx_YY.UTF-8", .utf8 = true},
+      {.all = "xx_YY.ISO-8859-1", .ctype = nullptr, .lang = nullptr, .utf8 = false},
+      {.all = nullptr, .ctype = nullptr, .lang = nullptr, .utf8 = false},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnv all("LC_ALL", c.all);
+    const ScopedEnv ctype("LC_CTYPE", c.ctype);
+    const ScopedEnv lang("LANG", c.lang);
+    EXPECT_EQ(localeIsUtf8(), c.utf8) << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-")
+                                      << " " << (c.lang ? c.lang : "-");
+  }
+}
+
 TEST(EscapeDelay, IsWhatEscdelayAsksForWithinReason) {
   struct Case {
     const char* value;
