@@ -1,6 +1,7 @@
 #include "pc/kernel/medium_check.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pc::kernel {
 
