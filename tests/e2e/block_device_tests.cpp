@@ -193,11 +193,12 @@ TEST_F(BlockDeviceInstall, ADeviceWithNoMediumIsADriveWithoutADisk) {
 // run's write of the tone waits until release() reads the pipe to its end.
 class ToneHold {
  public:
-  explicit ToneHold(const fs::path& fifo) : path_(fifo) {
+  explicit ToneHold(const fs::path& fifo) {
     if (::mkfifo(fifo.c_str(), 0600) != 0) return;
     reader_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader_ < 0) return;
     const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (reader_ < 0 || writer < 0) return;
+    if (writer < 0) return;
     capacity_ = ::fcntl(writer, F_SETPIPE_SZ, 4096);
     const std::string filler(static_cast<std::size_t>(capacity_ > 64 ? capacity_ - 64 : 0), '\0');
     const bool filled =
@@ -243,7 +244,6 @@ class ToneHold {
   }
 
  private:
-  fs::path path_;
   int reader_ = -1;
   int capacity_ = -1;
 };

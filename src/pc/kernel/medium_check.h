@@ -24,9 +24,10 @@ class MediumCheck {
   // read failed.
   using Reader = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> bytes)>;
 
-  // Reads the sectors of `bytes` each at `offsets` through `read`, as the
-  // disk's mark: false, and no mark, when one of them cannot be read. `now`
-  // tells the time of transfers (steady_clock when empty).
+  // The disk's mark is the `bytes` at each of `offsets`; take() reads it
+  // through `read` when the disk is mounted: false, and no mark, when one of
+  // them cannot be read. `now` tells the time of transfers (steady_clock
+  // when empty).
   MediumCheck(MonotonicNow now, std::vector<std::uint64_t> offsets, std::uint32_t bytes);
   bool take(const Reader& read);
 
