@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "harness.h"
 
@@ -182,6 +186,111 @@ TEST_F(BlockDeviceInstall, ADeviceWithNoMediumIsADriveWithoutADisk) {
   EXPECT_EQ(o.screen.row(6),
             "     Insert the FolioKeeperSuite 3 disk in Drive A: and Press a key...");
   EXPECT_FALSE(fs::exists(directory / "FK3" / "FK.COM"));
+}
+
+// A sound FIFO that holds a run at its first tone: the pipe is made as
+// small as it can be and filled but for room for the WAV header, so the
+// run's write of the tone waits until release() reads the pipe to its end.
+class ToneHold {
+ public:
+  explicit ToneHold(const fs::path& fifo) {
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return;
+    reader_ = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader_ < 0) return;
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer < 0) return;
+    capacity_ = ::fcntl(writer, F_SETPIPE_SZ, 4096);
+    const std::string filler(static_cast<std::size_t>(capacity_ > 64 ? capacity_ - 64 : 0), '\0');
+    const bool filled =
+        ::write(writer, filler.data(), filler.size()) == static_cast<ssize_t>(filler.size());
+    ::close(writer);
+    if (!filled) capacity_ = -1;
+  }
+  ~ToneHold() {
+    if (reader_ >= 0) ::close(reader_);
+  }
+  ToneHold(const ToneHold&) = delete;
+  ToneHold& operator=(const ToneHold&) = delete;
+
+  bool ready() const { return reader_ >= 0 && capacity_ > 64; }
+  // Whether a run (a child of this process) waits within `limit` to write
+  // into a full pipe: it is in its tone.
+  static bool held(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& process : fs::directory_iterator("/proc")) {
+        // The parent's id is the second field after the name in brackets.
+        const std::string stat = readFile(process.path() / "stat");
+        const auto name = stat.rfind(')');
+        int parent = 0;
+        if (name == std::string::npos ||
+            std::sscanf(stat.c_str() + name + 1, " %*c %d", &parent) != 1 || parent != ::getpid()) {
+          continue;
+        }
+        if (readFile(process.path() / "wchan").find("pipe_write") != std::string::npos) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  // Reads until the run closes the FIFO at its end.
+  void release() {
+    ::fcntl(reader_, F_SETFL, 0);
+    std::array<char, 65536> buffer{};
+    while (::read(reader_, buffer.data(), buffer.size()) > 0) {
+    }
+  }
+
+ private:
+  int reader_ = -1;
+  int capacity_ = -1;
+};
+
+// A floppy drive tells nothing when its disk is swapped. With a wrong disk
+// in the drive the installer finds no file, sounds its alert and asks for
+// the disk again; the right disk put in while it asks must be read as a new
+// disk, not through the FAT and geometry of the wrong one.
+TEST_F(BlockDeviceInstall, ADiskSwappedAtThePromptIsReadAsANewDisk) {
+  const fs::path wrong = temp.path() / "WRONG.IMG";
+  ASSERT_EQ(shell("mkfs.fat -C " + quoted(wrong) + " 720 && printf 'not the product' >" +
+                  quoted(temp.path() / "OTHER.TXT") + " && mcopy -i " + quoted(wrong) + " " +
+                  quoted(temp.path() / "OTHER.TXT") + " ::/"),
+            0);
+  const fs::path inDrive = temp.path() / "DRIVE.IMG";
+  fs::copy_file(wrong, inDrive);
+  const auto a = attach(inDrive, "");
+  if (!a->attached()) return;
+  ToneHold hold(temp.path() / "sound.fifo");
+  ASSERT_TRUE(hold.ready()) << "the sound FIFO could not be set up";
+  const fs::path directory = temp.path() / "hd";
+  fs::create_directory(directory);
+
+  // Enter, Enter, a key at the prompt: the wrong disk, the alert (held), the
+  // prompt again, a key with the right disk in, and a key at the end.
+  Outcome o;
+  std::thread run([&] {
+    o = runProgram({"--drive", "A=" + a->path().string() + ",floppy,readonly", "--drive",
+                    "C=" + directory.string(), "--sound",
+                    "wav:" + (temp.path() / "sound.fifo").string(), "--keys", "{Enter}{Enter}xxx"},
+                   temp.path());
+  });
+  const bool held = ToneHold::held(std::chrono::seconds(20));
+  if (held) {
+    // The disk is swapped in place, as in a drive: the device stays the same.
+    std::ofstream(inDrive, std::ios::binary | std::ios::in | std::ios::out) << readFile(floppy);
+    // A person takes longer than the two seconds in which the drive takes
+    // its disk to be the same.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  }
+  hold.release();
+  run.join();
+  ASSERT_TRUE(held) << "the run did not sound its alert: " << o.err;
+  ASSERT_EQ(o.status, 0) << o.err << o.screen.row(6);
+  for (const std::string& name : expectedManifest()) {
+    EXPECT_TRUE(readFile(directory / "FK3" / name) == readFile(sampleDiskPath() / name)) << name;
+  }
 }
 
 }  // namespace

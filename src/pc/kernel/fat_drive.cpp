@@ -35,8 +35,8 @@ std::uint64_t volumeIdOf(const struct stat& info) {
 
 }  // namespace
 
-FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now)
-    : options_(std::move(options)), now_(std::move(now)) {
+FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now, MonotonicNow monotonicNow)
+    : options_(std::move(options)), now_(std::move(now)), monotonicNow_(std::move(monotonicNow)) {
   for (BadFile& bad : options_.badFiles) bad.name = upper(bad.name);
   if (!now_) now_ = [] { return stampOf(std::time(nullptr)); };
   mount();
@@ -50,9 +50,9 @@ Status FatDrive::mount() {
     if (options_.floppy) volume_.reset();
     return volume_ ? Status::success() : notReady();
   }
-  // A device that found its medium gone, or a floppy image written from
-  // outside, has lost the disk it was read from; the next request reads
-  // whatever disk is in the drive then.
+  // A device that found its medium gone or another disk in it, or a floppy
+  // image written from outside, has lost the disk it was read from; the
+  // next request reads whatever disk is in the drive then.
   if (volume_ && image_->changedElsewhere()) volume_.reset();
   const std::uint64_t identity = S_ISBLK(info.st_mode) ? info.st_rdev : info.st_ino;
   if (volume_ && (!options_.floppy || (info.st_dev == device_ && identity == inode_))) {
@@ -61,10 +61,11 @@ Status FatDrive::mount() {
   volume_.reset();
   image_.reset();
 
-  std::shared_ptr<FatImage> image = S_ISBLK(info.st_mode) ? openDevice() : openImageFile(info);
+  const bool device = S_ISBLK(info.st_mode);
+  std::shared_ptr<FatImage> image = device ? openDevice() : openImageFile(info);
   if (!image) return notReady();
   std::uint64_t bytes = 0;
-  if (S_ISBLK(info.st_mode)) {
+  if (device) {
     const std::optional<std::uint64_t> size = blockDeviceBytes(image->fd());
     if (!size) return notReady();
     bytes = *size;
@@ -84,6 +85,9 @@ Status FatDrive::mount() {
     return Status::deviceError(device::unknownMedia, Area::system, Transfer::read);
   }
   auto volume = std::make_shared<FatVolume>(image, *location, volumeIdOf(info));
+  // A floppy drive's device does not say when its disk is swapped, so the
+  // disk is looked at again after a pause. A fixed disk is locked for the run.
+  if (device && options_.floppy) image->checkMedium(monotonicNow_);
   if (Status s = volume->load(); !s.ok()) return s;
   volume_ = std::move(volume);
   image_ = std::move(image);

@@ -26,8 +26,11 @@ class FatDrive final : public Drive {
   // may not write it, is a write-protected disk. `badFiles` fail to read as
   // on a directory drive. `size` and `free` do not apply: the volume has
   // its own. `now` stamps new and written entries (by default the host's
-  // local time, as the kernel stamps at close).
-  explicit FatDrive(HostDriveOptions options, std::function<Stamp()> now = {});
+  // local time, as the kernel stamps at close). `monotonicNow` times the
+  // transfers of a floppy drive that is a block device, which is checked
+  // for a swapped disk after two quiet seconds (steady_clock by default).
+  explicit FatDrive(HostDriveOptions options, std::function<Stamp()> now = {},
+                    MonotonicNow monotonicNow = {});
 
   bool removable() const override { return options_.floppy; }
   Status ready() override;
@@ -50,6 +53,7 @@ class FatDrive final : public Drive {
 
   HostDriveOptions options_;
   std::function<Stamp()> now_;
+  MonotonicNow monotonicNow_;
   std::shared_ptr<FatImage> image_;
   std::shared_ptr<FatVolume> volume_;
   dev_t device_ = 0;

@@ -128,16 +128,30 @@ FatImage::FileState FatImage::currentState() const {
           S_ISREG(info.st_mode)};
 }
 
+void FatImage::checkMedium(MonotonicNow now) {
+  // A floppy's sector; a device of larger blocks reads the block around it,
+  // one transfer all the same.
+  constexpr std::uint32_t kSectorBytes = 512;
+  mediumCheck_ = std::make_unique<MediumCheck>(std::move(now), std::vector<std::uint64_t>{0, base_},
+                                               kSectorBytes);
+  if (!mediumLost_ && !mediumCheck_->take(markReader())) mediumLost_ = true;
+}
+
+MediumCheck::Reader FatImage::markReader() const {
+  return [this](std::uint64_t at, std::span<std::uint8_t> bytes) { return readAt(at, bytes) == 0; };
+}
+
 bool FatImage::changedElsewhere() const {
-  if (!watching_ || !state_.regular || mediumLost_) return mediumLost_;
-  if (currentState() == state_) return false;
-  mediumLost_ = true;
-  return true;
+  if (mediumLost_) return true;
+  if (watching_ && state_.regular && currentState() != state_) mediumLost_ = true;
+  if (!mediumLost_ && mediumCheck_ && mediumCheck_->changed(markReader())) mediumLost_ = true;
+  return mediumLost_;
 }
 
 bool FatImage::readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
   if (mediumLost_) return false;
   const int err = readAt(offset, buffer);
+  if (mediumCheck_) mediumCheck_->transferred();
   if (err != 0 && err != -1) failure(err, Area::system, Transfer::read);
   return err == 0;
 }
@@ -149,7 +163,9 @@ Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Are
   if (mediumLost_ || changedElsewhere()) {
     return Status::deviceError(device::notReady, area, transfer);
   }
-  if (const int err = operation(base_ + offset); err != 0) return failure(err, area, transfer);
+  const int err = operation(base_ + offset);
+  if (mediumCheck_) mediumCheck_->transferred();
+  if (err != 0) return failure(err, area, transfer);
   return Status::success();
 }
 
@@ -165,6 +181,7 @@ Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data,
                                         [&](std::uint64_t at) { return writeAt(at, data); });
   // What this image writes itself is no sign of another disk.
   if (watching_ && state_.regular && !mediumLost_) noteState();
+  if (mediumCheck_ && status.ok()) mediumCheck_->wrote(base_ + offset, data);
   return status;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "pc/kernel/drive.h"
+#include "pc/kernel/medium_check.h"
 
 // The image file or block device behind a FAT drive, seen as the byte range
 // of its volume. Every transfer is checked against that range before it
@@ -44,6 +46,15 @@ class FatImage {
   // block device, whose times say nothing about its disk, nor for an image
   // that is not watched.
   void watchForChanges() { watching_ = true; }
+  // For the disk of a floppy drive that is a block device, which tells
+  // nothing when its disk is swapped: from the call on (made once the volume
+  // is set), a transfer or a question after two seconds without one first
+  // reads the device's first sector and the volume's boot sector again, and
+  // a disk whose sectors differ from those read here is a disk changed.
+  // `now` is the time of transfers, steady_clock when empty.
+  void checkMedium(MonotonicNow now);
+  // Whether the disk was found changed, by either means; once it was, the
+  // medium counts as lost.
   bool changedElsewhere() const;
 
   // Restricts every later transfer to `length` bytes from `offset`.
@@ -71,6 +82,8 @@ class FatImage {
   // nothing).
   int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
   int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // The medium check's reads, at offsets of the file.
+  MediumCheck::Reader markReader() const;
   Status failure(int err, Area area, Transfer transfer) const;
   // What the host last said of the image file: its size, and the times that
   // every write and change of mode moves.
@@ -98,6 +111,9 @@ class FatImage {
   std::uint64_t length_ = 0;
   bool watching_ = false;
   FileState state_;
+  // Each check reads and notes the time of transfers, also in a const
+  // request.
+  mutable std::unique_ptr<MediumCheck> mediumCheck_;
 };
 
 // What a failed transfer of an image file or a disk device is to DOS (`err`
