@@ -29,14 +29,28 @@ std::string readFile(const fs::path& path) {
 }
 
 // Waits until the process is in the given state of /proc/PID/stat ('T'
-// stopped, 'S' sleeping, ...); false after 10 s.
-bool waitForProcessState(pid_t pid, char state) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
-  while (std::chrono::steady_clock::now() < deadline) {
+// stopped, 'S' sleeping, ...); false after the limit. With no limit it looks
+// once.
+bool waitForProcessState(pid_t pid, char state,
+                         std::chrono::milliseconds limit = std::chrono::seconds{10}) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     // The state follows the command name, which is in parentheses.
     const auto close = stat.rfind(')');
     if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == state) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+}
+
+// Waits until the process has ended (a zombie or reaped); false after 10 s.
+bool waitUntilGone(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!fs::exists("/proc/" + std::to_string(pid)) || waitForProcessState(pid, 'Z', {})) {
       return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds{5});
@@ -630,6 +644,8 @@ TEST_F(InTerminal, KeysThatAnotherReaderTakesDoNotEndTheRun) {
     std::this_thread::sleep_for(std::chrono::milliseconds{20});
   }
   ASSERT_EQ(::kill(std::stoi(thief), SIGTERM), 0);
+  // Gone before the next key, which it would otherwise take.
+  ASSERT_TRUE(waitUntilGone(std::stoi(thief)));
   EXPECT_FALSE(fs::exists(dir_ / "exit.txt")) << readFile(dir_ / "exit.txt");
   tmux().sendKeys({"Escape"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
