@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -133,6 +134,31 @@ std::chrono::milliseconds escapeDelayOf(const char* value) {
   return std::chrono::milliseconds{milliseconds};
 }
 
+std::optional<KeyDecoder::HighBytes> localeHighBytes() {
+  const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return std::nullopt;
+  const locale_t before = ::uselocale(user);
+  std::optional<KeyDecoder::HighBytes> table;
+  if (MB_CUR_MAX == 1) {
+    KeyDecoder::HighBytes bytes{};
+    bool any = false;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+      const char c = static_cast<char>(byte);
+      wchar_t wide = 0;
+      std::mbstate_t state{};
+      if (std::mbrtowc(&wide, &c, 1, &state) == 1) {
+        bytes[byte - 0x80] = static_cast<char32_t>(wide);
+        any = true;
+      }
+    }
+    // ASCII (the C locale) has no upper half: its terminal sends UTF-8.
+    if (any) table = bytes;
+  }
+  ::uselocale(before);
+  ::freelocale(user);
+  return table;
+}
+
 bool localeIsUtf8() {
   const locale_t user = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
   // A locale that is named but not installed here, as when a login over SSH
@@ -172,6 +198,7 @@ Capabilities loadCapabilities(int fd) {
   const int colors = tigetnum("colors");
   out.colors = noColorRequested() || colors < 8 ? 0 : colors >= 16 ? 16 : 8;
   out.utf8 = localeIsUtf8();
+  if (!out.utf8) caps.highBytes = localeHighBytes();
   out.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   // UTF-8 has every glyph; the alternate set is for a locale without it.
   const std::string smacs = stringCapability("smacs");

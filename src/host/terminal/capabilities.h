@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ struct Capabilities {
   KeyDecoder::Sequences keys;  // the terminal's key sequences
   // How long a lone Esc waits for the rest of a sequence (ESCDELAY).
   std::chrono::milliseconds escapeDelay = KeyDecoder::kEscapeDelay;
+  // In a locale of a single-byte character set, what the terminal's upper
+  // bytes stand for; nothing in UTF-8 and in ASCII, whose terminals send
+  // UTF-8 if anything.
+  std::optional<KeyDecoder::HighBytes> highBytes;
 };
 
 // Reads the terminfo entry of $TERM (ncurses). Throws TerminalUnavailable
@@ -37,6 +42,10 @@ std::string withoutPadding(std::string_view capability);
 // and a longer delay keeps them one key. From 1 to 10,000; anything else,
 // or nothing, is the decoder's own delay.
 std::chrono::milliseconds escapeDelayOf(const char* value);
+
+// The characters of bytes 80h to FFh in the user's locale, when its
+// character set is a single-byte one beyond ASCII (ISO 8859-1, KOI8-R...).
+std::optional<KeyDecoder::HighBytes> localeHighBytes();
 
 // Whether the user's locale (LC_ALL, LC_CTYPE, LANG) uses UTF-8; for a
 // locale this machine does not have, whether its name says UTF-8.

@@ -122,8 +122,9 @@ std::optional<pc::KeyStroke> csiKey(std::string_view parameterText, char final) 
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const Sequences& extra, std::chrono::milliseconds escapeDelay)
-    : escapeDelay_(escapeDelay) {
+KeyDecoder::KeyDecoder(const Sequences& extra, std::chrono::milliseconds escapeDelay,
+                       std::optional<HighBytes> highBytes)
+    : escapeDelay_(escapeDelay), highBytes_(highBytes) {
   for (const auto& entry : extra) {
     if (entry.first.size() > 1 && entry.first[0] == kEsc) sequences_.push_back(entry);
   }
@@ -156,6 +157,8 @@ std::optional<pc::KeyStroke> KeyDecoder::next() {
       result = decodeEscape();
     } else if (first < 0x80) {
       result = Result{Step::Key, 1, bios_keys::fromAscii(first)};
+    } else if (highBytes_) {
+      result = decodeHighByte();
     } else {
       result = decodeUtf8();
     }
@@ -230,6 +233,14 @@ KeyDecoder::Result KeyDecoder::decodeCsi() const {
   const auto key = csiKey(body, pending_[at]);
   if (!key) return Result{Step::Dropped, at + 1};
   return Result{Step::Key, at + 1, *key};
+}
+
+KeyDecoder::Result KeyDecoder::decodeHighByte() const {
+  const auto byte = static_cast<unsigned char>(pending_[0]);
+  const char32_t code = (*highBytes_)[byte - 0x80];
+  const auto character = code == 0 ? std::nullopt : pc::cp437::fromUnicode(code);
+  if (!character) return Result{Step::Dropped, 1};
+  return Result{Step::Key, 1, pc::KeyStroke{*character, 0x00}};
 }
 
 KeyDecoder::Result KeyDecoder::decodeUtf8() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -19,16 +20,24 @@ namespace host::terminal {
 // given another) without more bytes it is Esc alone, or
 // Alt with the one character that followed. A sequence it does not know is
 // dropped whole and never typed as stray characters. UTF-8 characters become
-// their code page 437 byte with scan code 0, as typed with Alt and the keypad.
+// their code page 437 byte with scan code 0, as typed with Alt and the keypad;
+// so do the upper-half bytes of a terminal in a single-byte character set
+// (ISO 8859-1 and the like), when the decoder is given what they stand for.
 class KeyDecoder {
  public:
   using Sequences = std::vector<std::pair<std::string, pc::KeyStroke>>;
+  // The characters that bytes 80h to FFh stand for in a single-byte
+  // character set; 0 for a byte that stands for none.
+  using HighBytes = std::array<char32_t, 128>;
   static constexpr std::chrono::milliseconds kEscapeDelay{25};
 
   // The sequences of xterm, tmux and the Linux console are always known;
   // `extra` adds the terminal's own (from terminfo), which win on conflict.
+  // With `highBytes`, bytes from 80h on are characters of that set, not
+  // parts of UTF-8.
   explicit KeyDecoder(const Sequences& extra = {},
-                      std::chrono::milliseconds escapeDelay = kEscapeDelay);
+                      std::chrono::milliseconds escapeDelay = kEscapeDelay,
+                      std::optional<HighBytes> highBytes = std::nullopt);
 
   // Bytes that have just arrived.
   void feed(std::string_view bytes);
@@ -54,12 +63,14 @@ class KeyDecoder {
   Result decodeEscape() const;
   Result decodeCsi() const;
   Result decodeUtf8() const;
+  Result decodeHighByte() const;
   bool timedOut() const { return quiet_ >= escapeDelay_; }
 
   Sequences sequences_;  // longest first
   std::string pending_;
   std::chrono::milliseconds quiet_{0};
   std::chrono::milliseconds escapeDelay_;
+  std::optional<HighBytes> highBytes_;
 };
 
 }  // namespace host::terminal

@@ -28,7 +28,7 @@ LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
       caps(loadCapabilities(tty.fd())),
       view(caps.output),
       keys(
-          tty, KeyDecoder(caps.keys, caps.escapeDelay), [this] { refresh(); },
+          tty, KeyDecoder(caps.keys, caps.escapeDelay, caps.highBytes), [this] { refresh(); },
           [this] { return screenShown(); }),
       sound([this] { refresh(); },
             options.sound.mode == SoundMode::Bell

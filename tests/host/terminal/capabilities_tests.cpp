@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "test_support/temp_dir.h"
+
 namespace host::terminal {
 namespace {
 
@@ -94,6 +96,30 @@ TEST(Locale, IsUtf8WhenItIsOrWhenAMissingOneSaysSo) {
     EXPECT_EQ(localeIsUtf8(), c.utf8) << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-")
                                       << " " << (c.lang ? c.lang : "-");
   }
+}
+
+// A terminal in a Latin-1 locale sends é as the one byte E9h. The locale is
+// made for the test, where this machine has the means (localedef).
+TEST(Locale, ASingleByteCharacterSetGivesWhatItsUpperBytesStandFor) {
+  {
+    const ScopedEnv all("LC_ALL", "C");
+    EXPECT_FALSE(localeHighBytes()) << "ASCII has no upper half";
+    const ScopedEnv utf8("LC_ALL", "C.UTF-8");
+    EXPECT_FALSE(localeHighBytes()) << "UTF-8 is not a single-byte set";
+  }
+  test_support::TempDir locales("fk3-locales");
+  const std::string made = locales.path().string() + "/de_DE.ISO-8859-1";
+  if (std::system(("localedef -i de_DE -f ISO-8859-1 '" + made + "' >/dev/null 2>&1").c_str()) !=
+      0) {
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  }
+  const ScopedEnv path("LOCPATH", locales.path().c_str());
+  const ScopedEnv all("LC_ALL", "de_DE.ISO-8859-1");
+  const std::optional<KeyDecoder::HighBytes> bytes = localeHighBytes();
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ((*bytes)[0xE9 - 0x80], U'\u00E9');
+  EXPECT_EQ((*bytes)[0xA3 - 0x80], U'\u00A3');
+  EXPECT_FALSE(localeIsUtf8());
 }
 
 TEST(EscapeDelay, IsWhatEscdelayAsksForWithinReason) {

@@ -211,6 +211,20 @@ TEST(KeyDecoder, TimeLeftCountsDownWhileHolding) {
   EXPECT_FALSE(decoder.holding());
 }
 
+// In a single-byte character set, an upper byte is a character of its own,
+// and what UTF-8 would read as the start of a sequence is one too.
+TEST(KeyDecoder, UpperBytesOfASingleByteSetAreItsCharacters) {
+  KeyDecoder::HighBytes latin1{};
+  for (int byte = 0x80; byte <= 0xFF; ++byte) latin1[byte - 0x80] = static_cast<char32_t>(byte);
+  KeyDecoder decoder({}, KeyDecoder::kEscapeDelay, latin1);
+  // é; then Ã and © (UTF-8 for é), which code page 437 lacks; ñ; x.
+  decoder.feed("\xE9\xC3\xA9\xF1x");
+  EXPECT_EQ(decoder.next(), (pc::KeyStroke{0x82, 0x00}));
+  EXPECT_EQ(decoder.next(), (pc::KeyStroke{0xA4, 0x00}));
+  EXPECT_EQ(decoder.next(), (pc::KeyStroke{'x', 0x2D}));
+  EXPECT_FALSE(decoder.next());
+}
+
 // Over a slow link the bytes of one key can arrive far apart; a decoder
 // given a longer delay (ESCDELAY) still makes them one key, and decides a
 // lone Esc only after that delay.
