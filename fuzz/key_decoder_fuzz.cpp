@@ -16,13 +16,10 @@ void drain(host::terminal::KeyDecoder& decoder) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  host::terminal::KeyDecoder decoder;
+// The input is a run of chunks: a length byte, a pause byte (in
+// milliseconds), then that many bytes of terminal output.
+void decodeAll(host::terminal::KeyDecoder& decoder, const std::uint8_t* data, std::size_t size) {
   std::size_t at = 0;
-  // The input is a run of chunks: a length byte, a pause byte (in
-  // milliseconds), then that many bytes of terminal output.
   while (at + 2 <= size) {
     const std::size_t length = data[at];
     const auto pause = std::chrono::milliseconds(data[at + 1] % 64);
@@ -38,5 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   decoder.wait(host::terminal::KeyDecoder::kEscapeDelay);
   drain(decoder);
   if (decoder.holding()) __builtin_trap();
+}
+
+}  // namespace
+
+// Each input goes through a decoder of UTF-8 and one of a single-byte set.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  host::terminal::KeyDecoder utf8;
+  decodeAll(utf8, data, size);
+  host::terminal::KeyDecoder::HighBytes latin1{};
+  for (int byte = 0x80; byte <= 0xFF; ++byte) latin1[byte - 0x80] = static_cast<char32_t>(byte);
+  host::terminal::KeyDecoder singleByte({}, host::terminal::KeyDecoder::kEscapeDelay, latin1);
+  decodeAll(singleByte, data, size);
   return 0;
 }
