@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <optional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "test_support/temp_dir.h"
 
 namespace host::terminal {
@@ -115,11 +119,21 @@ TEST(Locale, ASingleByteCharacterSetGivesWhatItsUpperBytesStandFor) {
   }
   const ScopedEnv path("LOCPATH", locales.path().c_str());
   const ScopedEnv all("LC_ALL", "de_DE.ISO-8859-1");
-  const std::optional<KeyDecoder::HighBytes> bytes = localeHighBytes();
+  std::optional<KeyDecoder::HighBytes> bytes;
+  bool utf8 = true;
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // The C library keeps the search path that LOCPATH gives for good once
+    // it has loaded a locale through it; that is not this program's leak.
+    const __lsan::ScopedDisabler keptByTheCLibrary;
+#endif
+    bytes = localeHighBytes();
+    utf8 = localeIsUtf8();
+  }
   ASSERT_TRUE(bytes);
   EXPECT_EQ((*bytes)[0xE9 - 0x80], U'\u00E9');
   EXPECT_EQ((*bytes)[0xA3 - 0x80], U'\u00A3');
-  EXPECT_FALSE(localeIsUtf8());
+  EXPECT_FALSE(utf8);
 }
 
 TEST(EscapeDelay, IsWhatEscdelayAsksForWithinReason) {
