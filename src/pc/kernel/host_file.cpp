@@ -17,7 +17,6 @@ namespace pc::kernel {
 
 namespace {
 
-constexpr std::uint64_t kMaxDosSize = HostFile::kMaxSize;
 // Large enough that a copy through 4 KiB requests makes one host call per
 // 16 of them, small enough that the block and the caller's buffer stay in
 // the processor's cache, which a larger block loses again.
@@ -120,7 +119,7 @@ Status HostFile::takeDeferred() {
 }
 
 std::uint32_t HostFile::size() const {
-  return static_cast<std::uint32_t>(std::min(size_, kMaxDosSize));
+  return static_cast<std::uint32_t>(std::min(size_, kMaxSize));
 }
 
 Status HostFile::readAt(std::uint8_t* into, std::uint32_t length, std::uint64_t at,
@@ -290,7 +289,7 @@ Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count)
   if (traits_.writeProtected) return Status::writeProtected(Area::data);
   if (Status failed = takeDeferred(); !failed.ok()) return failed;
   // A DOS file cannot pass 4 GiB; what would is not written, as on a full disk.
-  const std::uint64_t room = kMaxDosSize - position_;
+  const std::uint64_t room = kMaxSize - position_;
   const std::uint32_t wanted =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(data.size(), room));
   const std::uint32_t admitted = ledger_->admit(size_, position_, wanted);
