@@ -13,7 +13,7 @@
 #include "dos/dos_services.h"
 #include "flow/installer_state.h"
 #include "pc/clock.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "support/source_disk.h"

@@ -14,7 +14,7 @@
 #include "host/picture/screen_picture.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "support/figures.h"
 #include "support/source_disk.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/kernel/fat_drive.h"
-#include "pc/kernel/fat_geometry.h"
+#include "pc/kernel/fat/fat_drive.h"
+#include "pc/kernel/fat/fat_geometry.h"
 
 namespace {
 

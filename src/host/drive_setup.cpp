@@ -12,9 +12,9 @@
 #include "host/default_places.h"
 #include "host/drive_unusable.h"
 #include "host/usage_error.h"
-#include "pc/kernel/fat_drive.h"
-#include "pc/kernel/fat_geometry.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/fat/fat_drive.h"
+#include "pc/kernel/fat/fat_geometry.h"
+#include "pc/kernel/host/host_drive.h"
 
 namespace host {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/options.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 
 namespace host {

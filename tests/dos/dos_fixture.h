@@ -10,7 +10,7 @@
 
 #include "dos/dos_services.h"
 #include "pc/clock.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/temp_dir.h"

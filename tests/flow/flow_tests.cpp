@@ -10,7 +10,7 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/clock.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
 #include "screen/console.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "test_support/temp_dir.h"
 
 namespace host {

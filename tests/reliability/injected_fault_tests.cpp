@@ -13,7 +13,7 @@
 #include "host/screen_dump.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
 #include "sandbox.h"

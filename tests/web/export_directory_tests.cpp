@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "pc/kernel/dos_time.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 
 namespace web {
 namespace {

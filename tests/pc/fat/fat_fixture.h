@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/kernel/fat_drive.h"
+#include "pc/kernel/fat/fat_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/dos_calls.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fat_fixture.h"
-#include "pc/kernel/medium_check.h"
+#include "pc/kernel/fat/medium_check.h"
 
 // A floppy drive that is a block device says nothing when its disk is
 // swapped; the drive reads the disk's first sectors again after a pause.

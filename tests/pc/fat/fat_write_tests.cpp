@@ -6,10 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "pc/kernel/fat_drive.h"
-#include "pc/kernel/fat_geometry.h"
-#include "pc/kernel/fat_image.h"
-#include "pc/kernel/fat_volume.h"
+#include "pc/kernel/fat/fat_drive.h"
+#include "pc/kernel/fat/fat_geometry.h"
+#include "pc/kernel/fat/fat_image.h"
+#include "pc/kernel/fat/fat_volume.h"
 
 #include "fat_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_image.h"
+#include "pc/kernel/fat/fat_image.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pc/kernel/fault_injection.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/dos_calls.h"

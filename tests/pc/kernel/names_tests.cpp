@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "pc/kernel/disk_figures.h"
 #include "pc/kernel/dos_name.h"
 #include "pc/kernel/dos_time.h"
+#include "pc/kernel/host/disk_figures.h"
 #include "pc/kernel/path_resolver.h"
 
 namespace {

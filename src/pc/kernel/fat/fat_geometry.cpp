@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_geometry.h"
+#include "pc/kernel/fat/fat_geometry.h"
 
 #include <array>
 #include <bit>

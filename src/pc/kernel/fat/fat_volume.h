@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/fat_dir_entry.h"
-#include "pc/kernel/fat_geometry.h"
-#include "pc/kernel/fat_image.h"
-#include "pc/kernel/fat_table.h"
+#include "pc/kernel/fat/fat_dir_entry.h"
+#include "pc/kernel/fat/fat_geometry.h"
+#include "pc/kernel/fat/fat_image.h"
+#include "pc/kernel/fat/fat_table.h"
 
 // A mounted FAT12 or FAT16 volume: its directories and files. Every change
 // is on the image before the call returns: the data first, then both FAT

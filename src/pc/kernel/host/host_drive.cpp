@@ -1,4 +1,4 @@
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/host/host_drive.h"
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <ctime>
 
-#include "pc/kernel/disk_figures.h"
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/dos_name.h"
 #include "pc/kernel/dos_time.h"
-#include "pc/kernel/host_attributes.h"
-#include "pc/kernel/host_file.h"
+#include "pc/kernel/host/disk_figures.h"
+#include "pc/kernel/host/host_attributes.h"
+#include "pc/kernel/host/host_file.h"
 
 namespace pc::kernel {
 

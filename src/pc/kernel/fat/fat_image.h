@@ -6,7 +6,7 @@
 #include <string>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/medium_check.h"
+#include "pc/kernel/fat/medium_check.h"
 
 // The image file or block device behind a FAT drive, seen as the byte range
 // of its volume. Every transfer is checked against that range before it

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/fat_volume.h"
+#include "pc/kernel/fat/fat_volume.h"
 
 namespace pc::kernel {
 

@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_file.h"
+#include "pc/kernel/fat/fat_file.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_dir_entry.h"
+#include "pc/kernel/fat/fat_dir_entry.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_volume.h"
+#include "pc/kernel/fat/fat_volume.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/host_fd.h"
-#include "pc/kernel/space_ledger.h"
+#include "pc/kernel/host/host_fd.h"
+#include "pc/kernel/host/space_ledger.h"
 
 namespace pc::kernel {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "pc/kernel/fat_geometry.h"
-#include "pc/kernel/fat_image.h"
+#include "pc/kernel/fat/fat_geometry.h"
+#include "pc/kernel/fat/fat_image.h"
 
 // The file allocation table of a volume, held in memory from the first copy
 // and written back, sector by changed sector, to every copy. Chains are

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/host_tree.h"
-#include "pc/kernel/space_ledger.h"
+#include "pc/kernel/host/host_tree.h"
+#include "pc/kernel/host/space_ledger.h"
 
 // A host directory as a DOS disk.
 namespace pc::kernel {

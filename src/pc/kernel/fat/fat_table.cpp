@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_table.h"
+#include "pc/kernel/fat/fat_table.h"
 
 namespace pc::kernel {
 

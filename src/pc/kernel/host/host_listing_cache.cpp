@@ -1,4 +1,4 @@
-#include "pc/kernel/host_listing_cache.h"
+#include "pc/kernel/host/host_listing_cache.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "pc/kernel/dos_name.h"
-#include "pc/kernel/host_fd.h"
+#include "pc/kernel/host/host_fd.h"
 
 namespace pc::kernel {
 

@@ -1,4 +1,4 @@
-#include "pc/kernel/host_errors.h"
+#include "pc/kernel/host/host_errors.h"
 
 #include <cerrno>
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/host_errors.h"
-#include "pc/kernel/host_fd.h"
-#include "pc/kernel/host_listing_cache.h"
+#include "pc/kernel/host/host_errors.h"
+#include "pc/kernel/host/host_fd.h"
+#include "pc/kernel/host/host_listing_cache.h"
 
 // A host directory as the tree of a drive. DOS paths are resolved one
 // component at a time through directory descriptors opened without

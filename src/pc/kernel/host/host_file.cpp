@@ -1,4 +1,4 @@
-#include "pc/kernel/host_file.h"
+#include "pc/kernel/host/host_file.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "pc/kernel/dos_time.h"
-#include "pc/kernel/host_attributes.h"
-#include "pc/kernel/host_errors.h"
+#include "pc/kernel/host/host_attributes.h"
+#include "pc/kernel/host/host_errors.h"
 
 namespace pc::kernel {
 

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "pc/kernel/drive.h"
-#include "pc/kernel/fat_volume.h"
-#include "pc/kernel/host_drive.h"
+#include "pc/kernel/fat/fat_volume.h"
+#include "pc/kernel/host/host_drive.h"
 
 // A FAT disk image as a DOS disk: a floppy image (160K to 2.88M), a larger
 // FAT16 volume on its own, or a hard-disk image whose first partition is

@@ -1,4 +1,4 @@
-#include "pc/kernel/medium_check.h"
+#include "pc/kernel/fat/medium_check.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "pc/kernel/block_device.h"
+#include "pc/kernel/fat/block_device.h"
 
 #if defined(__linux__)
 #include <linux/fs.h>

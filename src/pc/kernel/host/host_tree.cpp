@@ -1,4 +1,4 @@
-#include "pc/kernel/host_tree.h"
+#include "pc/kernel/host/host_tree.h"
 
 #include <dirent.h>
 #include <fcntl.h>

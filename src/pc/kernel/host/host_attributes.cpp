@@ -1,4 +1,4 @@
-#include "pc/kernel/host_attributes.h"
+#include "pc/kernel/host/host_attributes.h"
 
 #include <sys/xattr.h>
 

@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_drive.h"
+#include "pc/kernel/fat/fat_drive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <ctime>
 
-#include "pc/kernel/block_device.h"
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/dos_name.h"
 #include "pc/kernel/dos_time.h"
-#include "pc/kernel/fat_file.h"
+#include "pc/kernel/fat/block_device.h"
+#include "pc/kernel/fat/fat_file.h"
 
 namespace pc::kernel {
 

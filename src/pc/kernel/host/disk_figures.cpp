@@ -1,4 +1,4 @@
-#include "pc/kernel/disk_figures.h"
+#include "pc/kernel/host/disk_figures.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The check of a volume's cluster chains before anything is written to it.
 
-#include "pc/kernel/fat_volume.h"
+#include "pc/kernel/fat/fat_volume.h"
 
 namespace pc::kernel {
 

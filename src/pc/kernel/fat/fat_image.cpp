@@ -1,4 +1,4 @@
-#include "pc/kernel/fat_image.h"
+#include "pc/kernel/fat/fat_image.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
