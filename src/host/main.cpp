@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line/run.h"
 #include "host/drive_unusable.h"
 #include "host/exit_status.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/printable.h"
-#include "host/run.h"
-#include "host/terminal/interrupted.h"
+#include "host/signals/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
 #include "host/usage_error.h"
 #include "host/version.h"
@@ -55,13 +55,13 @@ int main(int argc, char** argv) {
         host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) return print(host::usageText());
     if (options.version) return print(host::versionText());
-    return host::emulate(options);
+    return host::command_line::emulate(options);
   } catch (const host::UsageError& error) {
     return complain(std::string(error.what()) + " (see fk3-install --help)",
                     host::ExitStatus::Usage);
   } catch (const host::terminal::TerminalUnavailable& error) {
     return complain(error.what(), host::ExitStatus::Usage);
-  } catch (const host::terminal::Interrupted& interrupted) {
+  } catch (const host::signals::Interrupted& interrupted) {
     return interrupted.exitStatus();  // before the program had started
   } catch (const host::DriveUnusable& error) {
     return complain(error.what(), host::ExitStatus::DriveUnusable);

@@ -1,24 +1,14 @@
 #include "host/terminal/live_terminal.h"
 
-#include "host/terminal/interrupted.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "host/terminal/last_screen.h"
 #include "host/terminal/screen_image.h"
-#include "host/terminal/signals.h"
-#include "host/terminal/wav_sound_sink.h"
 
 namespace host::terminal {
 
-namespace {
-
-std::unique_ptr<pc::SoundSink> innerSink(const SoundOptions& options) {
-  if (options.mode != SoundMode::Wav) return nullptr;
-  return std::make_unique<WavSoundSink>(options.wavPath);
-}
-
-}  // namespace
-
 void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
-  if (const int signal = signals::takeTermination()) throw Interrupted{signal};
+  if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
   // What is left to ask for attention is a request to stop.
   if (terminal_.frameDue() || signals::attentionNeeded()) terminal_.refresh();
 }
@@ -31,10 +21,8 @@ LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
           tty, KeyDecoder(caps.keys, caps.escapeDelay, caps.highBytes), [this] { refresh(); },
           [this] { return screenShown(); }),
       sound([this] { refresh(); },
-            options.sound.mode == SoundMode::Bell
-                ? std::function<void()>([this] { tty.send(caps.bellSequence); })
-                : std::function<void()>(),
-            innerSink(options.sound)),
+            options.bell ? std::function<void()>([this] { tty.send(caps.bellSequence); })
+                         : std::function<void()>()),
       observer(*this) {
   tty.copyTo(std::move(options.recordOutput));
   signals::watch();
