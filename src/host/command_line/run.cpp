@@ -5,93 +5,40 @@
 #include <memory>
 #include <optional>
 
-#include "flow/flow.h"
 #include "host/command_line/front_end.h"
+#include "host/display.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
 #include "host/exit_status.h"
-#include "host/installed_directory.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
 #include "host/png/screen_picture.h"
 #include "host/printable.h"
+#include "host/program_ending.h"
 #include "host/screen_dump.h"
 #include "host/signals/interrupted.h"
-#include "host/usage_error.h"
 #include "pc/bios/bios.h"
 #include "pc/kernel/kernel.h"
-#include "pc/program_exit.h"
 
 namespace host::command_line {
 namespace {
-
-pc::bios::DisplayConfig lookUpDisplay(const std::string& name) {
-  if (const auto preset = pc::bios::displayPreset(name)) return *preset;
-  std::string known;
-  for (std::string_view preset : pc::bios::displayPresetNames()) {
-    known += (known.empty() ? "" : ", ") + std::string(preset);
-  }
-  throw UsageError("--display " + name + ": unknown adapter (one of " + known + ")");
-}
 
 std::vector<pc::bios::ScriptedKey> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
   return parseKeyScript(readKeyScriptFile(*options.keysFile));
 }
 
-std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options) {
+std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options,
+                         const Display& display) {
   switch (options.screenFormat) {
     case ScreenFormat::Json:
       return formatScreenJson(screen);
     case ScreenFormat::Png:
-      return png::screenPng(screen, picture::adapterLook(options.display).value(), options.picture);
+      return png::screenPng(screen, display.look, options.picture);
     case ScreenFormat::Text:
       break;
   }
   return formatScreenText(screen);
-}
-
-// An observer registered on the machine for as long as this lives, so that
-// the machine never holds one that is gone.
-class Observing {
- public:
-  Observing(pc::Machine& machine, pc::InterruptObserver& observer)
-      : machine_(machine), observer_(observer) {
-    machine_.addObserver(observer_);
-  }
-  Observing(const Observing&) = delete;
-  Observing& operator=(const Observing&) = delete;
-  ~Observing() { machine_.removeObserver(observer_); }
-
- private:
-  pc::Machine& machine_;
-  pc::InterruptObserver& observer_;
-};
-
-struct Ending {
-  int status = exitCode(ExitStatus::Internal);
-  std::string complaint;  // for standard error, once the terminal is back
-};
-
-// The program on the composed PC, from its first instruction to its end.
-Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel) {
-  Ending ending;
-  try {
-    flow::ProgramMain(machine);
-  } catch (const pc::ProgramExit& exit) {
-    ending.status = exit.returnCode;
-  } catch (const pc::bios::KeysExhausted& exhausted) {
-    ending.status = exitCode(ExitStatus::KeysRanOut);
-    ending.complaint = exhausted.what();
-  } catch (const signals::Interrupted& interrupted) {
-    kernel.abandonOpenFiles();
-    ending.status = interrupted.exitStatus();
-  } catch (const std::exception& error) {
-    kernel.abandonOpenFiles();
-    ending.status = exitCode(ExitStatus::Internal);
-    ending.complaint = std::string("internal error: ") + error.what();
-  }
-  return ending;
 }
 
 // The exit status once the outputs are accounted for: an output that was
@@ -112,31 +59,27 @@ int withOutputs(int status, const std::vector<std::string>& failures) {
 // The BIOS and the DOS kernel with the run's drives, on a machine whose
 // front end is in place.
 struct EmulatedPc {
-  EmulatedPc(pc::Machine& machine, const pc::bios::DisplayConfig& display, FrontEnd& front,
-             const Options& options, const DrivePlan& plan)
-      : bios(machine, display, front.keys(), front.sound()), kernel(machine) {
+  EmulatedPc(pc::Machine& machine, const Display& display, FrontEnd& front, const Options& options,
+             const DrivePlan& plan)
+      : bios(machine, display.config, front.keys(), front.sound()), kernel(machine) {
     kernel.setVersion(options.dosVersion.major, options.dosVersion.minor);
     mountDrives(plan, kernel);
-    // A person at the terminal is told where the files went on the host.
-    if (front.session()) watchingInstall.emplace(machine, installed.emplace(kernel));
   }
 
   pc::bios::Bios bios;
   pc::kernel::Kernel kernel;
-  std::optional<InstalledDirectory> installed;
-  std::optional<Observing> watchingInstall;
 };
 
 // Writes out what the run leaves behind (trace, frames, last screen, sound
 // recording), gives the terminal back, tells what went wrong and gives the
 // process's exit status.
 int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, RunOutputs& outputs,
-                 const Options& options, const DrivePlan& plan) {
+                 const Options& options, const Display& display) {
   std::vector<std::string> lost;
   front.finishRecords();
   if (outputs.trace) lost.push_back(outputs.trace->failure());
   if (outputs.screen) {
-    outputs.screen->stream() << formatScreen(emulated.bios.screen().active(), options);
+    outputs.screen->stream() << formatScreen(emulated.bios.screen().active(), options, display);
     lost.push_back(outputs.screen->failure());
   }
   if (outputs.wav) {
@@ -146,10 +89,10 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
   }
   // The last tones are heard out, unless a signal asked the run to end.
   if (outputs.audio && ending.status < signals::Interrupted::kStatusBase) outputs.audio->finish();
+  // A person at the terminal is told where the files went on the host.
   if (terminal::TerminalSession* session = front.session()) {
-    std::string note;
-    if (ending.status == 0) note = emulated.installed->describe(plan).value_or("");
-    session->finish(note);
+    const bool installed = ending.status == 0 && ending.target;
+    session->finish(installed ? ending.target->description() : std::string());
   }
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
@@ -161,7 +104,7 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
 }  // namespace
 
 int emulate(const Options& options) {
-  const pc::bios::DisplayConfig display = lookUpDisplay(options.display);
+  const Display display = lookUpDisplay(options.display);
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
   const DrivePlan plan = planDrives(options);
@@ -179,8 +122,8 @@ int emulate(const Options& options) {
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, script, outputs);
   EmulatedPc emulated(machine, display, front, options, plan);
-  const Ending ending = programEnding(machine, emulated.kernel);
-  return reportEnding(ending, front, emulated, outputs, options, plan);
+  const Ending ending = programEnding(machine, emulated.kernel, plan);
+  return reportEnding(ending, front, emulated, outputs, options, display);
 }
 
 }  // namespace host::command_line
