@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -10,10 +11,12 @@ namespace {
 
 pc::bios::ScreenSnapshot sample() {
   pc::bios::ScreenSnapshot s;
-  for (auto& row : s.rows) row = std::string(80, ' ');
+  for (auto& row : s.characters) row.fill(' ');
   for (auto& row : s.attributes) row.fill(7);
-  s.rows[0] = "Hi \"there\" \\" + std::string(68, ' ');
-  s.rows[1] = "\u2500 \u263A" + std::string(77, ' ');
+  const std::string hello = "Hi \"there\" \\";
+  std::copy(hello.begin(), hello.end(), s.characters[0].begin());
+  s.characters[1][0] = 0xC4;  // a line, U+2500
+  s.characters[1][2] = 0x01;  // a smiling face, U+263A
   s.attributes[24][79] = 112;
   s.cursor.row = 24;
   s.cursor.column = 1;

@@ -86,6 +86,7 @@ pc::SoundSink* RunOutputs::ownSound() const {
 }
 
 FrontEnd::FrontEnd(pc::Machine& machine, pc::Clock& clock, const Options& options,
+                   const pc::bios::CharacterBox& box,
                    const std::optional<std::vector<pc::bios::ScriptedKey>>& script,
                    RunOutputs& outputs)
     : machine_(machine) {
@@ -94,9 +95,10 @@ FrontEnd::FrontEnd(pc::Machine& machine, pc::Clock& clock, const Options& option
     for (const pc::bios::ScriptedKey& key : *script) scriptedKeys_.push(key.key, key.typed);
     if (pc::SoundSink* own = outputs.ownSound()) sound_ = own;
     machine_.addObserver(signalGate_.emplace());
-    if (cast_) machine_.addObserver(frames_.emplace(machine_, clock, *cast_));
+    if (cast_) machine_.addObserver(frames_.emplace(machine_, clock, *cast_, box));
   } else {
     terminal::TerminalOptions terminal = terminalOptions(options, outputs.audio != nullptr);
+    terminal.box = box;
     if (cast_) {
       terminal.recordOutput = [this, &clock](std::string_view bytes) {
         cast_->output(clock.now(), bytes);

@@ -49,7 +49,10 @@ RunOutputs openOutputs(const Options& options);
 // as it goes (the signal gate, the recording's frames, the trace).
 class FrontEnd {
  public:
+  // `box` is the display adapter's character box, on which the terminal
+  // and the recording judge the cursor's shape.
   FrontEnd(pc::Machine& machine, pc::Clock& clock, const Options& options,
+           const pc::bios::CharacterBox& box,
            const std::optional<std::vector<pc::bios::ScriptedKey>>& script, RunOutputs& outputs);
   FrontEnd(const FrontEnd&) = delete;
   FrontEnd& operator=(const FrontEnd&) = delete;

@@ -120,7 +120,7 @@ int emulate(const Options& options) {
     clock = std::make_unique<pc::HostClock>();
   }
   pc::Machine machine(*clock);
-  FrontEnd front(machine, *clock, options, script, outputs);
+  FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
   EmulatedPc emulated(machine, display, front, options, plan);
   const Ending ending = programEnding(machine, emulated.kernel, plan);
   return reportEnding(ending, front, emulated, outputs, options, display);
