@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "host/picture/screen_picture.h"
+#include "host/png/screen_picture.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/kernel/host/host_drive.h"
@@ -65,7 +65,7 @@ int main() try {
   std::size_t bytes = 0;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = steady_clock::now();
-    bytes = host::picture::screenPng(screen, look, {}).size();
+    bytes = host::png::screenPng(screen, look, {}).size();
     times.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
   }
   std::printf("fastest %.2f ms, slowest %.2f ms, %zu bytes of PNG\n",

@@ -124,7 +124,7 @@ TEST_F(FlowTest, ProposesTheDriveCurrentAtStart) {
   EXPECT_EQ(run({kEnter, kEnter, {'A', 0x1E}, kEnter, kEsc}), 3);
   const auto screen = bios.screen().active();
   // Row 4, moved up by the scroll of "ESC EXIT".
-  EXPECT_EQ(screen.rows[2].substr(0, 26), "     Loading files from A:");
+  EXPECT_EQ(screen.rowText(2).substr(0, 26), "     Loading files from A:");
   EXPECT_EQ(kernel.currentDrive(), 2);
 }
 

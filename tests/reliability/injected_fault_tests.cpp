@@ -9,8 +9,8 @@
 #include "copy_outcome.h"
 #include "flow/flow.h"
 #include "host/key_script.h"
-#include "host/null_sound.h"
 #include "host/screen_dump.h"
+#include "host/sound/null_sound.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/kernel/host/host_drive.h"
@@ -39,7 +39,7 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   pc::Machine machine(clock);
   pc::bios::ScriptedKeys scripted;
   for (const auto& key : host::parseKeyScript(keys)) scripted.push(key.key, key.typed);
-  host::NullSound sound;
+  host::sound::NullSound sound;
   pc::bios::Bios bios(machine, *pc::bios::displayPreset("vga"), scripted, sound);
   pc::kernel::Kernel kernel(machine);
   pc::kernel::HostDriveOptions source{a, true, true, {}, {}, {}};

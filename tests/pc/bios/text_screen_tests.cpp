@@ -40,8 +40,8 @@ TEST_F(TextScreenTest, ReadsGlyphsAttributesAndCursorOfTheShownPage) {
     call(0x0200, 0, 0, 0x1802);
     call(0x0982, 0x0007, 1);  // é
     const pc::bios::ScreenSnapshot screen = bios->screen().active();
-    EXPECT_EQ(screen.rows[0], "╔" + std::string(79, ' '));
-    EXPECT_EQ(screen.rows[24].substr(0, 4), "  é");
+    EXPECT_EQ(screen.rowText(0), "╔" + std::string(79, ' '));
+    EXPECT_EQ(screen.rowText(24).substr(0, 4), "  é");
     EXPECT_EQ(screen.characters[0][0], 0xC9);
     EXPECT_EQ(screen.attributes[0][0], 0x70);
     EXPECT_EQ(screen.attributes[0][1], 0x1F);
@@ -59,10 +59,10 @@ TEST_F(TextScreenTest, ReadsAnyPageButOnlyTheShownOneHasAVisibleCursor) {
   call(0x0200, 0x0200, 0, 0x0A05);
   call(0x0958, 0x0247, 1);
   EXPECT_EQ(bios->screen().active().page, 2);
-  EXPECT_EQ(bios->screen().active().rows[10].substr(5, 1), "X");
+  EXPECT_EQ(bios->screen().active().rowText(10).substr(5, 1), "X");
   EXPECT_EQ(bios->screen().active().attributes[10][5], 0x47);
   EXPECT_TRUE(bios->screen().active().cursor.visible);
-  EXPECT_EQ(bios->screen().page(0).rows[10], std::string(80, ' '));
+  EXPECT_EQ(bios->screen().page(0).rowText(10), std::string(80, ' '));
   EXPECT_FALSE(bios->screen().page(0).cursor.visible);
 }
 
