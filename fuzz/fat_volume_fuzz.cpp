@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
     return 0;
   }
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = "/proc/self/fd/" + std::to_string(fd);
   {
     pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });

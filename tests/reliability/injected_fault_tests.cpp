@@ -42,15 +42,15 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   host::NullSound sound;
   pc::bios::Bios bios(machine, *pc::bios::displayPreset("vga"), scripted, sound);
   pc::kernel::Kernel kernel(machine);
-  pc::kernel::HostDriveOptions source{a, true, true, {}, {}, {}};
-  pc::kernel::HostDriveOptions target{c, false, false, {}, {}, {}};
+  pc::kernel::DriveOptions source{a, true, true, {}};
+  pc::kernel::DriveOptions target{c, false, false, {}};
+  pc::kernel::FixedSpace space;
   if (smallTarget) {
     // 512-byte clusters, and exactly the installer's minimum free.
-    target.size = 1048576;
-    target.free = 362496;
+    space = {1048576, 362496};
   }
   kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
-  kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target));
+  kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target, space));
   kernel.setCurrentDrive(0);
   pc::kernel::FaultQueue faults;
   faults.add(fault);

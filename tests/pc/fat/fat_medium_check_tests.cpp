@@ -133,7 +133,7 @@ class FloppyDevice : public FatTest {
 
 TEST_F(FloppyDevice, ASwappedDiskIsReadAfterAPauseAndFilesOpenOnTheOldOneFail) {
   Clock::time_point now{};
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = device_;
   options.floppy = true;
   options.readOnly = true;
@@ -158,7 +158,7 @@ TEST_F(FloppyDevice, ASwappedDiskIsReadAfterAPauseAndFilesOpenOnTheOldOneFail) {
 
 TEST_F(FloppyDevice, AnOpenFileOnASwappedDiskFailsWithoutAnyRequestByName) {
   Clock::time_point now{};
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = device_;
   options.floppy = true;
   pc::kernel::FatDrive drive(options, {}, [&] { return now; });

@@ -25,7 +25,7 @@ TEST_F(FatVolumeTest, GapsAreZeroedAndTruncationFreesClusters) {
   must("mformat -C -f 720 -i a.img ::");
   put("a.img", "OLD.BIN", std::string(8000, '\xAA'));
   must("mdel -i a.img ::OLD.BIN");
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = path("a.img");
   pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
   std::unique_ptr<pc::kernel::File> file;
@@ -58,7 +58,7 @@ TEST_F(FatVolumeTest, RandomChangesReadBackWithMtools) {
     SCOPED_TRACE(makes[seed]);
     fs::remove(path("r.img"));
     must(makes[seed]);
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = path("r.img");
     pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
     std::mt19937 random(seed);

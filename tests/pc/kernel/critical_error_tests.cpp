@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "kernel_fixture.h"
+#include "pc/kernel/empty_drive.h"
 #include "pc/program_exit.h"
 
 namespace kernel_test {

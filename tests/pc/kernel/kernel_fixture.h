@@ -78,15 +78,16 @@ class KernelTest : public ::testing::Test, protected test_support::DosCalls {
 
   fs::path c() const { return root.path(); }
 
-  static pc::kernel::HostDriveOptions at(const fs::path& directory) {
-    pc::kernel::HostDriveOptions options;
+  static pc::kernel::DriveOptions at(const fs::path& directory) {
+    pc::kernel::DriveOptions options;
     options.path = directory;
     return options;
   }
 
-  void mount(std::uint8_t drive, pc::kernel::HostDriveOptions options) {
+  void mount(std::uint8_t drive, pc::kernel::DriveOptions options,
+             pc::kernel::FixedSpace space = {}) {
     if (options.path.empty()) options.path = root.path();
-    kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
+    kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options), space));
   }
 
   TempDir root{"fk3-kernel"};
