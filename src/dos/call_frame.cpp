@@ -3,20 +3,10 @@
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/terminate_hook.h"
+#include "pc/dos_interface.h"
 #include "pc/requests.h"
 
 namespace dos {
-
-namespace {
-
-// Extended error codes of 59h that name a conflict rather than a device.
-constexpr std::uint16_t kSharingViolation = 32;
-constexpr std::uint16_t kLockViolation = 33;
-
-constexpr std::uint8_t kIgnore = 0;
-constexpr std::uint16_t kReadOnlyBit = 0x01;
-
-}  // namespace
 
 DosServices::DosServices(pc::Machine& machine)
     : machine_(machine),
@@ -91,15 +81,16 @@ void DosServices::CriticalErrorHandler(pc::Registers& registers) {
   }
   if (!recorded) SetDeviceError(registers.di & 0xFF);
   CriticalErrorSeen = 1;
-  registers.setAl(kIgnore);
+  registers.setAl(pc::critical_answer::ignore);
 }
 
 DosServices::ExtendedError DosServices::ReadExtendedError() {
   pc::Registers request = pc::Request(pc::dos_fn::extendedError);
   request.bx = 0;
   const std::uint16_t code = pc::Interrupt(machine_, pc::interrupt::dos, request).ax;
-  if (code == kSharingViolation) return {true, failure::sharingViolation};
-  if (code == kLockViolation) return {true, failure::lockViolation};
+  // Extended codes that name a conflict rather than a device.
+  if (code == pc::error::sharingViolation) return {true, failure::sharingViolation};
+  if (code == pc::error::lockViolation) return {true, failure::lockViolation};
   return {false, code};
 }
 
@@ -111,7 +102,7 @@ std::uint16_t DosServices::RefineAccessDenied(std::uint16_t code, std::span<std:
   query.dsDx = name;
   const pc::Registers answer = pc::Interrupt(machine_, pc::interrupt::dos, query);
   if (answer.carry) return failure::noSuchEntry;
-  if ((answer.cx & kReadOnlyBit) != 0) return failure::readOnlyEntry;
+  if ((answer.cx & pc::attr::readOnly) != 0) return failure::readOnlyEntry;
   return failure::accessDenied;
 }
 

@@ -1,15 +1,16 @@
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
-#include "dos/search_record.h"
+#include "pc/dos_interface.h"
 #include "pc/requests.h"
 
 namespace dos {
 
 namespace {
 
-constexpr std::uint16_t kFindDirectories = 0x10;
-constexpr std::uint8_t kPlainDirectory = 0x10;
+// Directories, and nothing but directories among the entries found.
+constexpr std::uint16_t kFindDirectories = pc::attr::directory;
+constexpr std::uint8_t kPlainDirectory = pc::attr::directory;
 
 }  // namespace
 
@@ -35,8 +36,8 @@ std::int16_t DosServices::DirExists(const std::string& path) {
       return;
     }
     while (!found.carry) {
-      if (SearchRecord[search_record::kAttribute] == kPlainDirectory &&
-          SearchRecord[search_record::kName] != '.') {
+      if (SearchRecord[pc::search_record::kAttribute] == kPlainDirectory &&
+          SearchRecord[pc::search_record::kName] != '.') {
         ++count;
       }
       found = CallDos(pc::Request(pc::dos_fn::findNext));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dos/code_address.h"
+#include "pc/dos_interface.h"
 #include "pc/machine.h"
 #include "pc/registers.h"
 #include "pc/vector.h"
@@ -115,7 +116,7 @@ class DosServices {
   std::uint8_t CriticalErrorSeen = 0;
   std::uint8_t DosMajorVersion = 0;
   std::array<std::uint8_t, 65> PathBuffer{};
-  std::array<std::uint8_t, 43> SearchRecord{};
+  std::array<std::uint8_t, pc::search_record::kBytes> SearchRecord{};
 
   // Shared with the INT 21h vector, which keeps it alive for the rest of the
   // run once the hook is in place.

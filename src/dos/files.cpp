@@ -4,13 +4,15 @@
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
+#include "pc/dos_interface.h"
 #include "pc/requests.h"
 
 namespace dos {
 
 namespace {
 
-constexpr std::uint16_t kFindFiles = 0x27;  // read-only, hidden, system, archive
+constexpr std::uint16_t kFindFiles =
+    pc::attr::readOnly | pc::attr::hidden | pc::attr::system | pc::attr::archive;
 constexpr std::uint8_t kOpenForReading = 0;
 constexpr std::uint8_t kGetTimes = 0;
 constexpr std::uint8_t kSetTimes = 1;

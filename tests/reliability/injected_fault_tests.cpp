@@ -92,7 +92,7 @@ InjectedFault deviceFault(std::uint8_t function, unsigned skip, std::uint8_t cod
 }
 
 std::vector<InjectedCase> injectedCases() {
-  using namespace pc::kernel::device;
+  using namespace pc::device;
   return {
       // FK.HLP's third block: two blocks were written and stay.
       {"BadSectorInALaterBlock", deviceFault(0x3F, kReadsOfTheFirstFile + 2, dataError, false),

@@ -40,7 +40,7 @@ Kernel::Kernel(Machine& machine) : machine_(machine), dta_(defaultDta_) {
   int21_ = makeVector([this](Registers& r) { serve(r); });
   int24_ = makeVector([this](Registers& r) {
     // No user to ask: fail the request, as one answering the prompt would.
-    r.setAl(major_ >= 3 ? 3 : 2);
+    r.setAl(major_ >= 3 ? critical_answer::fail : critical_answer::abort);
   });
   machine_.setVector(interrupt::dos, int21_);
   machine_.setVector(interrupt::criticalError, int24_);
@@ -271,8 +271,12 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
       cause.extendedCode == error::sharingViolation || cause.extendedCode == error::lockViolation;
   const bool ignoreAllowed = dataArea && !conflict;
   std::uint8_t ah = static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause.area) << 1);
-  if (cause.transfer == Transfer::write) ah |= 0x01;
-  if (major_ >= 3) ah |= 0x08 | 0x10 | (ignoreAllowed ? 0x20 : 0x00);
+  if (cause.transfer == Transfer::write) ah |= critical_flags::write;
+  // DOS 2 says nothing of what may be answered.
+  if (major_ >= 3) {
+    ah |= critical_flags::failAllowed | critical_flags::retryAllowed;
+    if (ignoreAllowed) ah |= critical_flags::ignoreAllowed;
+  }
   Registers call;
   call.setAh(ah);
   call.setAl(drive);
@@ -285,17 +289,19 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
   std::uint8_t answer = call.al();
   // DOS 2 knows ignore, retry and abort only; later versions turn an answer
   // the area does not allow into the next one that it does.
-  if (answer > 3 || (major_ < 3 && answer == 3)) answer = 2;
+  if (answer > critical_answer::fail || (major_ < 3 && answer == critical_answer::fail)) {
+    answer = critical_answer::abort;
+  }
   // DOS 2 would honour an ignore anywhere and go on with whatever the unread
   // directory or FAT sectors held; no backend can give that, so outside file
   // data an ignore fails under every version.
-  if (answer == 0 && !ignoreAllowed) answer = 3;
+  if (answer == critical_answer::ignore && !ignoreAllowed) answer = critical_answer::fail;
   switch (answer) {
-    case 0:
+    case critical_answer::ignore:
       return Answer::ignore;
-    case 1:
+    case critical_answer::retry:
       return Answer::retry;
-    case 3:
+    case critical_answer::fail:
       extended_ = extendedErrorFor(error::failOnCritical, 1);
       return Answer::fail;
     default:

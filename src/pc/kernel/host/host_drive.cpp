@@ -30,8 +30,7 @@ DirEntry entryOf(const std::string& dosName, int parent, const std::string& host
   entry.attributes = hostAttributes(HostTree::procPath(parent, hostName), info);
   entry.stamp = stampOf(info.st_mtime);
   if (S_ISREG(info.st_mode)) {
-    entry.size =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, HostFile::kMaxSize));
+    entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, kMaxDosFileSize));
   }
   entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
   return entry;
@@ -182,7 +181,7 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   // A host file past 4 GiB has no DOS size: read through a handle it would
   // end early and look whole, and a copy of it would be cut short unseen.
-  if (static_cast<std::uint64_t>(info.st_size) > HostFile::kMaxSize) {
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxDosFileSize) {
     return Status::refused(error::accessDenied);
   }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
