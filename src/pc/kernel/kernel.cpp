@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "pc/dos_functions.h"
 #include "pc/kernel/kernel_internal.h"
 #include "pc/program_exit.h"
 #include "pc/requests.h"
@@ -81,75 +82,81 @@ void Kernel::serve(Registers& r) {
   dispatch(r);
 }
 
+namespace {
+
+// Whether the handlers are exactly the functions the table of DOS functions
+// says the kernel serves, so that the table, the trace's names and the
+// error lists can never tell of a function the dispatch does not know.
+template <typename Handlers>
+constexpr bool servesWhatTheTableSays(const Handlers& handlers) {
+  std::size_t served = 0;
+  for (const DosFunction& function : kDosFunctions) {
+    if (function.service != DosService::served) continue;
+    ++served;
+    if (std::ranges::none_of(handlers,
+                             [&](const auto& h) { return h.function == function.number; })) {
+      return false;
+    }
+  }
+  return served == std::size(handlers);
+}
+
+}  // namespace
+
 void Kernel::dispatch(Registers& r) {
   namespace fn = dos_fn;
-  switch (function_) {
-    case fn::selectDrive:
-      selectDrive(r);
-      break;
-    case fn::currentDrive:
-      r.setAl(current_);
-      break;
-    case fn::setTransferArea:
-      dta_ = r.dsDx;
-      break;
-    case fn::setVector:
-      machine_.setVector(r.al(), r.vector);
-      break;
-    case fn::version:
-      version(r);
-      break;
-    case fn::getVector:
-      r.vector = machine_.vector(r.al());
-      break;
-    case fn::diskFreeSpace:
-      diskFree(r);
-      break;
-    case fn::makeDirectory:
-      makeDirectory(r);
-      break;
-    case fn::changeDirectory:
-      changeDirectory(r);
-      break;
-    case fn::create:
-      createFile(r);
-      break;
-    case fn::open:
-      openFile(r);
-      break;
-    case fn::close:
-      closeFile(r);
-      break;
-    case fn::read:
-      readFile(r);
-      break;
-    case fn::write:
-      writeFile(r);
-      break;
-    case fn::remove:
-      deleteFile(r);
-      break;
-    case fn::attributes:
-      attributes(r);
-      break;
-    case fn::terminate:
-      terminate(r.al());
-    case fn::findFirst:
-      findFirst(r);
-      break;
-    case fn::findNext:
-      findNext(r);
-      break;
-    case fn::fileTimes:
-      fileTimes(r);
-      break;
-    case fn::extendedError:
-      extendedError(r);
-      break;
-    default:
-      refuse(r, error::invalidFunction, 1);
-      break;
+  struct Handler {
+    std::uint8_t function;
+    void (Kernel::*serve)(Registers&);
+  };
+  static constexpr Handler kHandlers[] = {
+      {fn::selectDrive, &Kernel::selectDrive},
+      {fn::currentDrive, &Kernel::reportCurrentDrive},
+      {fn::setTransferArea, &Kernel::setTransferArea},
+      {fn::setVector, &Kernel::setVector},
+      {fn::version, &Kernel::version},
+      {fn::getVector, &Kernel::getVector},
+      {fn::diskFreeSpace, &Kernel::diskFree},
+      {fn::makeDirectory, &Kernel::makeDirectory},
+      {fn::changeDirectory, &Kernel::changeDirectory},
+      {fn::create, &Kernel::createFile},
+      {fn::open, &Kernel::openFile},
+      {fn::close, &Kernel::closeFile},
+      {fn::read, &Kernel::readFile},
+      {fn::write, &Kernel::writeFile},
+      {fn::remove, &Kernel::deleteFile},
+      {fn::attributes, &Kernel::attributes},
+      {fn::terminate, &Kernel::terminateProgram},
+      {fn::findFirst, &Kernel::findFirst},
+      {fn::findNext, &Kernel::findNext},
+      {fn::fileTimes, &Kernel::fileTimes},
+      {fn::extendedError, &Kernel::extendedError},
+  };
+  static_assert(servesWhatTheTableSays(kHandlers));
+  for (const Handler& handler : kHandlers) {
+    if (handler.function == function_) return (this->*handler.serve)(r);
   }
+  refuse(r, error::invalidFunction, 1);
+}
+
+void Kernel::reportCurrentDrive(Registers& r) {
+  r.setAl(current_);
+}
+
+void Kernel::setTransferArea(Registers& r) {
+  dta_ = r.dsDx;
+}
+
+void Kernel::setVector(Registers& r) {
+  machine_.setVector(r.al(), r.vector);
+}
+
+void Kernel::getVector(Registers& r) {
+  r.vector = machine_.vector(r.al());
+}
+
+void Kernel::terminateProgram(Registers& r) {
+  terminate(r.al());
 }
 
 void Kernel::selectDrive(Registers& r) {
