@@ -39,6 +39,12 @@ inline constexpr std::uint8_t egaInformation = 0x10;
 inline constexpr std::uint8_t displayCombination = 0x1A;
 }  // namespace video_fn
 
+// The 80x25 text modes of INT 10h function 00h.
+namespace video_mode {
+inline constexpr std::uint8_t colourText = 0x03;
+inline constexpr std::uint8_t monochromeText = 0x07;
+}  // namespace video_mode
+
 // INT 16h functions, by AH.
 namespace keyboard_fn {
 inline constexpr std::uint8_t readKey = 0x00;
