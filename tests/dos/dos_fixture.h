@@ -13,6 +13,7 @@
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/fault_queue.h"
 #include "test_support/temp_dir.h"
 
 namespace dos_test {
@@ -44,7 +45,7 @@ struct DosWorld {
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
   // The failures the kernel is to raise; DosWorld() plugs it in.
-  pc::kernel::FaultQueue faults;
+  test_support::FaultQueue faults;
   dos::DosServices services{machine};
   TempDir temp{"fk3-dos"};
   RequestLog log;

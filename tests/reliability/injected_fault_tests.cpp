@@ -17,6 +17,7 @@
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
 #include "sandbox.h"
+#include "test_support/fault_queue.h"
 
 namespace reliability {
 namespace {
@@ -52,7 +53,7 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
   kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target, space));
   kernel.setCurrentDrive(0);
-  pc::kernel::FaultQueue faults;
+  test_support::FaultQueue faults;
   faults.add(fault);
   kernel.setFaultInjection(&faults);
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/kernel/fault_injection.h"
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/dos_calls.h"
+#include "test_support/fault_queue.h"
 #include "test_support/temp_dir.h"
 
 namespace kernel_test {
@@ -94,7 +94,7 @@ class KernelTest : public ::testing::Test, protected test_support::DosCalls {
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
-  pc::kernel::FaultQueue faults;
+  test_support::FaultQueue faults;
 };
 
 }  // namespace kernel_test
