@@ -37,11 +37,11 @@ pc::bios::ScreenSnapshot firstScreen(const fs::path& source, const fs::path& tar
   test_support::RecordingSoundSink sound;
   pc::bios::Bios bios(machine, pc::bios::displayPreset("vga").value(), keys, sound);
   pc::kernel::Kernel kernel(machine);
-  pc::kernel::HostDriveOptions a;
+  pc::kernel::DriveOptions a;
   a.path = source;
   a.floppy = true;
   kernel.mount(kDriveA, std::make_unique<pc::kernel::HostDrive>(a));
-  pc::kernel::HostDriveOptions c;
+  pc::kernel::DriveOptions c;
   c.path = target;
   kernel.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(c));
   try {
