@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "host/terminal/output_traits.h"
+#include "host/terminal/screen_image.h"
+
+namespace bench {
+
+// The fewest bytes that bring a terminal whose contents are unknown to
+// `image`, in the terminal writer's own vocabulary (its glyphs, colour
+// changes and cursor moves): the colours reset and the screen cleared, then
+// only the cells that are not blank on the default background, each row's
+// cells reached by whichever is shorter, a cursor move or rewriting the
+// blanks between, and last the cursor placed and shown or hidden.
+std::string redrawMinimum(const host::terminal::ScreenImage& image,
+                          const host::terminal::OutputTraits& traits);
+
+}  // namespace bench
