@@ -96,6 +96,8 @@ class Kernel {
   int freeHandle() const;
   OpenFile* fileAt(std::uint16_t handle);
   bool isOpen(const EntryId& id) const;
+  // Tells every handle on this file whether another one holds it too.
+  void shareHandlesOf(const EntryId& id);
 
   void selectDrive(Registers& r);
   void version(Registers& r);
