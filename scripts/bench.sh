@@ -3,13 +3,15 @@
 # Each prints FIGURE lines (a figure beside its target); the table at the end
 # gathers them. Exit status: 0 every target met, 1 a target missed, 2 a
 # benchmark could not run. docs/benchmarks.md says what each one measures.
+# FK3_BENCH_CPUS=2,3 runs every benchmark, and all it starts, on those
+# processors only (taskset), for a machine that other work shares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # What building the program needs, then what the benchmarks need beyond
 # that, each installed only when missing.
 scripts/deps.sh build
-packages=(libbenchmark-dev libgtest-dev libvterm-dev coreutils)
+packages=(libbenchmark-dev libgtest-dev libvterm-dev coreutils util-linux dosfstools mtools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,11 +30,13 @@ cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}" >/dev/null
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 status=0
+pin=()
+[ -z "${FK3_BENCH_CPUS:-}" ] || pin=(taskset -c "$FK3_BENCH_CPUS")
 run() {
   echo "== $1"
   local code=0
   set +o pipefail
-  "$build/bench/$1" "${@:2}" | tee -a "$results"
+  "${pin[@]}" "$build/bench/$1" "${@:2}" | tee -a "$results"
   code=${PIPESTATUS[0]}
   set -o pipefail
   if ((code >= 2)); then
@@ -42,15 +46,16 @@ run() {
   fi
 }
 
-run bench_install_throughput
+run bench_install_directory
+run bench_install_image
 run bench_peak_memory
 run bench_large_directory
 run bench_terminal_bytes
-run bench_idle_cpu
+run bench_idle_wake_ups
 run bench_startup
 run bench_picture_render
 echo "== bench_copy_file"
-"$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
+"${pin[@]}" "$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
 
 echo
 echo "| figure | measured | target | |"
