@@ -27,9 +27,21 @@ cd "$scratch/elsewhere"
 version=$(dpkg-deb -f "$deb" Version)
 # The libraries the program links are found by dpkg-shlibdeps, not listed by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng16 libtinfo6; do
+for library in libpng16 libtinfo6; do
   [[ $depends == *"$library"* ]] && pass "depends on $library" || fail "Depends lacks $library: $depends"
 done
+# SDL is loaded only to play the tune, and the bell rings where it is
+# missing: a machine without it (a server, a container) need not install it
+# and the display libraries it brings.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $depends != *libsdl2* ]] && pass "does not depend on libsdl2" || fail "Depends names libsdl2: $depends"
+[[ $recommends == *libsdl2-2.0-0* ]] && pass "recommends libsdl2-2.0-0" ||
+  fail "Recommends lacks libsdl2-2.0-0: $recommends"
+if readelf -d "$program" | grep -q 'NEEDED.*libSDL2'; then
+  fail "the program links libSDL2 instead of loading it when a tune plays"
+else
+  pass "the program does not link libSDL2"
+fi
 out=$("$program" --version)
 [[ $out == "fk3-install $version"* ]] && pass "--version: $out" || fail "--version printed '$out'"
 
@@ -52,6 +64,29 @@ elif ! diff -r "$sample" "$installed" >/dev/null; then
   fail "the installed files differ from the packaged sample disk"
 else
   pass "scripted install of $(ls "$installed" | wc -l) files from the packaged sample disk"
+fi
+
+# The alert tune (a refused drive, then Esc) through SDL's file output, where
+# SDL is installed, and a clear refusal where no sound device opens.
+if dpkg-query -W -f='${Status}' libsdl2-2.0-0 2>/dev/null | grep -q "install ok installed"; then
+  mkdir "$scratch/sound"
+  status=0
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound/heard.raw" "$program" \
+    --drive "C=$scratch/sound" --keys '{Alt+C}Q:\X{Enter}{Esc}' --sound audio \
+    >/dev/null 2>"$scratch/err.txt" || status=$?
+  if [ "$status" -eq 3 ] && [ -s "$scratch/sound/heard.raw" ]; then
+    pass "--sound audio plays the tune through SDL"
+  else
+    fail "--sound audio exited $status, heard $(wc -c <"$scratch/sound/heard.raw" 2>/dev/null) bytes: $(cat "$scratch/err.txt")"
+  fi
+  status=0
+  SDL_AUDIODRIVER=fk3-no-such-driver "$program" --drive "C=$scratch/sound" --keys '{Esc}' \
+    --sound audio >/dev/null 2>"$scratch/err.txt" || status=$?
+  [ "$status" -eq 64 ] && grep -q -- "--sound audio: " "$scratch/err.txt" &&
+    pass "--sound audio without a device is refused: $(cat "$scratch/err.txt")" ||
+    fail "--sound audio without a device exited $status: $(cat "$scratch/err.txt")"
+else
+  fail "libsdl2-2.0-0 is not installed: the tune through the sound system cannot be tried"
 fi
 
 page=$root/usr/share/man/man1/fk3-install.1.gz

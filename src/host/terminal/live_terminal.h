@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "host/terminal/capabilities.h"
@@ -43,6 +44,9 @@ class LiveTerminal {
   ~LiveTerminal();
 
   void refresh();
+  // The program is about to wait for a key: the screen is drawn, and the
+  // first time the options' firstWait runs.
+  void refreshToWait();
   // `note` is one line shown below the last screen; none when empty.
   void finish(std::string_view note = {});
   // Whether the window shows the screen now, drawn for its present size.
@@ -66,6 +70,7 @@ class LiveTerminal {
 
   bool finished_ = false;
   Clock::time_point lastFrame_ = Clock::now();
+  std::function<void()> firstWait_;
 };
 
 }  // namespace host::terminal
