@@ -100,9 +100,10 @@ struct AudioDevice::Shared {
 
   // Sound libraries tell of a device they do not find on standard error,
   // which in a terminal run is the screen; what matters reaches the caller
-  // as SDL's error. It is quiet only while a device opens, and is back when
-  // the opening has answered or been given up, whatever the sound system
-  // does afterwards. Called with the mutex held.
+  // as SDL's error. It is quiet only while a device opens: it is back once
+  // the device is open, once the sound system has cleaned up after a device
+  // it could not open, or when the opening is given up, whatever the sound
+  // system does afterwards. Called with the mutex held.
   void quietStandardError() {
     savedStandardError = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -143,9 +144,10 @@ void AudioDevice::serve(const std::shared_ptr<Shared>& shared, std::thread previ
     failure = error.what();
   }
   std::unique_lock lock(shared->mutex);
-  shared->restoreStandardError();
   const bool wanted = shared->phase == Shared::Phase::Opening && !shared->closeNow;
-  if (id != 0 && wanted) {
+  const bool playing = id != 0 && wanted;
+  if (playing) {
+    shared->restoreStandardError();
     play(*shared, Opened{*sdl, id}, lock);
   } else if (shared->phase == Shared::Phase::Opening) {
     shared->phase = id != 0 ? Shared::Phase::Closed : Shared::Phase::Failed;
@@ -155,12 +157,19 @@ void AudioDevice::serve(const std::shared_ptr<Shared>& shared, std::thread previ
   shared->changed.notify_all();
   lock.unlock();
   // Cleaning up comes after the answer: a sound system can take its time
-  // to stop (ALSA's watch for new devices, up to 100 ms).
+  // to stop (ALSA's watch for new devices, up to 100 ms). What it says
+  // meanwhile about a device it could not open stays off the screen too.
   if (sdl != nullptr) {
     closeSdl(*sdl, id);
     // SDL keeps its error text per thread, and frees it only for threads
     // of its own.
     sdl->tlsCleanup();
+  }
+  // Once a device has played, standard error is back already, and may be
+  // quiet again for the next opening.
+  if (!playing) {
+    lock.lock();
+    shared->restoreStandardError();
   }
 }
 
