@@ -831,6 +831,63 @@ TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
   EXPECT_EQ(bytes.find("\x1b[2 q", reset), std::string::npos);
 }
 
+// A key typed after a pause (longer than the 50 ms a frame may wait while the
+// program works) is drawn in one frame, once the program waits again: the
+// glyph in the field's colours, and no cursor move, as the terminal's cursor
+// moves on with the glyph.
+TEST_F(InTerminal, ACharacterTypedAfterAPauseCostsItsGlyphAlone) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"End"});
+  const fs::path output = dir_ / "output";
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  tmux().command({"pipe-pane", "-t", "0", "-o", "cat > '" + output.string() + "'"});
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  tmux().sendKeys({"X"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3X"));
+  std::string bytes;
+  for (int tries = 0; tries < 100 && bytes.empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    bytes = readFile(output);
+  }
+  // A second frame would have come by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  bytes = readFile(output);
+  const std::string colours = "\x1b[30;47m";
+  EXPECT_TRUE(bytes == "X" || bytes == colours + "X") << bytes;
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
+// "Press a key to continue..." waits in a loop of nothing but polls; the
+// program sleeps there until the key, instead of polling again and again.
+TEST_F(InTerminal, APromptThatPollsSleepsUntilTheKey) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"M-c"});
+  tmux().command({"send-keys", "-t", "0", "-l", "C:\\A\\B"});
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key to continue..."));
+  std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  ASSERT_TRUE(waitForProcessState(programPid(), 'S', {})) << "busy at the prompt";
+  tmux().sendKeys({"Space"});
+  ASSERT_TRUE(tmux().waitFor([](const std::string& screen) {
+    return screen.find("Press a key") == std::string::npos;
+  })) << tmux().capture();
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  const std::string trace = readFile(dir_ / "trace.log");
+  std::size_t polls = 0;
+  for (std::size_t at = trace.find("key waiting"); at != std::string::npos;
+       at = trace.find("key waiting", at + 1)) {
+    ++polls;
+  }
+  // One poll finds nothing after the message, the next sleeps until the key,
+  // the third finds it; a loop that slept 20 ms at a time made 25 by now.
+  EXPECT_LE(polls, 4u) << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
 // Standard output left on the terminal, or the terminal named outright: what
 // went there would break up the installer's screen, or vanish with the
 // alternate screen, so the run is refused before it draws anything.

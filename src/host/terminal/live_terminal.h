@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -51,7 +52,12 @@ class LiveTerminal {
   void finish(std::string_view note = {});
   // Whether the window shows the screen now, drawn for its present size.
   bool screenShown();
-  bool frameDue() const { return Clock::now() - lastFrame_ >= kLongestWithoutFrame; }
+  // 50 ms of work since the last frame; time spent waiting for a key is not
+  // work, so a key that ends a long wait is drawn by the next wait, in one
+  // frame, not by the first request after it.
+  bool frameDue() const {
+    return Clock::now() - std::max(lastFrame_, keys.wokeAt()) >= kLongestWithoutFrame;
+  }
 
   pc::Machine& machine;
   Tty tty;
