@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 
 #include "host/sound/audio_unavailable.h"
 #include "host/sound/sdl_audio_library.h"
@@ -132,8 +133,9 @@ AudioDevice::~AudioDevice() {
 
 // A new opening waits for the thread of the last one: SDL cannot start
 // while it is still being shut down.
-void AudioDevice::serve(const std::shared_ptr<Shared>& shared, std::thread previous) {
-  if (previous.joinable()) previous.join();
+void AudioDevice::serve(const std::shared_ptr<Shared>& shared,
+                        const std::shared_ptr<std::thread>& previous) {
+  if (previous->joinable()) previous->join();
   const SdlAudioLibrary* sdl = nullptr;
   SDL_AudioDeviceID id = 0;
   std::string failure;
@@ -201,12 +203,24 @@ void AudioDevice::play(Shared& shared, const Opened& opened, std::unique_lock<st
   shared.id = 0;
 }
 
+// The last opening's thread goes to the new one, to be waited for there; it
+// comes back here if no thread can be started, and the sound system is then
+// done with, as for a device that does not open.
 void AudioDevice::startOpening() {
   shared_->phase = Shared::Phase::Opening;
   shared_->openingSince = Clock::now();
   shared_->closeNow = false;
   shared_->quietStandardError();
-  worker_ = startBlocked(serve, shared_, std::move(worker_));
+  const auto previous = std::make_shared<std::thread>(std::move(worker_));
+  try {
+    worker_ = startBlocked(serve, shared_, previous);
+  } catch (const std::system_error& error) {
+    worker_ = std::move(*previous);
+    shared_->phase = Shared::Phase::Failed;
+    shared_->failure = std::string("the sound system's thread cannot start: ") + error.what();
+    shared_->pending.clear();
+    shared_->restoreStandardError();
+  }
 }
 
 void AudioDevice::giveUp() {
@@ -290,12 +304,17 @@ void AudioDevice::drain(std::chrono::milliseconds grace) {
              shared_->sdl->getQueuedAudioSize(shared_->id) > 0 &&
              shared_->sdl->getAudioDeviceStatus(shared_->id) == SDL_AUDIO_PLAYING;
     };
+    // Unless everything was heard long ago (or nothing was handed over),
+    // the device's own buffer still holds the last samples taken from the
+    // queue once it is empty.
+    const bool sounding = playing() || Clock::now() < shared_->heardBy + 2 * kDeviceBuffer;
     while (playing() && Clock::now() < giveUpAt) {
       shared_->changed.wait_for(lock, kDrainLook);
     }
-    // The device's own buffer holds the last samples taken from the queue.
-    const Clock::time_point played = Clock::now() + 2 * kDeviceBuffer;
-    shared_->changed.wait_until(lock, played, [] { return false; });
+    if (sounding) {
+      const Clock::time_point played = Clock::now() + 2 * kDeviceBuffer;
+      shared_->changed.wait_until(lock, played, [] { return false; });
+    }
     shared_->closeNow = true;
     shared_->changed.notify_all();
   }

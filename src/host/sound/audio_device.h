@@ -62,7 +62,8 @@ class AudioDevice {
   struct Shared;
   struct Opened;
 
-  static void serve(const std::shared_ptr<Shared>& shared, std::thread previous);
+  static void serve(const std::shared_ptr<Shared>& shared,
+                    const std::shared_ptr<std::thread>& previous);
   static void play(Shared& shared, const Opened& opened, std::unique_lock<std::mutex>& lock);
   void startOpening();
   // The opening has taken longer than the patience: the sound system is
