@@ -74,7 +74,7 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
     const requests::Answer opened = requests::OpenFile(gated_, name, requests::kOpenForReading);
     if (opened.failed) return fail(opened.code);
     sourceHandle = opened.value;
-    const requests::FileTime sourceTime = requests::GetFileTime(gated_, sourceHandle);
+    const pc::Stamp sourceTime = requests::GetFileTime(gated_, sourceHandle);
 
     stage = copy_stage::sourceOpened;
     name = PlaceName(bytes, destination);

@@ -86,6 +86,21 @@ inline constexpr std::size_t kSize = 26;  // double word
 inline constexpr std::size_t kName = 30;  // "NAME.EXT", zero-terminated
 }  // namespace search_record
 
+// A time stamp in the packed form of directory entries and of function 57h.
+struct Stamp {
+  std::uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
+  std::uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
+  bool operator==(const Stamp&) const = default;
+};
+
+// The four figures of function 36h.
+struct DiskFigures {
+  std::uint16_t sectorsPerCluster = 0;
+  std::uint16_t freeClusters = 0;
+  std::uint16_t bytesPerSector = 0;
+  std::uint16_t totalClusters = 0;
+};
+
 // The largest file DOS can hold: its sizes and positions are 32 bits.
 inline constexpr std::uint64_t kMaxDosFileSize = 0xFFFFFFFFu;
 
