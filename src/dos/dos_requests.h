@@ -24,9 +24,6 @@ struct Answer {
   std::uint16_t value = 0;  // otherwise: a handle, a count, the attributes
 };
 
-// Open modes of function 3Dh.
-inline constexpr std::uint8_t kOpenForReading = 0;
-
 pc::Vector GetVector(const DosCall& dos, std::uint8_t number);
 void SetVector(const DosCall& dos, std::uint8_t number, pc::Vector handler);
 // The major version of the DOS that answers.

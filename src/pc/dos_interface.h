@@ -63,6 +63,17 @@ inline constexpr std::uint8_t abort = 2;
 inline constexpr std::uint8_t fail = 3;
 }  // namespace critical_answer
 
+// AL of function 3Dh: the access in bits 0-2, the sharing mode in bits 4-6.
+namespace open_mode {
+inline constexpr std::uint8_t read = 0;
+inline constexpr std::uint8_t write = 1;
+inline constexpr std::uint8_t readWrite = 2;
+inline constexpr std::uint8_t accessBits = 0x07;
+inline constexpr std::uint8_t sharingShift = 4;
+inline constexpr std::uint8_t sharingBits = 0x07;
+inline constexpr std::uint8_t lastSharingMode = 4;  // deny none
+}  // namespace open_mode
+
 // The attribute bits of a directory entry, as CX of functions 3Ch, 43h and
 // 4Eh takes them and the search record holds them.
 namespace attr {

@@ -102,7 +102,12 @@ class File {
   virtual Status close(std::optional<Stamp> stamp) = 0;
 };
 
-enum class Access : std::uint8_t { read = 0, write = 1, readWrite = 2 };
+// As AL of function 3Dh gives it.
+enum class Access : std::uint8_t {
+  read = open_mode::read,
+  write = open_mode::write,
+  readWrite = open_mode::readWrite
+};
 
 class Drive {
  public:
