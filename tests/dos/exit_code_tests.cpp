@@ -24,7 +24,8 @@ struct ExitCode : DosFixture {
   }
 };
 
-TEST_F(ExitCode, TheParentSeesTheLastCodeSetOrZero) {
+// Each case on a PC of its own, without the fixture's.
+TEST(ExitCodeAlone, TheParentSeesTheLastCodeSetOrZero) {
   struct Case {
     std::vector<std::int16_t> codes;
     int returned;
@@ -72,14 +73,14 @@ TEST_F(ExitCode, TheHookOutlivesTheServices) {
 
 // The same work with and without the hook: DOS must answer every request
 // alike, and the hook must add no request of its own.
-TEST_F(ExitCode, EveryOtherRequestPassesThroughUnchanged) {
+TEST(ExitCodeAlone, EveryOtherRequestPassesThroughUnchanged) {
   const auto run = [](bool hooked) {
     pc::VirtualClock clock;
     pc::Machine machine(clock);
     pc::kernel::Kernel kernel(machine);
     dos::DosServices services(machine);
     TempDir temp;
-    pc::kernel::HostDriveOptions options = sized(1'000'000, 500'000);
+    pc::kernel::HostDriveOptions options = DosWorld::sized(1'000'000, 500'000);
     options.path = temp.path();
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     kernel.setCurrentDrive(2);

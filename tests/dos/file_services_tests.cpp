@@ -517,7 +517,8 @@ TEST_F(CopyFileTest, AnExistingDestinationIsReplacedEntirely) {
 }
 
 TEST_F(CopyFileTest, TheDestinationNeverTakesTheSourcesAttributes) {
-  for (const std::uint8_t attributes : {0x01, 0x02, 0x04, 0x07}) {
+  constexpr std::uint8_t kAttributeSets[] = {0x01, 0x02, 0x04, 0x07};
+  for (const std::uint8_t attributes : kAttributeSets) {
     put(A, "MARKED.TXT", "data");
     setAttributes(A, {"MARKED.TXT"}, attributes);
     EXPECT_EQ(copy("MARKED.TXT"), 2);

@@ -123,7 +123,7 @@ class Parser {
           out += '\f';
           break;
         case 'u': {
-          const unsigned code = std::stoul(text_.substr(at_, 4), nullptr, 16);
+          const auto code = static_cast<unsigned>(std::stoul(text_.substr(at_, 4), nullptr, 16));
           at_ += 4;
           if (code >= 0x80) fail("only ASCII \\u escapes are read");
           out += static_cast<char>(code);

@@ -52,7 +52,7 @@ struct Editor {
     };
   }
 
-  int activePage() const { return pc.machine.read8(0x40, 0x62); }
+  std::uint8_t activePage() const { return pc.machine.read8(0x40, 0x62); }
 
   // A fresh start at the call's row and column; marks the cells on either
   // side so that a stray write shows.

@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw "
                                    "SSH_CONNECTION='192.0.2.1 50000 192.0.2.2 22'",
                                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The terminal's own keys for signals keep their meaning: Ctrl+C ends the run
 // as SIGINT does and Ctrl+\ as SIGQUIT, at whichever prompt.
@@ -574,7 +574,7 @@ TEST_P(SuspendInTerminal, GivesTheTerminalBackAndFgRedraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CtrlZOrSignal, SuspendInTerminal, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Sigtstp" : "CtrlZ"; });
+                         [](const auto& test) { return test.param ? "Sigtstp" : "CtrlZ"; });
 
 // Over a slow link the bytes of one key may arrive apart. With ESCDELAY set,
 // as for curses programs, an arrow key whose bytes come 150 ms apart moves
@@ -690,7 +690,7 @@ TEST_P(SignalAtThePrompt, RestoresTheTerminalAndExitsWith128PlusTheSignal) {
 INSTANTIATE_TEST_SUITE_P(Endings, SignalAtThePrompt,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM,
                                            SIGRTMIN + 2),
-                         [](const auto& info) { return std::to_string(info.param); });
+                         [](const auto& test) { return std::to_string(test.param); });
 
 // The pane's rows, one string each.
 std::vector<std::string> rowsOf(const std::string& screen) {

@@ -391,7 +391,9 @@ TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
 }
 
 TEST_F(Screen, LastScreenIsCutToTheWindowsWidthNeverWrapped) {
-  for (int column = 0; column < 80; ++column) put(0, column, 'a' + column % 26, 0x07);
+  for (int column = 0; column < 80; ++column) {
+    put(0, column, static_cast<std::uint8_t>('a' + column % 26), 0x07);
+  }
   put(1, 0, 'N', 0x07);
   put(1, 79, 0xC4, 0x70);
   cursor(2, 0, 0x0607);

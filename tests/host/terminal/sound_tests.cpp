@@ -137,7 +137,8 @@ TEST_F(WavOutput, AlertTuneAtTheUsualRate) {
        {Expect{0, split, 1193180.0 / kHigh}, Expect{split, wav.samples.size(), 1193180.0 / kLow}}) {
     auto lengths = runs(wav.samples, e.from, e.to);
     lengths.pop_back();  // the last half-period is cut short by the tone's end
-    const double mean = std::accumulate(lengths.begin(), lengths.end(), 0.0) / lengths.size();
+    const double mean =
+        std::accumulate(lengths.begin(), lengths.end(), 0.0) / static_cast<double>(lengths.size());
     EXPECT_NEAR(rate / (2 * mean), e.hz, e.hz * 0.01);
   }
 }

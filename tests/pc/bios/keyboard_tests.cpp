@@ -113,7 +113,8 @@ TEST(KeyboardMoments, OnlyKeyboardRequestsAskForAKeyAtOnce) {
   pc::Machine machine{clock};
   pc::bios::Keyboard keyboard{machine, source};
   keyboard.install();
-  for (std::uint8_t number : {0x10, 0x16, 0x21, 0x08}) {
+  constexpr std::uint8_t kBiosVectors[] = {0x10, 0x16, 0x21, 0x08};
+  for (std::uint8_t number : kBiosVectors) {
     pc::Registers r;
     machine.interrupt(number, r);
   }
