@@ -6,11 +6,12 @@ add_library(fk3_warnings INTERFACE)
 target_compile_options(fk3_warnings INTERFACE -Wall -Wextra -Wpedantic
   -Wshadow -Wconversion -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual)
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # clang's -Wconversion also takes in -Wsign-conversion, which g++'s leaves
-  # out for C++; both compilers build the tree (the fuzzers are clang's), so
-  # they hold it to the same set. Indexing a vector with an int is everywhere
-  # and means what it says.
-  target_compile_options(fk3_warnings INTERFACE -Wno-sign-conversion)
+  # clang's -Wconversion also takes in -Wsign-conversion, and its -Wall
+  # -Wmissing-braces, both of which g++ leaves out for C++; both compilers
+  # build the tree (the fuzzers are clang's), so they hold it to the same set.
+  # Indexing a vector with an int is everywhere and means what it says, and
+  # tables of cases elide the braces of their inner aggregates.
+  target_compile_options(fk3_warnings INTERFACE -Wno-sign-conversion -Wno-missing-braces)
 endif()
 if(FK3_WERROR)
   target_compile_options(fk3_warnings INTERFACE -Werror)
