@@ -21,9 +21,14 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The build of the bench preset, in the directory FK3_BENCH_BUILD names (by
+# default the preset's own); its output goes to build.log there.
+source scripts/lib/quietly.sh
 build=${FK3_BENCH_BUILD:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=ON >/dev/null
-cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}" >/dev/null
+mkdir -p "$build"
+: >"$build/build.log"
+quietly "$build/build.log" cmake --preset bench -B "$build"
+quietly "$build/build.log" cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}"
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
