@@ -24,7 +24,7 @@ test=(
   "${package[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   tmux dosfstools mtools asciinema
-  clang libclang-rt-dev clang-format valgrind
+  clang libclang-rt-dev clang-format clang-tidy valgrind
   mandoc groff-base man-db bash-completion zsh lintian
 )
 
