@@ -220,14 +220,15 @@ class ToneHold {
     while (std::chrono::steady_clock::now() < deadline) {
       for (const auto& process : fs::directory_iterator("/proc")) {
         // The parent's id is the second field after the name in brackets.
-        const std::string stat = readFile(process.path() / "stat");
+        const std::string stat = test_support::readFileIfAny(process.path() / "stat");
         const auto name = stat.rfind(')');
         int parent = 0;
         if (name == std::string::npos ||
             std::sscanf(stat.c_str() + name + 1, " %*c %d", &parent) != 1 || parent != ::getpid()) {
           continue;
         }
-        if (readFile(process.path() / "wchan").find("pipe_write") != std::string::npos) {
+        if (test_support::readFileIfAny(process.path() / "wchan").find("pipe_write") !=
+            std::string::npos) {
           return true;
         }
       }
