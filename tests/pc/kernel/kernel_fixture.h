@@ -17,6 +17,7 @@
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/dos_calls.h"
+#include "test_support/host_files.h"
 #include "test_support/temp_dir.h"
 
 namespace kernel_test {
@@ -26,12 +27,11 @@ namespace fs = std::filesystem;
 using test_support::TempDir;
 
 inline void writeHost(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
+  test_support::writeFile(path, content);
 }
 
 inline std::string readHost(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return test_support::readFile(path);
 }
 
 inline bool xattrsWork(const fs::path& dir) {
