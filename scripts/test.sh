@@ -93,8 +93,11 @@ suite() {
   awk -f scripts/lib/ctest_summary.awk "$log"
 }
 
+# apt-get's own output goes to the log; the line that names what was
+# missing stays.
 packages() {
-  scripts/deps.sh
+  quietly "$log" scripts/deps.sh || return
+  grep '^installing: ' "$log" || echo "every package is there"
 }
 
 format() {
