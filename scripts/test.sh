@@ -164,8 +164,10 @@ web() {
   total=$(sed -nE 's/^# tests ([0-9]+)$/\1/p' "$out")
   fails=$(sed -nE 's/^# fail ([0-9]+)$/\1/p' "$out")
   if ((status != 0)); then cat "$out"; fi
-  if [[ -n $total ]]; then
-    echo "$total browser tests, ${fails:-0} of them failed"
+  if [[ -n $total && ${fails:-0} == 0 ]]; then
+    echo "$total browser tests, all passed"
+  elif [[ -n $total ]]; then
+    echo "$total browser tests, $fails of them failed"
   else
     echo "node's test runner printed no count"
     status=1
