@@ -180,7 +180,7 @@ class Lister {
 };
 
 std::unique_ptr<pc::kernel::Drive> driveC(Medium medium, const std::filesystem::path& where) {
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = where;
   options.readOnly = medium == Medium::readOnlyDirectory;
   options.floppy = medium == Medium::floppy || medium == Medium::smallFloppy;
@@ -198,7 +198,7 @@ Outcome runOnKernel(const Scenario& scenario, Medium medium, const std::filesyst
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
   kernel.mount(kDriveC, driveC(medium, drive));
-  pc::kernel::HostDriveOptions d;
+  pc::kernel::DriveOptions d;
   d.path = driveD;
   kernel.mount(kDriveD, std::make_unique<pc::kernel::HostDrive>(d));
   kernel.setCurrentDrive(kDriveC);

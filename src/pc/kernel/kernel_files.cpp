@@ -44,6 +44,19 @@ bool Kernel::isOpen(const EntryId& id) const {
   });
 }
 
+// Several handles on one file, through one drive or two that reach the same
+// host directory, must each see what the others wrote, so none of them may
+// keep bytes back while another is open.
+void Kernel::shareHandlesOf(const EntryId& id) {
+  const auto holds = [&](const std::unique_ptr<OpenFile>& open) {
+    return open && open->kind == OpenFile::Kind::file && open->file && open->id == id;
+  };
+  const auto holders = std::count_if(handles_.begin(), handles_.end(), holds);
+  for (const std::unique_ptr<OpenFile>& open : handles_) {
+    if (holds(open)) open->file->setShared(holders > 1);
+  }
+}
+
 void Kernel::installHandle(Registers& r, int handle, std::unique_ptr<OpenFile> file) {
   handles_[static_cast<std::size_t>(handle)] = std::move(file);
   r.carry = false;
@@ -119,6 +132,7 @@ void Kernel::openFile(Registers& r) {
   open->id = entry.id;
   open->stamp = entry.stamp;
   installHandle(r, handle, std::move(open));
+  shareHandlesOf(entry.id);
 }
 
 void Kernel::closeFile(Registers& r) {
@@ -131,6 +145,7 @@ void Kernel::closeFile(Registers& r) {
   if (!closing->file) return;
   const std::optional<Stamp> stamp = closing->stampAtClose(std::time(nullptr));
   settle(r, guarded(closing->drive, ReadyCheck::skip, [&] { return closing->file->close(stamp); }));
+  shareHandlesOf(closing->id);
 }
 
 void Kernel::readFile(Registers& r) {
