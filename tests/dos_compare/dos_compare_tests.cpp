@@ -166,7 +166,7 @@ TEST(DosCompare, EveryDifferenceFromDosboxIsListedWithItsReason) {
   // For a look at what each DOS left: the drives, the programs, their
   // sources and the raw results.
   if (const char* keep = std::getenv("FK3_DOS_COMPARE_KEEP")) {
-    fs::copy(work.path(), keep, fs::copy_options::recursive);
+    fs::copy(work.path(), keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   std::printf("%zu scenario runs: drives made in %.1f s, DOSBox %.1f s, the emulated PC %.1f s\n",
               jobs.size(), seconds(started, built), seconds(built, ranDosbox),
