@@ -70,7 +70,7 @@ std::string makeJobs(const fs::path& work, std::vector<Job>& jobs) {
       fs::create_directories(job.dosbox.driveD);
       fs::create_directories(job.hereD);
       for (std::string failure :
-           {buildMedium(medium, scenario.fixture, pristine), copyMedium(pristine, job.dosbox.drive),
+           {buildMedium(medium, scenario, pristine), copyMedium(pristine, job.dosbox.drive),
             copyMedium(pristine, job.here)}) {
         if (!failure.empty()) return scenario.name + ": " + failure;
       }

@@ -150,10 +150,16 @@ std::string formatImage(Medium medium, const fs::path& image) {
   return "not an image";
 }
 
-std::string buildImage(Medium medium, const std::vector<FixtureEntry>& fixture,
-                       const fs::path& image) {
+std::string buildImage(Medium medium, const Scenario& scenario, const fs::path& image) {
   if (std::string failure = formatImage(medium, image); !failure.empty()) return failure;
   const std::string target = mtoolsImage(medium, image);
+  if (!scenario.label.empty()) {
+    if (std::string failure = tool({"mlabel", "-i", target, "::" + scenario.label});
+        !failure.empty()) {
+      return failure;
+    }
+  }
+  const std::vector<FixtureEntry>& fixture = scenario.fixture;
   const fs::path content = image.string() + ".content";
   for (const FixtureEntry& entry : fixture) {
     const std::string inImage = "::/" + hostPath(entry.path);
@@ -232,15 +238,16 @@ bool isImage(Medium medium) {
 }
 
 bool imageToolsPresent() {
-  for (const char* program : {"mkfs.fat", "fsck.fat", "mformat", "mcopy", "mmd", "mattrib"}) {
+  for (const char* program :
+       {"mkfs.fat", "fsck.fat", "mformat", "mcopy", "mmd", "mattrib", "mlabel"}) {
     if (!onPath(program)) return false;
   }
   return true;
 }
 
-std::string buildMedium(Medium medium, const std::vector<FixtureEntry>& fixture,
-                        const fs::path& where) {
-  return isImage(medium) ? buildImage(medium, fixture, where) : buildDirectory(fixture, where);
+std::string buildMedium(Medium medium, const Scenario& scenario, const fs::path& where) {
+  return isImage(medium) ? buildImage(medium, scenario, where)
+                         : buildDirectory(scenario.fixture, where);
 }
 
 std::string copyMedium(const fs::path& from, const fs::path& to) {

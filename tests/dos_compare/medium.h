@@ -25,9 +25,9 @@ bool isImage(Medium medium);
 // Whether the tools that build and read images are on PATH.
 bool imageToolsPresent();
 
-// Builds the medium at `where` (a directory made here, or an image file).
-// Returns "" or why it could not.
-std::string buildMedium(Medium medium, const std::vector<FixtureEntry>& fixture,
+// Builds the scenario's medium at `where` (a directory made here, or an
+// image file). Returns "" or why it could not.
+std::string buildMedium(Medium medium, const Scenario& scenario,
                         const std::filesystem::path& where);
 
 // A copy of a built medium, times, modes and extended attributes kept.

@@ -61,6 +61,8 @@ struct Scenario {
   std::vector<Medium> media;
   std::vector<FixtureEntry> fixture;
   std::vector<Step> steps;
+  // The volume label of an image, none when empty.
+  std::string label = {};
 };
 
 // The fixture's time stamp, 2001-02-03 04:05:06 in DOS packed form, and

@@ -409,6 +409,26 @@ std::vector<Scenario> makeTable() {
   finds.push_back(findNext());
   table.push_back({.name = "find", .media = kImages, .fixture = withAttributes(), .steps = finds});
 
+  // DOS lists a label only where the mask asks for it, and a mask of the
+  // label bit alone looks for the label in the root whatever the path says.
+  table.push_back({.name = "volume-label",
+                   .media = kImages,
+                   .fixture = kBasic,
+                   .steps =
+                       {
+                           findFirst("C:\\*.*", 0x08),
+                           findNext(),
+                           findFirst("C:\\SUB\\*.*", 0x08),
+                           findFirst("C:\\*.*", 0x3F),
+                           findNext(),
+                           findFirst("C:\\*.*", 0x16),
+                           findFirst("C:\\FK3*.*", 0x08),
+                           findFirst("C:\\X*.*", 0x08),
+                           findFirst("C:\\FK3DISK1.234", 0x00),
+                           getAttributes("C:\\FK3DISK1.234"),
+                       },
+                   .label = "FK3DISK1234"});
+
   table.push_back({.name = "find-in-a-directory",
                    .media = {Medium::directory},
                    .fixture = kBasic,
