@@ -6,130 +6,17 @@
 #include <utility>
 
 #include "dos_compare/scenario.h"
+#include "dos_compare/steps.h"
 
 namespace dos_compare {
 
-const char* mediumName(Medium medium) {
-  switch (medium) {
-    case Medium::directory:
-      return "dir";
-    case Medium::readOnlyDirectory:
-      return "ro-dir";
-    case Medium::floppy:
-      return "fat12";
-    case Medium::smallFloppy:
-      return "fat12-160k";
-    case Medium::hardDisk:
-      return "fat16";
-  }
-  return "?";
-}
-
 namespace {
 
-// The requests, one builder each, named as the installer's services know them.
-Step named(std::uint16_t ax, std::string name, std::uint16_t cx = 0) {
-  Step step;
-  step.ax = ax;
-  step.cx = cx;
-  step.name = std::move(name);
-  return step;
-}
-
-Step onHandle(std::uint16_t ax, std::string handle, std::uint16_t cx = 0,
-              Buffer buffer = Buffer::none) {
-  Step step;
-  step.ax = ax;
-  step.cx = cx;
-  step.handle = std::move(handle);
-  step.buffer = buffer;
-  return step;
-}
-
-Step labelled(std::string label, Step step) {
-  step.label = std::move(label);
-  return step;
-}
-
-Step create(std::string name, std::uint16_t attributes = 0) {
-  return named(0x3C00, std::move(name), attributes);
-}
-Step open(std::string name, std::uint8_t mode = 0) {
-  return named(static_cast<std::uint16_t>(0x3D00 | mode), std::move(name));
-}
-Step close(std::string handle) {
-  return onHandle(0x3E00, std::move(handle));
-}
-Step read(std::string handle, std::uint16_t count) {
-  return onHandle(0x3F00, std::move(handle), count, Buffer::readArea);
-}
-Step write(std::string handle, std::uint16_t count) {
-  return onHandle(0x4000, std::move(handle), count, Buffer::pattern);
-}
-Step remove(std::string name) {
-  return named(0x4100, std::move(name));
-}
-Step makeDirectory(std::string name) {
-  return named(0x3900, std::move(name));
-}
-Step changeDirectory(std::string name) {
-  return named(0x3B00, std::move(name));
-}
-Step getAttributes(std::string name) {
-  return named(0x4300, std::move(name));
-}
-Step setAttributes(std::string name, std::uint16_t attributes) {
-  return named(0x4301, std::move(name), attributes);
-}
-Step findFirst(std::string name, std::uint16_t mask) {
-  return named(0x4E00, std::move(name), mask);
-}
-Step findNext() {
-  Step step;
-  step.ax = 0x4F00;
-  return step;
-}
-Step currentDrive() {
-  Step step;
-  step.ax = 0x1900;
-  return step;
-}
-Step selectDrive(std::uint8_t drive) {
-  Step step;
-  step.ax = 0x0E00;
-  step.dx = drive;
-  return step;
-}
-Step diskFree(std::uint8_t drive) {
-  Step step;
-  step.ax = 0x3600;
-  step.dx = drive;
-  return step;
-}
-Step getTime(std::string handle) {
-  return onHandle(0x5700, std::move(handle));
-}
-Step setTime(std::string handle, std::uint16_t time, std::uint16_t date) {
-  Step step = onHandle(0x5701, std::move(handle), time);
-  step.dx = date;
-  return step;
-}
-// A request on a handle number that no step returned.
-Step onNumber(std::uint16_t ax, std::uint16_t bx) {
-  Step step;
-  step.ax = ax;
-  step.bx = bx;
-  return step;
-}
-Step terminate(std::uint8_t code) {
-  Step step;
-  step.ax = static_cast<std::uint16_t>(0x4C00 | code);
-  return step;
-}
+using namespace steps;
 
 // Every find-next until the search ends, and one more.
-void findRest(std::vector<Step>& steps, int expected) {
-  for (int i = 0; i <= expected; ++i) steps.push_back(findNext());
+void findRest(std::vector<Step>& into, int expected) {
+  for (int i = 0; i <= expected; ++i) into.push_back(findNext());
 }
 
 FixtureEntry file(std::string path, std::uint32_t size, std::uint8_t attributes = 0) {
@@ -175,9 +62,9 @@ std::string pathOfLength(std::size_t length) {
   return path;
 }
 
-std::vector<Scenario> makeTable() {
-  std::vector<Scenario> table;
-
+// Files: made, opened in each mode, read, written, stamped, closed, and
+// the handles they take.
+void addFileScenarios(std::vector<Scenario>& table) {
   table.push_back({.name = "create-write-read",
                    .media = kEveryDisk,
                    .fixture = kBasic,
@@ -270,205 +157,6 @@ std::vector<Scenario> makeTable() {
                        create("C:\\BAD.TXT", 0x80),
                    }});
 
-  table.push_back({.name = "attributes-in-the-way",
-                   .media = kImages,
-                   .fixture = withAttributes(),
-                   .steps = {
-                       labelled("hid", create("C:\\HID.TXT", 0x02)),
-                       close("hid"),
-                       labelled("ro", open("C:\\RO.TXT", 0)),
-                       close("ro"),
-                       labelled("sys", open("C:\\SYS.TXT", 2)),
-                       close("sys"),
-                       remove("C:\\SUB\\HIDDEN.TXT"),
-                       // The refusals last, since a DOS that does not refuse
-                       // them keeps handles open.
-                       create("C:\\RO.TXT"),
-                       create("C:\\HID.TXT"),
-                       create("C:\\SYS.TXT"),
-                       open("C:\\RO.TXT", 1),
-                       open("C:\\RO.TXT", 2),
-                       remove("C:\\RO.TXT"),
-                       remove("C:\\SYS.TXT"),
-                   }});
-
-  table.push_back({.name = "get-attributes",
-                   .media = kEveryDisk,
-                   .fixture = kBasic,
-                   .steps = {
-                       getAttributes("C:\\README.TXT"),
-                       getAttributes("C:\\SUB\\INNER.TXT"),
-                       getAttributes("C:\\SUB"),
-                       getAttributes("C:\\SUB\\"),
-                       getAttributes("C:\\"),
-                       getAttributes("C:\\MISSING.TXT"),
-                       getAttributes("C:\\MISSING\\X.TXT"),
-                       getAttributes("C:\\*.TXT"),
-                       named(0x4302, "C:\\README.TXT"),
-                   }});
-
-  table.push_back({.name = "set-attributes",
-                   .media = kEveryDisk,
-                   .fixture = kBasic,
-                   .steps = {
-                       setAttributes("C:\\README.TXT", 0x01),
-                       getAttributes("C:\\README.TXT"),
-                       open("C:\\README.TXT", 1),
-                       setAttributes("C:\\README.TXT", 0x06),
-                       getAttributes("C:\\README.TXT"),
-                       findFirst("C:\\README.TXT", 0x00),
-                       setAttributes("C:\\README.TXT", 0x10),
-                       setAttributes("C:\\SUB", 0x00),
-                       setAttributes("C:\\MISSING.TXT", 0x00),
-                   }});
-
-  table.push_back({.name = "delete",
-                   .media = kEveryDisk,
-                   .fixture = kBasic,
-                   .steps = {
-                       remove("C:\\README.TXT"),
-                       remove("C:\\README.TXT"),
-                       remove("C:\\EMPTY"),
-                       remove("C:\\MISSING\\X.TXT"),
-                       remove("C:\\SUB\\*.XYZ"),
-                       labelled("held", open("C:\\SUB\\INNER.TXT")),
-                       remove("C:\\SUB\\INNER.TXT"),
-                       close("held"),
-                       remove("SUB\\INNER.TXT"),
-                   }});
-
-  table.push_back({.name = "directories",
-                   .media = kEveryDisk,
-                   .fixture = kBasic,
-                   .steps = {
-                       makeDirectory("C:\\NEW"),
-                       makeDirectory("C:\\NEW"),
-                       makeDirectory("C:\\MISSING\\X"),
-                       makeDirectory("C:\\NEW\\DEEP\\"),
-                       makeDirectory("C:\\"),
-                       changeDirectory("C:\\NEW"),
-                       labelled("rel", create("REL.TXT")),
-                       close("rel"),
-                       changeDirectory(".."),
-                       changeDirectory(".."),
-                       changeDirectory("C:\\README.TXT"),
-                       changeDirectory("C:\\MISSING"),
-                       changeDirectory("SUB"),
-                       labelled("inner", open("INNER.TXT")),
-                       close("inner"),
-                       changeDirectory("C:\\SUB\\..\\EMPTY"),
-                       getAttributes("..\\README.TXT"),
-                       changeDirectory("\\"),
-                       getAttributes("SUB\\INNER.TXT"),
-                       changeDirectory("C:"),
-                       changeDirectory(""),
-                       // Last, since a DOS that takes them makes entries.
-                       makeDirectory("C:\\README.TXT"),
-                       makeDirectory("C:\\W*"),
-                   }});
-
-  table.push_back({.name = "parent-of-root",
-                   .media = {Medium::directory, Medium::floppy},
-                   .fixture = kBasic,
-                   .steps = {
-                       labelled("up", open("C:\\SUB\\..\\README.TXT")),
-                       close("up"),
-                       labelled("here", open("C:\\SUB\\.\\INNER.TXT")),
-                       close("here"),
-                       getAttributes("C:\\SUB\\.."),
-                       getAttributes("C:\\SUB\\."),
-                       changeDirectory("C:\\.."),
-                       findFirst("C:\\..\\*.*", 0x16),
-                       open("C:\\SUB\\...\\README.TXT"),
-                       open("C:\\..\\README.TXT"),
-                   }});
-
-  std::vector<Step> finds = {
-      findFirst("C:\\*.*", 0x00),
-  };
-  findRest(finds, 1);
-  finds.push_back(findFirst("C:\\*.*", 0x10));
-  findRest(finds, 3);
-  finds.push_back(findFirst("C:\\*.*", 0x16));
-  findRest(finds, 6);
-  finds.push_back(findFirst("C:\\SUB\\*.*", 0x16));
-  findRest(finds, 3);
-  finds.push_back(findFirst("C:\\SUB\\*", 0x10));
-  finds.push_back(findFirst("C:\\*.TXT", 0x02));
-  findRest(finds, 2);
-  finds.push_back(findFirst("C:\\?????.TXT", 0x00));
-  finds.push_back(findFirst("C:\\R*", 0x00));
-  finds.push_back(findFirst("C:\\SUB", 0x00));
-  finds.push_back(findFirst("C:\\SUB", 0x10));
-  finds.push_back(findFirst("C:\\NOTHING.*", 0x16));
-  finds.push_back(findFirst("C:\\MISSING\\*.*", 0x16));
-  finds.push_back(findFirst("C:\\", 0x16));
-  finds.push_back(findFirst("C:\\SUB\\", 0x16));
-  finds.push_back(findFirst("C:\\README.TXT\\*.*", 0x16));
-  finds.push_back(findFirst("C:\\*.*", 0x08));
-  finds.push_back(findNext());
-  table.push_back({.name = "find", .media = kImages, .fixture = withAttributes(), .steps = finds});
-
-  // DOS lists a label only where the mask asks for it, and a mask of the
-  // label bit alone looks for the label in the root whatever the path says.
-  table.push_back({.name = "volume-label",
-                   .media = kImages,
-                   .fixture = kBasic,
-                   .steps =
-                       {
-                           findFirst("C:\\*.*", 0x08),
-                           findNext(),
-                           findFirst("C:\\SUB\\*.*", 0x08),
-                           findFirst("C:\\*.*", 0x3F),
-                           findNext(),
-                           findFirst("C:\\*.*", 0x16),
-                           findFirst("C:\\FK3*.*", 0x08),
-                           findFirst("C:\\X*.*", 0x08),
-                           findFirst("C:\\FK3DISK1.234", 0x00),
-                           getAttributes("C:\\FK3DISK1.234"),
-                       },
-                   .label = "FK3DISK1234"});
-
-  table.push_back({.name = "find-in-a-directory",
-                   .media = {Medium::directory},
-                   .fixture = kBasic,
-                   .steps = {
-                       findFirst("C:\\*.*", 0x10),
-                       findFirst("C:\\*.TXT", 0x16),
-                       findNext(),
-                       findFirst("C:\\SUB\\*.*", 0x16),
-                       findNext(),
-                       findNext(),
-                       findNext(),
-                       findFirst("C:\\SUB\\I*", 0x00),
-                       findFirst("C:\\R*", 0x00),
-                       findFirst("C:\\SUB", 0x10),
-                       findFirst("C:\\NOTHING.*", 0x16),
-                       findFirst("C:\\MISSING\\*.*", 0x16),
-                       findFirst("C:\\", 0x16),
-                   }});
-
-  table.push_back({.name = "drives",
-                   .media = kEveryDisk,
-                   .fixture = kBasic,
-                   .steps = {
-                       currentDrive(),
-                       selectDrive(3),
-                       currentDrive(),
-                       labelled("d", create("ON-D.TXT")),
-                       close("d"),
-                       selectDrive(22),
-                       currentDrive(),
-                       selectDrive(2),
-                       currentDrive(),
-                       getAttributes("D:\\ON-D.TXT"),
-                       getAttributes("W:\\X.TXT"),
-                       diskFree(0),
-                       diskFree(3),
-                       diskFree(4),
-                       diskFree(23),
-                   }});
-
   table.push_back({.name = "file-times",
                    .media = kEveryDisk,
                    .fixture = kBasic,
@@ -536,33 +224,126 @@ std::vector<Scenario> makeTable() {
                        write("old", 7),
                        terminate(7),
                    }});
+}
 
-  table.push_back({.name = "device-names",
+// Attributes: asked for, set, and in the way of a create, an open or a
+// delete.
+void addAttributeScenarios(std::vector<Scenario>& table) {
+  table.push_back({.name = "get-attributes",
                    .media = kEveryDisk,
                    .fixture = kBasic,
                    .steps = {
-                       labelled("nul", open("NUL", 2)),
-                       write("nul", 100),
-                       read("nul", 100),
-                       close("nul"),
-                       labelled("nulx", open("C:\\SUB\\NUL.TXT")),
-                       close("nulx"),
-                       labelled("prn", create("C:\\PRN")),
-                       close("prn"),
-                       labelled("con", open("CON.BAT")),
-                       close("con"),
-                       open("C:\\MISSING\\NUL"),
-                       open("C:\\NUL\\X.TXT"),
-                       remove("C:\\NUL"),
-                       changeDirectory("C:\\NUL"),
-                       getAttributes("C:\\NUL"),
-                       findFirst("C:\\NUL", 0x00),
-                       findFirst("C:\\SUB\\CON.TXT", 0x16),
-                       findFirst("C:\\MISSING\\NUL", 0x00),
-                       findFirst("C:\\NU?", 0x00),
-                       findFirst("C:\\CLOCK$", 0x00),
-                       // Last, since a DOS that takes it makes a directory.
-                       makeDirectory("C:\\NUL"),
+                       getAttributes("C:\\README.TXT"),
+                       getAttributes("C:\\SUB\\INNER.TXT"),
+                       getAttributes("C:\\SUB"),
+                       getAttributes("C:\\SUB\\"),
+                       getAttributes("C:\\"),
+                       getAttributes("C:\\MISSING.TXT"),
+                       getAttributes("C:\\MISSING\\X.TXT"),
+                       getAttributes("C:\\*.TXT"),
+                       named(0x4302, "C:\\README.TXT"),
+                   }});
+
+  table.push_back({.name = "set-attributes",
+                   .media = kEveryDisk,
+                   .fixture = kBasic,
+                   .steps = {
+                       setAttributes("C:\\README.TXT", 0x01),
+                       getAttributes("C:\\README.TXT"),
+                       open("C:\\README.TXT", 1),
+                       setAttributes("C:\\README.TXT", 0x06),
+                       getAttributes("C:\\README.TXT"),
+                       findFirst("C:\\README.TXT", 0x00),
+                       setAttributes("C:\\README.TXT", 0x10),
+                       setAttributes("C:\\SUB", 0x00),
+                       setAttributes("C:\\MISSING.TXT", 0x00),
+                   }});
+
+  table.push_back({.name = "attributes-in-the-way",
+                   .media = kImages,
+                   .fixture = withAttributes(),
+                   .steps = {
+                       labelled("hid", create("C:\\HID.TXT", 0x02)),
+                       close("hid"),
+                       labelled("ro", open("C:\\RO.TXT", 0)),
+                       close("ro"),
+                       labelled("sys", open("C:\\SYS.TXT", 2)),
+                       close("sys"),
+                       remove("C:\\SUB\\HIDDEN.TXT"),
+                       // The refusals last, since a DOS that does not refuse
+                       // them keeps handles open.
+                       create("C:\\RO.TXT"),
+                       create("C:\\HID.TXT"),
+                       create("C:\\SYS.TXT"),
+                       open("C:\\RO.TXT", 1),
+                       open("C:\\RO.TXT", 2),
+                       remove("C:\\RO.TXT"),
+                       remove("C:\\SYS.TXT"),
+                   }});
+
+  table.push_back({.name = "delete",
+                   .media = kEveryDisk,
+                   .fixture = kBasic,
+                   .steps = {
+                       remove("C:\\README.TXT"),
+                       remove("C:\\README.TXT"),
+                       remove("C:\\EMPTY"),
+                       remove("C:\\MISSING\\X.TXT"),
+                       remove("C:\\SUB\\*.XYZ"),
+                       labelled("held", open("C:\\SUB\\INNER.TXT")),
+                       remove("C:\\SUB\\INNER.TXT"),
+                       close("held"),
+                       remove("SUB\\INNER.TXT"),
+                   }});
+}
+
+// Names and paths: directories made and made current, `.` and `..`, the
+// characters DOS refuses or folds, long paths and device names.
+void addPathScenarios(std::vector<Scenario>& table) {
+  table.push_back({.name = "directories",
+                   .media = kEveryDisk,
+                   .fixture = kBasic,
+                   .steps = {
+                       makeDirectory("C:\\NEW"),
+                       makeDirectory("C:\\NEW"),
+                       makeDirectory("C:\\MISSING\\X"),
+                       makeDirectory("C:\\NEW\\DEEP\\"),
+                       makeDirectory("C:\\"),
+                       changeDirectory("C:\\NEW"),
+                       labelled("rel", create("REL.TXT")),
+                       close("rel"),
+                       changeDirectory(".."),
+                       changeDirectory(".."),
+                       changeDirectory("C:\\README.TXT"),
+                       changeDirectory("C:\\MISSING"),
+                       changeDirectory("SUB"),
+                       labelled("inner", open("INNER.TXT")),
+                       close("inner"),
+                       changeDirectory("C:\\SUB\\..\\EMPTY"),
+                       getAttributes("..\\README.TXT"),
+                       changeDirectory("\\"),
+                       getAttributes("SUB\\INNER.TXT"),
+                       changeDirectory("C:"),
+                       changeDirectory(""),
+                       // Last, since a DOS that takes them makes entries.
+                       makeDirectory("C:\\README.TXT"),
+                       makeDirectory("C:\\W*"),
+                   }});
+
+  table.push_back({.name = "parent-of-root",
+                   .media = {Medium::directory, Medium::floppy},
+                   .fixture = kBasic,
+                   .steps = {
+                       labelled("up", open("C:\\SUB\\..\\README.TXT")),
+                       close("up"),
+                       labelled("here", open("C:\\SUB\\.\\INNER.TXT")),
+                       close("here"),
+                       getAttributes("C:\\SUB\\.."),
+                       getAttributes("C:\\SUB\\."),
+                       changeDirectory("C:\\.."),
+                       findFirst("C:\\..\\*.*", 0x16),
+                       open("C:\\SUB\\...\\README.TXT"),
+                       open("C:\\..\\README.TXT"),
                    }});
 
   table.push_back({.name = "names",
@@ -635,6 +416,127 @@ std::vector<Scenario> makeTable() {
   lengths.push_back(open(pathOfLength(64) + "\\X.TXT"));
   table.push_back({.name = "path-lengths", .media = kEveryDisk, .fixture = {}, .steps = lengths});
 
+  table.push_back({.name = "device-names",
+                   .media = kEveryDisk,
+                   .fixture = kBasic,
+                   .steps = {
+                       labelled("nul", open("NUL", 2)),
+                       write("nul", 100),
+                       read("nul", 100),
+                       close("nul"),
+                       labelled("nulx", open("C:\\SUB\\NUL.TXT")),
+                       close("nulx"),
+                       labelled("prn", create("C:\\PRN")),
+                       close("prn"),
+                       labelled("con", open("CON.BAT")),
+                       close("con"),
+                       open("C:\\MISSING\\NUL"),
+                       open("C:\\NUL\\X.TXT"),
+                       remove("C:\\NUL"),
+                       changeDirectory("C:\\NUL"),
+                       getAttributes("C:\\NUL"),
+                       findFirst("C:\\NUL", 0x00),
+                       findFirst("C:\\SUB\\CON.TXT", 0x16),
+                       findFirst("C:\\MISSING\\NUL", 0x00),
+                       findFirst("C:\\NU?", 0x00),
+                       findFirst("C:\\CLOCK$", 0x00),
+                       // Last, since a DOS that takes it makes a directory.
+                       makeDirectory("C:\\NUL"),
+                   }});
+}
+
+// Searches: masks, wildcards, the label, and the end of a search.
+void addSearchScenarios(std::vector<Scenario>& table) {
+  std::vector<Step> finds = {
+      findFirst("C:\\*.*", 0x00),
+  };
+  findRest(finds, 1);
+  finds.push_back(findFirst("C:\\*.*", 0x10));
+  findRest(finds, 3);
+  finds.push_back(findFirst("C:\\*.*", 0x16));
+  findRest(finds, 6);
+  finds.push_back(findFirst("C:\\SUB\\*.*", 0x16));
+  findRest(finds, 3);
+  finds.push_back(findFirst("C:\\SUB\\*", 0x10));
+  finds.push_back(findFirst("C:\\*.TXT", 0x02));
+  findRest(finds, 2);
+  finds.push_back(findFirst("C:\\?????.TXT", 0x00));
+  finds.push_back(findFirst("C:\\R*", 0x00));
+  finds.push_back(findFirst("C:\\SUB", 0x00));
+  finds.push_back(findFirst("C:\\SUB", 0x10));
+  finds.push_back(findFirst("C:\\NOTHING.*", 0x16));
+  finds.push_back(findFirst("C:\\MISSING\\*.*", 0x16));
+  finds.push_back(findFirst("C:\\", 0x16));
+  finds.push_back(findFirst("C:\\SUB\\", 0x16));
+  finds.push_back(findFirst("C:\\README.TXT\\*.*", 0x16));
+  finds.push_back(findFirst("C:\\*.*", 0x08));
+  finds.push_back(findNext());
+  table.push_back({.name = "find", .media = kImages, .fixture = withAttributes(), .steps = finds});
+
+  // DOS lists a label only where the mask asks for it, and a mask of the
+  // label bit alone looks for the label in the root whatever the path says.
+  table.push_back({.name = "volume-label",
+                   .media = kImages,
+                   .fixture = kBasic,
+                   .steps =
+                       {
+                           findFirst("C:\\*.*", 0x08),
+                           findNext(),
+                           findFirst("C:\\SUB\\*.*", 0x08),
+                           findFirst("C:\\*.*", 0x3F),
+                           findNext(),
+                           findFirst("C:\\*.*", 0x16),
+                           findFirst("C:\\FK3*.*", 0x08),
+                           findFirst("C:\\X*.*", 0x08),
+                           findFirst("C:\\FK3DISK1.234", 0x00),
+                           getAttributes("C:\\FK3DISK1.234"),
+                       },
+                   .label = "FK3DISK1234"});
+
+  table.push_back({.name = "find-in-a-directory",
+                   .media = {Medium::directory},
+                   .fixture = kBasic,
+                   .steps = {
+                       findFirst("C:\\*.*", 0x10),
+                       findFirst("C:\\*.TXT", 0x16),
+                       findNext(),
+                       findFirst("C:\\SUB\\*.*", 0x16),
+                       findNext(),
+                       findNext(),
+                       findNext(),
+                       findFirst("C:\\SUB\\I*", 0x00),
+                       findFirst("C:\\R*", 0x00),
+                       findFirst("C:\\SUB", 0x10),
+                       findFirst("C:\\NOTHING.*", 0x16),
+                       findFirst("C:\\MISSING\\*.*", 0x16),
+                       findFirst("C:\\", 0x16),
+                   }});
+}
+
+// Drives and disks: the current drive, free space, a full disk and a
+// write-protected one.
+void addDiskScenarios(std::vector<Scenario>& table) {
+  table.push_back({.name = "drives",
+                   .media = kEveryDisk,
+                   .fixture = kBasic,
+                   .steps = {
+                       currentDrive(),
+                       selectDrive(3),
+                       currentDrive(),
+                       labelled("d", create("ON-D.TXT")),
+                       close("d"),
+                       selectDrive(22),
+                       currentDrive(),
+                       selectDrive(2),
+                       currentDrive(),
+                       getAttributes("D:\\ON-D.TXT"),
+                       getAttributes("W:\\X.TXT"),
+                       diskFree(0),
+                       diskFree(3),
+                       diskFree(4),
+                       diskFree(23),
+                   }});
+
   std::vector<Step> filling = {labelled("big", create("C:\\BIG.BIN"))};
   for (int i = 0; i < 6; ++i) filling.push_back(write("big", kPatternBytes));
   filling.push_back(close("big"));
@@ -686,14 +588,20 @@ std::vector<Scenario> makeTable() {
                        diskFree(0),
                        findFirst("C:\\*.*", 0x16),
                    }});
-
-  return table;
 }
 
 }  // namespace
 
 const std::vector<Scenario>& scenarios() {
-  static const std::vector<Scenario> table = makeTable();
+  static const std::vector<Scenario> table = [] {
+    std::vector<Scenario> made;
+    addFileScenarios(made);
+    addAttributeScenarios(made);
+    addPathScenarios(made);
+    addSearchScenarios(made);
+    addDiskScenarios(made);
+    return made;
+  }();
   return table;
 }
 
