@@ -84,25 +84,33 @@ void addFileScenarios(std::vector<Scenario>& table) {
                    }});
 
   // The requests of the installer's own services, in their order: the
-  // directory check, the file check, the copy through a 4,096-byte buffer
-  // with the source's time, and the error refinement by attributes.
+  // directory check (a search with the directory bit, going on while it
+  // finds no directory), the file check, the copy through a 4,096-byte
+  // buffer with the source's time, a failed copy's destination deleted, and
+  // the target made current at the end.
   table.push_back({.name = "as-the-installer-does",
                    .media = kEveryDisk,
                    .fixture = kBasic,
                    .steps = {
                        findFirst("C:\\SUB", 0x10),
-                       findFirst("C:\\README.TXT", 0x00),
+                       findFirst("C:\\README.TXT", 0x10),
+                       findNext(),
                        findFirst("C:\\FK3", 0x10),
                        makeDirectory("C:\\FK3"),
+                       findFirst("C:\\README.TXT", 0x27),
                        labelled("source", open("C:\\README.TXT", 0)),
+                       getTime("source"),
                        labelled("target", create("C:\\FK3\\README.TXT", 0)),
                        read("source", 4096),
                        write("target", 100),
                        read("source", 4096),
-                       getTime("source"),
                        setTime("target", kFixtureTime, kFixtureDate),
                        close("target"),
                        close("source"),
+                       labelled("partial", create("C:\\FK3\\PARTIAL.TXT", 0)),
+                       write("partial", 10),
+                       close("partial"),
+                       remove("C:\\FK3\\PARTIAL.TXT"),
                        getAttributes("C:\\FK3\\README.TXT"),
                        selectDrive(2),
                        changeDirectory("C:\\FK3"),
