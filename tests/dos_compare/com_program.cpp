@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "dos_compare/outcome.h"
+#include "pc/dos_functions.h"
 
 namespace dos_compare {
 
@@ -165,7 +166,7 @@ std::string scenarioProgram(const Scenario& scenario) {
   for (std::size_t i = 0; i < scenario.steps.size(); ++i) {
     const Step& step = scenario.steps[i];
     const std::string n = std::to_string(i + 1);
-    if (step.function() == 0x4C) {
+    if (step.function() == pc::dos_fn::terminate) {
       code += "  mov ax, " + hex(step.ax) + "\n  int 21h\n";
       terminated = true;
       break;

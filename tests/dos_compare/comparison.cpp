@@ -5,9 +5,13 @@
 #include <map>
 #include <optional>
 
+#include "pc/dos_functions.h"
+
 namespace dos_compare {
 
 namespace {
+
+namespace fn = pc::dos_fn;
 
 // A stamp this far outside the window of the runs is not the time of asking.
 constexpr std::time_t kSlackSeconds = 300;
@@ -73,10 +77,10 @@ std::uint32_t foundSize(const StepRecord& record) {
 // for it, and on a failure the code and the extended error's.
 std::string answer(const Step& step, const StepRecord& record, const RunWindow& window) {
   switch (step.function()) {
-    case 0x0E:
-    case 0x19:
+    case fn::selectDrive:
+    case fn::currentDrive:
       return "AL=" + hex(record.ax & 0xFF, 2);
-    case 0x36:
+    case fn::diskFreeSpace:
       if (record.ax == 0xFFFF) return "AX=FFFF";
       return "AX=" + hex(record.ax, 4) + " BX=" + hex(record.bx, 4) + " CX=" + hex(record.cx, 4) +
              " DX=" + hex(record.dx, 4);
@@ -89,19 +93,19 @@ std::string answer(const Step& step, const StepRecord& record, const RunWindow& 
     return text;
   }
   switch (step.function()) {
-    case 0x3C:
-    case 0x3D:
+    case fn::create:
+    case fn::open:
       return "handle " + hex(record.ax, 4);
-    case 0x3F:
+    case fn::read:
       return "read " + std::to_string(record.ax) + " sum " + hex(record.readSum, 4);
-    case 0x40:
+    case fn::write:
       return "wrote " + std::to_string(record.ax);
-    case 0x43:
+    case fn::attributes:
       return step.subfunction() == 0 ? "CX=" + hex(record.cx, 4) : "ok";
-    case 0x4E:
-    case 0x4F:
+    case fn::findFirst:
+    case fn::findNext:
       return "found " + printable(foundName(record));
-    case 0x57:
+    case fn::fileTimes:
       return step.subfunction() == 0 ? "stamp " + stamp(record.cx, record.dx, window) : "ok";
     default:
       return "ok";
@@ -109,8 +113,10 @@ std::string answer(const Step& step, const StepRecord& record, const RunWindow& 
 }
 
 std::optional<std::string> errorDetail(const Step& step, const StepRecord& record) {
-  const bool failed = step.function() == 0x36 ? record.ax == 0xFFFF : record.carry();
-  if (!failed || step.function() == 0x0E || step.function() == 0x19) return std::nullopt;
+  const bool failed = step.function() == fn::diskFreeSpace ? record.ax == 0xFFFF : record.carry();
+  if (!failed || step.function() == fn::selectDrive || step.function() == fn::currentDrive) {
+    return std::nullopt;
+  }
   return "class " + hex(record.errorClass, 2) + " action " + hex(record.action, 2) + " locus " +
          hex(record.locus, 2);
 }
@@ -209,7 +215,7 @@ std::vector<Difference> compare(const Scenario& scenario, Medium medium, const O
       const StepRecord& record = outcome.steps[i];
       const std::string n = "step " + std::to_string(i + 1);
       into.emplace_back(n + " answer", answer(step, record, window));
-      const bool search = step.function() == 0x4E || step.function() == 0x4F;
+      const bool search = step.function() == fn::findFirst || step.function() == fn::findNext;
       if (search && !record.carry()) {
         into.emplace_back(n + " found size", sizeOf(record.dta[0x15], foundSize(record)));
         into.emplace_back(n + " found attr", hex(record.dta[0x15], 2));

@@ -8,6 +8,7 @@
 #include "dos_compare/com_program.h"
 #include "dos_compare/medium.h"
 #include "dos_compare/tool_run.h"
+#include "pc/dos_functions.h"
 
 namespace dos_compare {
 
@@ -159,8 +160,9 @@ std::vector<Record> records(const std::string& bytes) {
 }
 
 std::size_t requestsBeforeEnd(const Scenario& scenario) {
-  const auto end = std::find_if(scenario.steps.begin(), scenario.steps.end(),
-                                [](const Step& step) { return step.function() == 0x4C; });
+  const auto end = std::find_if(scenario.steps.begin(), scenario.steps.end(), [](const Step& step) {
+    return step.function() == pc::dos_fn::terminate;
+  });
   return static_cast<std::size_t>(end - scenario.steps.begin());
 }
 

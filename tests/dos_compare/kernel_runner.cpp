@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "pc/clock.h"
+#include "pc/dos_functions.h"
 #include "pc/kernel/fat/fat_drive.h"
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
@@ -17,7 +18,12 @@ namespace dos_compare {
 
 namespace {
 
+namespace fn = pc::dos_fn;
+
 constexpr std::uint8_t kDriveC = 2, kDriveD = 3;
+// The search attributes of the walk: read-only, hidden, system, directory
+// and archive.
+constexpr std::uint16_t kEveryEntryButTheLabel = 0x37;
 
 std::vector<std::uint8_t> zeroTerminated(const std::string& name) {
   std::vector<std::uint8_t> bytes(name.begin(), name.end());
@@ -33,8 +39,7 @@ class EmulatedProgram {
     for (std::size_t i = 0; i < pattern_.size(); ++i) {
       pattern_[i] = patternByte(static_cast<std::uint32_t>(i));
     }
-    pc::Registers vector;
-    vector.ax = 0x2524;
+    pc::Registers vector = pc::Request(fn::setVector, pc::interrupt::criticalError);
     vector.vector = pc::makeVector([this](pc::Registers& r) {
       ++record_.criticalErrors;
       record_.criticalAh = r.ah();
@@ -42,8 +47,7 @@ class EmulatedProgram {
       r.setAl(3);
     });
     machine_.interrupt(pc::interrupt::dos, vector);
-    pc::Registers area;
-    area.ax = 0x1A00;
+    pc::Registers area = pc::Request(fn::setTransferArea);
     area.dsDx = dta_;
     machine_.interrupt(pc::interrupt::dos, area);
   }
@@ -56,10 +60,9 @@ class EmulatedProgram {
     } catch (const pc::ProgramExit&) {
       return records;
     }
-    pc::Registers end;
-    end.ax = 0x4C00;
+    const pc::Registers end = pc::Request(fn::terminate);
     try {
-      machine_.interrupt(pc::interrupt::dos, end);
+      pc::Interrupt(machine_, pc::interrupt::dos, end);
     } catch (const pc::ProgramExit&) {
     }
     return records;
@@ -96,9 +99,8 @@ class EmulatedProgram {
     record_.bx = r.bx;
     record_.cx = r.cx;
     record_.dx = r.dx;
-    pc::Registers error;
-    error.ax = 0x5900;
-    machine_.interrupt(pc::interrupt::dos, error);
+    const pc::Registers error =
+        pc::Interrupt(machine_, pc::interrupt::dos, pc::Request(fn::extendedError));
     record_.extendedCode = error.ax;
     record_.errorClass = error.bh();
     record_.action = error.bl();
@@ -137,8 +139,7 @@ class Lister {
   static constexpr std::size_t kLongestParent = 80;
 
   void setArea(std::size_t level) {
-    pc::Registers r;
-    r.ax = 0x1A00;
+    pc::Registers r = pc::Request(fn::setTransferArea);
     r.dsDx = levels_[level];
     machine_.interrupt(pc::interrupt::dos, r);
   }
@@ -147,9 +148,8 @@ class Lister {
     if (level >= kLevels) return;
     setArea(level);
     std::vector<std::uint8_t> pattern = zeroTerminated(directory + "*.*");
-    pc::Registers r;
-    r.ax = 0x4E00;
-    r.cx = 0x37;
+    pc::Registers r = pc::Request(fn::findFirst);
+    r.cx = kEveryEntryButTheLabel;
     r.dsDx = pattern;
     machine_.interrupt(pc::interrupt::dos, r);
     const std::array<std::uint8_t, 48>& dta = levels_[level];
@@ -168,8 +168,7 @@ class Lister {
           setArea(level);
         }
       }
-      r = {};
-      r.ax = 0x4F00;
+      r = pc::Request(fn::findNext);
       machine_.interrupt(pc::interrupt::dos, r);
     }
   }
