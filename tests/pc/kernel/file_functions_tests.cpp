@@ -157,15 +157,15 @@ TEST_F(KernelTest, AFileOpenThroughAHandleCannotBeTruncatedOrDeleted) {
 }
 
 // A host time as the DOS stamp that the kernel reports for it.
-pc::kernel::Stamp hostStamp(const fs::path& path) {
+pc::Stamp hostStamp(const fs::path& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return pc::kernel::stampOf(info.st_mtime);
 }
 
 TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
-  const pc::kernel::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
-  const pc::kernel::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
+  const pc::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
+  const pc::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
   struct Case {
     const char* name;
     bool writeFirst, setTime, writeAfter;
@@ -205,17 +205,17 @@ TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
     ::utimensat(AT_FDCWD, host.c_str(), times, 0);
     const std::uint16_t h = open(std::string("C:\\") + c.name, 2);
     const pc::Registers before = handleCall(0x5700, h);
-    EXPECT_EQ((pc::kernel::Stamp{before.cx, before.dx}), old) << c.name;
+    EXPECT_EQ((pc::Stamp{before.cx, before.dx}), old) << c.name;
     if (c.writeFirst) write(h, "new");
     if (c.setTime) handleCall(0x5701, h, set.time, {}, set.date);
     if (c.writeAfter) write(h, "new");
     if (c.setTime) {
       const pc::Registers after = handleCall(0x5700, h);
-      EXPECT_EQ((pc::kernel::Stamp{after.cx, after.dx}), set) << c.name;
+      EXPECT_EQ((pc::Stamp{after.cx, after.dx}), set) << c.name;
     }
     const std::time_t closing = std::time(nullptr);
     close(h);
-    const pc::kernel::Stamp stamp = hostStamp(host);
+    const pc::Stamp stamp = hostStamp(host);
     if (c.keepsSetTime) {
       EXPECT_EQ(stamp, set) << c.name;
     } else if (c.writeFirst || c.writeAfter) {
