@@ -1,7 +1,10 @@
 // Create, open, read, write, close, file times and the handle table.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -237,6 +240,41 @@ TEST_F(KernelTest, CreatedAndWrittenFilesCarryTheArchiveBit) {
   // A hidden file is not created over unless the request asks for hidden.
   EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0)), 5);
   EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0x02)), 0);
+}
+
+// Root may write the extended attribute of a read-only file and anyone else
+// may not, so these requests run in a child that has become an ordinary user
+// (nobody) on a drive it owns; run as anyone else, they run here.
+TEST_F(KernelTest, AReadOnlyFileKeepsItsOtherAttributesAlsoForAUserWhoIsNotRoot) {
+  if (!xattrsWork(c())) GTEST_SKIP() << "no extended attributes here";
+  const auto wrongAnswers = [this] {
+    int wrong = 0;
+    close(create("C:\\MADE.TXT", 0x03));
+    wrong += call(0x4300, "C:\\MADE.TXT").cx != 0x23;
+    close(create("C:\\PLAIN.TXT"));
+    for (const std::uint16_t attributes : {0x01, 0x05, 0x00}) {
+      wrong += failure(call(0x4301, "C:\\PLAIN.TXT", attributes)) != 0;
+      wrong += call(0x4300, "C:\\PLAIN.TXT").cx != attributes;
+    }
+    return wrong;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(wrongAnswers(), 0);
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(c().c_str(), kNobody, kNobody), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped ? wrongAnswers() : 100);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong answers for an ordinary user (100: no such user)";
 }
 
 TEST_F(KernelTest, AReadOnlyCreateStillGivesAWritableHandle) {

@@ -76,6 +76,8 @@ TEST(ResolvePath, FollowsTheDosRules) {
       {.name = "C:\\A.B.C", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\.PROFILE", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\...", .wildcards = none, .error = 2, .canonical = ""},
+      {.name = "C:\\FK3\\...\\X", .wildcards = none, .error = 3, .canonical = ""},
+      {.name = "C:\\...\\", .wildcards = none, .error = 3, .canonical = ""},
       {.name = "C:\\A\tB", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\A:B", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\A\x01", .wildcards = none, .error = 2, .canonical = ""},
