@@ -129,8 +129,9 @@ std::string criticalErrors(const StepRecord& record) {
 
 std::string hosted(const HostEntry& entry) {
   if (entry.directory) return "directory";
-  return "file of " + std::to_string(entry.size) + " bytes, content " + hex(entry.digest >> 32, 8) +
-         hex(entry.digest & 0xFFFFFFFF, 8);
+  return "file of " + std::to_string(entry.size) + " bytes, content " +
+         hex(static_cast<unsigned>(entry.digest >> 32), 8) +
+         hex(static_cast<unsigned>(entry.digest & 0xFFFFFFFF), 8);
 }
 
 // Named values in the order they arose (steps in order, paths sorted).

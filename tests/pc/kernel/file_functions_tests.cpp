@@ -252,7 +252,7 @@ TEST_F(KernelTest, AReadOnlyFileKeepsItsOtherAttributesAlsoForAUserWhoIsNotRoot)
     close(create("C:\\MADE.TXT", 0x03));
     wrong += call(0x4300, "C:\\MADE.TXT").cx != 0x23;
     close(create("C:\\PLAIN.TXT"));
-    for (const std::uint16_t attributes : {0x01, 0x05, 0x00}) {
+    for (const std::uint16_t attributes : std::initializer_list<std::uint16_t>{0x01, 0x05, 0x00}) {
       wrong += failure(call(0x4301, "C:\\PLAIN.TXT", attributes)) != 0;
       wrong += call(0x4300, "C:\\PLAIN.TXT").cx != attributes;
     }
