@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/output_clash.h"
 #include "host/usage_error.h"
 
 namespace host {
@@ -71,7 +70,6 @@ terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlay
 }  // namespace
 
 RunOutputs openOutputs(const Options& options) {
-  refuseClashingOutputs(options);
   RunOutputs outputs;
   outputs.screen = openOutput(options.screenFile, "--screen");
   outputs.trace = openOutput(options.traceFile, "--trace");

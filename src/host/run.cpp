@@ -13,12 +13,15 @@
 #include "host/installed_directory.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
+#include "host/output_clash.h"
 #include "host/picture/screen_picture.h"
 #include "host/printable.h"
+#include "host/run_picture.h"
 #include "host/screen_dump.h"
 #include "host/terminal/interrupted.h"
 #include "host/usage_error.h"
 #include "pc/bios/bios.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
 
@@ -166,8 +169,11 @@ int emulate(const Options& options) {
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
   const DrivePlan plan = planDrives(options);
+  // One look at everything the run touches, by what it is on the host.
+  const RunPicture picture = RunPicture::take(options, plan);
   // Held to the end of the run, so no other run writes these drives meanwhile.
-  const DriveLocks locks = lockDrives(plan);
+  const DriveLocks locks = lockDrives(picture);
+  refuseClashingOutputs(picture, options.scripted());
   RunOutputs outputs = openOutputs(options);
 
   // A script never waits: its clock only counts.
@@ -180,6 +186,11 @@ int emulate(const Options& options) {
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, script, outputs);
   EmulatedPc emulated(machine, display, front, options, plan);
+  std::vector<pc::kernel::EntryId> outputFiles;
+  for (const HostId& file : picture.outputFilesAsOpened()) {
+    outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
+  }
+  emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
   const Ending ending = programEnding(machine, emulated.kernel);
   return reportEnding(ending, front, emulated, outputs, options, plan);
 }

@@ -33,7 +33,7 @@ DirEntry entryOf(const std::string& dosName, int parent, const std::string& host
     entry.size =
         static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, HostFile::kMaxSize));
   }
-  entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  entry.id = hostEntryId(info.st_dev, info.st_ino);
   return entry;
 }
 
@@ -66,6 +66,10 @@ Status replaceEntry(int directory, const std::string& name, mode_t mode, HostFd&
 }
 
 }  // namespace
+
+EntryId hostEntryId(dev_t device, ino_t inode) {
+  return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)};
+}
 
 std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
                                        const std::string& dosName) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -44,6 +46,10 @@ struct HostDriveOptions {
   // bad spot fails as a bad sector does.
   std::vector<BadFile> badFiles;
 };
+
+// The EntryId of a host file or directory, by its device and inode: one
+// file reached through two names or two drives has one id.
+EntryId hostEntryId(dev_t device, ino_t inode);
 
 class HostDrive final : public Drive {
  public:
