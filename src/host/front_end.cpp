@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/terminal/interrupted.h"
+#include "host/terminal/signals.h"
 #include "host/usage_error.h"
 
 namespace host {
@@ -20,10 +22,18 @@ std::unique_ptr<OutputFile> openOutput(const std::optional<std::string>& path, c
 
 std::unique_ptr<terminal::WavSoundSink> openRecording(const Options& options) {
   if (!options.sound || options.sound->mode != terminal::SoundMode::Wav) return nullptr;
-  try {
-    return std::make_unique<terminal::WavSoundSink>(options.sound->wavPath);
-  } catch (const std::runtime_error&) {
-    throw UsageError("--sound wav:" + options.sound->wavPath + ": " + std::strerror(errno));
+  while (true) {
+    try {
+      return std::make_unique<terminal::WavSoundSink>(options.sound->wavPath);
+    } catch (const std::runtime_error&) {
+      // A FIFO's open that a signal cut short: as for the other outputs.
+      if (errno != EINTR) {
+        throw UsageError("--sound wav:" + options.sound->wavPath + ": " + std::strerror(errno));
+      }
+      if (const int signal = terminal::signals::takeTermination()) {
+        throw terminal::Interrupted{signal};
+      }
+    }
   }
 }
 

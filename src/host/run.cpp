@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "flow/flow.h"
+#include "host/descriptor_room.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
 #include "host/exit_status.h"
@@ -19,6 +20,7 @@
 #include "host/run_picture.h"
 #include "host/screen_dump.h"
 #include "host/terminal/interrupted.h"
+#include "host/terminal/signals.h"
 #include "host/usage_error.h"
 #include "pc/bios/bios.h"
 #include "pc/kernel/host/host_drive.h"
@@ -168,6 +170,11 @@ int emulate(const Options& options) {
   const pc::bios::DisplayConfig display = lookUpDisplay(options.display);
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
+  // From here on a signal that asks the run to end is recorded, and the run
+  // ends at the program's first request with the screen written, instead of
+  // the process ending at once with outputs created and nothing in them.
+  terminal::signals::watch();
+  requireDescriptors(descriptorsNeeded(options));
   const DrivePlan plan = planDrives(options);
   // One look at everything the run touches, by what it is on the host.
   const RunPicture picture = RunPicture::take(options, plan);
