@@ -1,11 +1,16 @@
 #include <functional>
 #include <string>
 
+#include "dos/dos_services.h"
 #include "dos_fixture.h"
+#include "pc/requests.h"
 
 namespace dos_test {
 namespace {
 
+namespace fn = pc::dos_fn;
+namespace device = pc::kernel::device;
+namespace error = pc::kernel::error;
 using pc::kernel::Area;
 using Kind = pc::kernel::InjectedFault::Kind;
 
@@ -47,19 +52,17 @@ struct Disks : DosWorld {
     std::vector<std::uint16_t> handles;
     for (;;) {
       std::uint8_t name[] = "A:\\SOURCE.TXT";
-      pc::Registers open;
-      open.ax = 0x3D00;
+      pc::Registers open = pc::Request(fn::open);
       open.dsDx = name;
-      machine.interrupt(0x21, open);
+      machine.interrupt(pc::interrupt::dos, open);
       if (open.carry) break;
       handles.push_back(open.ax);
     }
     for (int i = 0; i < spare; ++i) {
-      pc::Registers close;
-      close.ax = 0x3E00;
+      pc::Registers close = pc::Request(fn::close);
       close.bx = handles.back();
       handles.pop_back();
-      machine.interrupt(0x21, close);
+      machine.interrupt(pc::interrupt::dos, close);
     }
   }
 };
@@ -68,395 +71,173 @@ struct Disks : DosWorld {
 // which may be all of it.
 enum class Destination { absent, untouched, partial, kept, complete };
 
-struct CopyRow {
-  const char* what;
-  std::function<void(Disks&)> setup;
-  std::string from;
-  std::string to;
-  std::size_t buffer;
+const std::string kSource = "A:\\SOURCE.TXT";
+const std::string kTarget = "C:\\FK3\\SOURCE.TXT";
+
+using namespace dos::copy_stage;
+using enum Destination;
+
+// How a copy is made: of SOURCE.TXT into FK3 through a 4,096-byte buffer
+// unless the row says otherwise; `faults` strike as the kernel's injected
+// failures, and `setup` changes the disks first.
+struct Copy {
+  std::string from = kSource;
+  std::string to = kTarget;
+  std::size_t buffer = 4096;
+  std::uint64_t targetFree = 0;  // 0: as much as the host has
+  std::vector<pc::kernel::InjectedFault> faults = {};
+  std::function<void(Disks&)> setup = [](Disks&) {};
+};
+
+// What the copy left (the stage, the ErrorNumber and the destination) and
+// the closes and deletes it asked DOS for.
+struct Outcome {
   std::int16_t stage;
   std::int16_t error;
   Destination destination;
   int closes;
-  int deletes;
-  std::uint64_t targetFree = 0;
+  int deletes = 0;
 };
 
-const std::string kSource = "A:\\SOURCE.TXT";
-const std::string kTarget = "C:\\FK3\\SOURCE.TXT";
-const auto nothing = [](Disks&) {};
+struct CopyRow {
+  const char* what;
+  Outcome outcome;
+  Copy copy;
+};
+
+// A device failure or a refusal at the request of `function` that comes
+// after `skip` others; a device failure is in the directory unless it says.
+pc::kernel::InjectedFault fails(std::uint8_t function, std::uint8_t code,
+                                Area area = Area::directory, unsigned skip = 0) {
+  return DosWorld::deviceFault(function, code, area, skip);
+}
+pc::kernel::InjectedFault refuses(std::uint8_t function, std::uint16_t code, unsigned skip = 0) {
+  return DosWorld::refusal(function, code, skip);
+}
+
+const std::string k65Bytes(62, 'X');  // after a drive and a backslash
 
 const CopyRow kRows[] = {
-    {.what = "buffer of 64 bytes",
-     .setup = nothing,
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 64,
-     .stage = 0,
-     .error = 83,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "buffer of 65 bytes",
-     .setup = nothing,
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 65,
-     .stage = 2,
-     .error = 0,
-     .destination = Destination::complete,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "success",
-     .setup = nothing,
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 0,
-     .destination = Destination::complete,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "source name empty",
-     .setup = nothing,
-     .from = "",
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 64,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "source name of 65 bytes",
-     .setup = nothing,
-     .from = "A:\\" + std::string(62, 'X'),
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 64,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "source not found",
-     .setup = nothing,
-     .from = "A:\\NONE.TXT",
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 53,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "source path not found",
-     .setup = nothing,
-     .from = "A:\\NONE\\SOURCE.TXT",
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 76,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "no handle for the source",
-     .setup = [](Disks& d) { d.takeHandles(0); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 78,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "no handle for the destination",
-     .setup = [](Disks& d) { d.takeHandles(1); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 78,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "source drive not ready",
-     .setup = nothing,
-     .from = "B:\\SOURCE.TXT",
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 71,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "device failure opening the source",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x3D, 0x07, Area::directory)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 72,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "sharing violation opening the source",
-     .setup = [](Disks& d) { d.faults.add(d.conflict(0x3D, Kind::sharingViolation)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 1,
-     .error = 86,
-     .destination = Destination::absent,
-     .closes = 0,
-     .deletes = 0},
-    {.what = "destination name empty",
-     .setup = nothing,
-     .from = kSource,
-     .to = "",
-     .buffer = 4096,
-     .stage = 2,
-     .error = 64,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "destination name of 65 bytes",
-     .setup = nothing,
-     .from = kSource,
-     .to = "C:\\" + std::string(62, 'X'),
-     .buffer = 4096,
-     .stage = 2,
-     .error = 64,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "destination read-only",
-     .setup =
-         [](Disks& d) {
-           d.put(C, "FK3/SOURCE.TXT", "old");
-           d.setAttributes(C, {"FK3", "SOURCE.TXT"}, 0x01);
-         },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 87,
-     .destination = Destination::untouched,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "destination is a directory",
-     .setup = [](Disks& d) { d.makeHostDirectory(C, "FK3/SOURCE.TXT"); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 75,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "destination is the open source itself",
-     .setup = nothing,
-     .from = kSource,
-     .to = kSource,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 75,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "directory full",
-     .setup = [](Disks& d) { d.faults.add(d.refusal(0x3C, 5)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 67,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
+    {"buffer of 64 bytes", {nothingOpened, 83, absent, 0}, {.buffer = 64}},
+    {"buffer of 65 bytes", {sourceOpened, 0, complete, 2}, {.buffer = 65}},
+    {"success", {sourceOpened, 0, complete, 2}, {}},
+    {"source name empty", {atSource, 64, absent, 0}, {.from = ""}},
+    {"source name of 65 bytes", {atSource, 64, absent, 0}, {.from = "A:\\" + k65Bytes}},
+    {"source not found", {atSource, 53, absent, 0}, {.from = "A:\\NONE.TXT"}},
+    {"source path not found", {atSource, 76, absent, 0}, {.from = "A:\\NONE\\SOURCE.TXT"}},
+    {"no handle for the source",
+     {atSource, 78, absent, 0},
+     {.setup = [](Disks& d) { d.takeHandles(0); }}},
+    {"no handle for the destination",
+     {sourceOpened, 78, absent, 1},
+     {.setup = [](Disks& d) { d.takeHandles(1); }}},
+    {"source drive not ready", {atSource, 71, absent, 0}, {.from = "B:\\SOURCE.TXT"}},
+    {"device failure opening the source",
+     {atSource, 72, absent, 0},
+     {.faults = {fails(fn::open, device::unknownMedia)}}},
+    {"sharing violation opening the source",
+     {atSource, 86, absent, 0},
+     {.faults = {DosWorld::conflict(fn::open, Kind::sharingViolation)}}},
+    {"destination name empty", {sourceOpened, 64, absent, 1}, {.to = ""}},
+    {"destination name of 65 bytes", {sourceOpened, 64, absent, 1}, {.to = "C:\\" + k65Bytes}},
+    {"destination read-only",
+     {sourceOpened, 87, untouched, 1},
+     {.setup =
+          [](Disks& d) {
+            d.put(C, "FK3/SOURCE.TXT", "old");
+            d.setAttributes(C, {"FK3", "SOURCE.TXT"}, pc::kernel::attr::readOnly);
+          }}},
+    {"destination is a directory",
+     {sourceOpened, 75, absent, 1},
+     {.setup = [](Disks& d) { d.makeHostDirectory(C, "FK3/SOURCE.TXT"); }}},
+    {"destination is the open source itself", {sourceOpened, 75, absent, 1}, {.to = kSource}},
+    {"directory full",
+     {sourceOpened, 67, absent, 1},
+     {.faults = {refuses(fn::create, error::accessDenied)}}},
     // The attribute query is made outside the frame's request path: its
     // device failure leaves the refined number standing and is acted on at
     // the next request, the source's close, which is made exactly once.
-    {.what = "directory full, then a device failure asking for the name's attributes",
-     .setup =
-         [](Disks& d) {
-           d.faults.add(d.refusal(0x3C, 5));
-           d.faults.add(d.deviceFault(0x43, 0x02, Area::directory));
-         },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 67,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "destination path not found",
-     .setup = nothing,
-     .from = kSource,
-     .to = "C:\\NONE\\SOURCE.TXT",
-     .buffer = 4096,
-     .stage = 2,
-     .error = 76,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "destination write-protected",
-     .setup = nothing,
-     .from = kSource,
-     .to = "W:\\SOURCE.TXT",
-     .buffer = 4096,
-     .stage = 2,
-     .error = 70,
-     .destination = Destination::absent,
-     .closes = 1,
-     .deletes = 0},
-    {.what = "bad sector at the first read",
-     .setup = nothing,
-     .from = "A:\\BAD.TXT",
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 57,
-     .destination = Destination::partial,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "read fault at the second read",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x3F, 0x0B, Area::data, 1)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 57,
-     .destination = Destination::partial,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "read refused",
-     .setup = [](Disks& d) { d.faults.add(d.refusal(0x3F, 5, 1)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 75,
-     .destination = Destination::partial,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "disk full",
-     .setup = nothing,
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 61,
-     .destination = Destination::absent,
-     .closes = 2,
-     .deletes = 1,
-     .targetFree = 6000},
-    {.what = "write refused",
-     .setup = [](Disks& d) { d.faults.add(d.refusal(0x40, 5, 1)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 61,
-     .destination = Destination::absent,
-     .closes = 2,
-     .deletes = 1},
-    {.what = "disk full, then a device failure closing the destination",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x3E, 0x0A, Area::directory)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 3,
-     .error = 25,
-     .destination = Destination::partial,
-     .closes = 2,
-     .deletes = 0,
-     .targetFree = 6000},
-    {.what = "disk full, then a device failure deleting the destination",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x41, 0x0C, Area::directory)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 57,
-     .destination = Destination::partial,
-     .closes = 2,
-     .deletes = 1,
-     .targetFree = 6000},
-    {.what = "device failure writing",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x40, 0x0A, Area::data, 1)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 25,
-     .destination = Destination::partial,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "device failure closing the destination",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x3E, 0x0A, Area::directory)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 25,
-     .destination = Destination::kept,
-     .closes = 2,
-     .deletes = 0},
-    {.what = "device failure closing the source",
-     .setup = [](Disks& d) { d.faults.add(d.deviceFault(0x3E, 0x02, Area::directory, 1)); },
-     .from = kSource,
-     .to = kTarget,
-     .buffer = 4096,
-     .stage = 2,
-     .error = 71,
-     .destination = Destination::complete,
-     .closes = 2,
-     .deletes = 0},
+    {"directory full, then a device failure asking for the name's attributes",
+     {sourceOpened, 67, absent, 1},
+     {.faults = {refuses(fn::create, error::accessDenied),
+                 fails(fn::attributes, device::notReady)}}},
+    {"destination path not found", {sourceOpened, 76, absent, 1}, {.to = "C:\\NONE\\SOURCE.TXT"}},
+    {"destination write-protected", {sourceOpened, 70, absent, 1}, {.to = "W:\\SOURCE.TXT"}},
+    {"bad sector at the first read", {sourceOpened, 57, partial, 2}, {.from = "A:\\BAD.TXT"}},
+    {"read fault at the second read",
+     {sourceOpened, 57, partial, 2},
+     {.faults = {fails(fn::read, device::readFault, Area::data, 1)}}},
+    {"read refused",
+     {sourceOpened, 75, partial, 2},
+     {.faults = {refuses(fn::read, error::accessDenied, 1)}}},
+    {"disk full", {sourceOpened, 61, absent, 2, 1}, {.targetFree = 6000}},
+    {"write refused",
+     {sourceOpened, 61, absent, 2, 1},
+     {.faults = {refuses(fn::write, error::accessDenied, 1)}}},
+    {"disk full, then a device failure closing the destination",
+     {shortWriteKept, 25, partial, 2},
+     {.targetFree = 6000, .faults = {fails(fn::close, device::writeFault)}}},
+    {"disk full, then a device failure deleting the destination",
+     {sourceOpened, 57, partial, 2, 1},
+     {.targetFree = 6000, .faults = {fails(fn::remove, device::generalFailure)}}},
+    {"device failure writing",
+     {sourceOpened, 25, partial, 2},
+     {.faults = {fails(fn::write, device::writeFault, Area::data, 1)}}},
+    {"device failure closing the destination",
+     {sourceOpened, 25, kept, 2},
+     {.faults = {fails(fn::close, device::writeFault)}}},
+    {"device failure closing the source",
+     {sourceOpened, 71, complete, 2},
+     {.faults = {fails(fn::close, device::notReady, Area::directory, 1)}}},
 };
 
 TEST(CopyFile, EveryWayOutGivesItsStageErrorAndDestination) {
   for (const CopyRow& row : kRows) {
     SCOPED_TRACE(row.what);
-    Disks disks(row.targetFree);
-    row.setup(disks);
+    const Copy& copy = row.copy;
+    const Outcome& expected = row.outcome;
+    Disks disks(copy.targetFree);
+    for (const pc::kernel::InjectedFault& fault : copy.faults) disks.faults.add(fault);
+    copy.setup(disks);
     const std::string before = std::filesystem::is_regular_file(disks.host(C) / "FK3/SOURCE.TXT")
                                    ? disks.contents(C, "FK3/SOURCE.TXT")
                                    : std::string();
     const std::size_t openBefore = disks.kernel.openFiles().size();
-    const pc::Vector critical = disks.machine.vector(0x24);
+    const pc::Vector critical = disks.machine.vector(pc::interrupt::criticalError);
     disks.log.entries.clear();
 
-    std::string buffer(row.buffer, ' ');
+    std::string buffer(copy.buffer, ' ');
     std::int16_t stage = -1;
     disks.services.SetError(5);
-    disks.services.CopyFile(row.from, row.to, buffer, stage);
+    disks.services.CopyFile(copy.from, copy.to, buffer, stage);
 
-    EXPECT_EQ(stage, row.stage);
-    EXPECT_EQ(disks.services.WhichError(), row.error);
-    EXPECT_EQ(buffer.size(), row.buffer);
+    EXPECT_EQ(stage, expected.stage);
+    EXPECT_EQ(disks.services.WhichError(), expected.error);
+    EXPECT_EQ(buffer.size(), copy.buffer);
     EXPECT_EQ(disks.kernel.openFiles().size(), openBefore) << "every handle is closed";
-    EXPECT_EQ(disks.machine.vector(0x24), critical);
-    EXPECT_EQ(disks.log.count(0x3E), row.closes);
-    EXPECT_EQ(disks.log.count(0x41), row.deletes);
+    EXPECT_EQ(disks.machine.vector(pc::interrupt::criticalError), critical);
+    EXPECT_EQ(disks.log.count(fn::close), expected.closes);
+    EXPECT_EQ(disks.log.count(fn::remove), expected.deletes);
 
     const bool present = std::filesystem::is_regular_file(disks.host(C) / "FK3/SOURCE.TXT");
     const std::string written = present ? disks.contents(C, "FK3/SOURCE.TXT") : std::string();
-    switch (row.destination) {
-      case Destination::absent:
+    switch (expected.destination) {
+      case absent:
         EXPECT_FALSE(present);
         break;
-      case Destination::untouched:
+      case untouched:
         EXPECT_EQ(written, before);
         break;
-      case Destination::partial:
+      case partial:
         EXPECT_TRUE(present);
         EXPECT_LT(written.size(), disks.source.size());
         EXPECT_EQ(written, disks.source.substr(0, written.size()));
         break;
-      case Destination::kept:
+      case kept:
         EXPECT_TRUE(present);
         EXPECT_EQ(written, disks.source.substr(0, written.size()));
         break;
-      case Destination::complete:
+      case complete:
         EXPECT_EQ(written, disks.source);
         EXPECT_EQ(disks.entry(C, {"FK3", "SOURCE.TXT"}).stamp,
                   disks.entry(A, {"SOURCE.TXT"}).stamp);

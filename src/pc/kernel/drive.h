@@ -123,6 +123,13 @@ class File {
   virtual void seek(std::uint32_t position) = 0;
   virtual std::uint32_t size() const = 0;
 
+  // Whether another handle holds the same file (the kernel says so when a
+  // second one opens it, and again when it is left alone). A file that keeps
+  // bytes back from the disk, read ahead or written behind, serves every
+  // request directly while it is shared, so that each handle reads what the
+  // others wrote.
+  virtual void setShared(bool shared) = 0;
+
   // Ends the file's life. With a stamp, the file's directory entry takes it
   // (the kernel passes one when the file was written or its time was set).
   // Called once; the object is destroyed afterwards whatever it answers.

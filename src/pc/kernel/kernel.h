@@ -106,6 +106,8 @@ class Kernel {
   // Held open through a handle, or outside DOS.
   bool isOpen(const EntryId& id) const;
   bool isHeldOutside(const EntryId& id) const;
+  // Tells every handle on this file whether another one holds it too.
+  void shareHandlesOf(const EntryId& id);
 
   void selectDrive(Registers& r);
   void version(Registers& r);

@@ -38,15 +38,28 @@ Kernel::OpenFile* Kernel::fileAt(std::uint16_t handle) {
 // Entry ids name the file itself, whichever drive reaches it: two drives
 // may map the same host directory, and a copy between them must not
 // truncate its own source.
-bool Kernel::isHeldOutside(const EntryId& id) const {
-  return std::find(heldOutside_.begin(), heldOutside_.end(), id) != heldOutside_.end();
-}
-
 bool Kernel::isOpen(const EntryId& id) const {
   if (isHeldOutside(id)) return true;
   return std::any_of(handles_.begin(), handles_.end(), [&](const auto& open) {
     return open && open->kind == OpenFile::Kind::file && open->id == id;
   });
+}
+
+bool Kernel::isHeldOutside(const EntryId& id) const {
+  return std::find(heldOutside_.begin(), heldOutside_.end(), id) != heldOutside_.end();
+}
+
+// Several handles on one file, through one drive or two that reach the same
+// host directory, must each see what the others wrote, so none of them may
+// keep bytes back while another is open.
+void Kernel::shareHandlesOf(const EntryId& id) {
+  const auto holds = [&](const std::unique_ptr<OpenFile>& open) {
+    return open && open->kind == OpenFile::Kind::file && open->file && open->id == id;
+  };
+  const auto holders = std::count_if(handles_.begin(), handles_.end(), holds);
+  for (const std::unique_ptr<OpenFile>& open : handles_) {
+    if (holds(open)) open->file->setShared(holders > 1);
+  }
 }
 
 void Kernel::installHandle(Registers& r, int handle, std::unique_ptr<OpenFile> file) {
@@ -128,6 +141,7 @@ void Kernel::openFile(Registers& r) {
   open->id = entry.id;
   open->stamp = entry.stamp;
   installHandle(r, handle, std::move(open));
+  shareHandlesOf(entry.id);
 }
 
 void Kernel::closeFile(Registers& r) {
@@ -140,6 +154,7 @@ void Kernel::closeFile(Registers& r) {
   if (!closing->file) return;
   const std::optional<Stamp> stamp = closing->stampAtClose(std::time(nullptr));
   settle(r, guarded(closing->drive, ReadyCheck::skip, [&] { return closing->file->close(stamp); }));
+  shareHandlesOf(closing->id);
 }
 
 void Kernel::readFile(Registers& r) {

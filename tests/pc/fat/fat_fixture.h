@@ -63,6 +63,13 @@ inline std::string readHost(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Text of `n` bytes that differs from one seed to the next.
+inline std::string content(std::size_t n, char seed) {
+  std::string text(n, '\0');
+  for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char>(seed + i % 53);
+  return text;
+}
+
 // Bytes at an offset of a file, read or overwritten in place.
 inline void patch(const fs::path& path, std::uint64_t offset,
                   const std::vector<std::uint8_t>& bytes) {

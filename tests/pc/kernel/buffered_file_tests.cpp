@@ -60,19 +60,25 @@ TEST_F(BufferedFileTest, PiecesOfAnySizeReadAndWriteTheHostBytesExactly) {
   }
 }
 
+// The second handle comes through the same drive, or through drive D on the
+// same host directory, which reaches the same host file by another name.
 TEST_F(BufferedFileTest, ASecondHandleOnTheFileSeesEveryWriteOfTheFirst) {
-  const std::string bytes = pattern(10'000);
-  const std::uint16_t out = create("C:\\SHARED.BIN");
-  writeInPieces(out, bytes.substr(0, 3000), 1000);
-  const std::uint16_t in = open("C:\\SHARED.BIN");
-  EXPECT_TRUE(readInPieces(in, 4096) == bytes.substr(0, 3000));
-  writeInPieces(out, bytes.substr(3000), 1000);
-  EXPECT_TRUE(readInPieces(in, 4096) == bytes.substr(3000));
-  close(in);
-  // Alone again, the writer still ends with every byte in place.
-  writeInPieces(out, "tail", 4);
-  close(out);
-  EXPECT_TRUE(readHost(c() / "SHARED.BIN") == bytes + "tail");
+  mount(3, {});
+  for (const char* reader : {"C:\\SHARED.BIN", "D:\\SHARED.BIN"}) {
+    SCOPED_TRACE(reader);
+    const std::string bytes = pattern(10'000);
+    const std::uint16_t out = create("C:\\SHARED.BIN");
+    writeInPieces(out, bytes.substr(0, 3000), 1000);
+    const std::uint16_t in = open(reader);
+    EXPECT_TRUE(readInPieces(in, 4096) == bytes.substr(0, 3000));
+    writeInPieces(out, bytes.substr(3000), 1000);
+    EXPECT_TRUE(readInPieces(in, 4096) == bytes.substr(3000));
+    close(in);
+    // Alone again, the writer still ends with every byte in place.
+    writeInPieces(out, "tail", 4);
+    close(out);
+    EXPECT_TRUE(readHost(c() / "SHARED.BIN") == bytes + "tail");
+  }
 }
 
 TEST_F(BufferedFileTest, ACutAfterSmallWritesKeepsExactlyWhatWasWritten) {

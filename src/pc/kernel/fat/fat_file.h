@@ -30,6 +30,9 @@ class FatFile final : public File {
   std::uint32_t position() const override { return position_; }
   void seek(std::uint32_t position) override { position_ = position; }
   std::uint32_t size() const override { return node_ ? node_->entry.size() : 0; }
+  // Handles on one file share its node and write through to the image, so
+  // there is nothing to hold back.
+  void setShared(bool) override {}
   Status close(std::optional<Stamp> stamp) override;
 
  private:

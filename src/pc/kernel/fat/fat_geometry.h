@@ -29,6 +29,10 @@ struct FatGeometry {
   unsigned fatBits = 0;  // 12 or 16
 
   std::uint32_t clusterBytes() const { return bytesPerSector * sectorsPerCluster; }
+  // The clusters that hold this many bytes of a file.
+  std::uint64_t clustersFor(std::uint64_t bytes) const {
+    return (bytes + clusterBytes() - 1) / clusterBytes();
+  }
   std::uint64_t volumeBytes() const { return std::uint64_t{totalSectors} * bytesPerSector; }
   // Byte offsets inside the volume.
   std::uint64_t fatOffset(std::uint32_t copy) const {

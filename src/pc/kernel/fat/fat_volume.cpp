@@ -1,3 +1,6 @@
+// A mounted volume and its directories: the walk to an entry, the entries'
+// slots, and the requests that make, change and remove entries.
+
 #include "pc/kernel/fat/fat_volume.h"
 
 #include <algorithm>
@@ -8,44 +11,8 @@ namespace pc::kernel {
 
 namespace {
 
-constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 constexpr std::uint8_t kChangeableAttributes =
     attr::readOnly | attr::hidden | attr::system | attr::archive;
-
-// Structures that point where the volume has nothing read as a sector that
-// is not there: the nearest thing a real drive would report.
-Status corrupt(Area area) {
-  return Status::deviceError(device::sectorNotFound, area, Transfer::read);
-}
-
-// Calls `visit(volumeOffset, bytes, done)` for each run of neighbouring
-// clusters that the byte range [from, from + length) of a file covers.
-template <typename Visit>
-Status forRuns(const FatGeometry& g, const std::vector<std::uint32_t>& clusters, std::uint64_t from,
-               std::uint64_t length, Visit visit) {
-  const std::uint64_t clusterBytes = g.clusterBytes();
-  std::uint64_t done = 0;
-  while (done < length) {
-    const std::uint64_t at = from + done;
-    const auto first = static_cast<std::size_t>(at / clusterBytes);
-    if (first >= clusters.size()) return corrupt(Area::data);
-    const std::uint64_t within = at % clusterBytes;
-    std::uint64_t run = clusterBytes - within;
-    for (std::size_t next = first + 1;
-         run < length - done && next < clusters.size() && clusters[next] == clusters[next - 1] + 1;
-         ++next) {
-      run += clusterBytes;
-    }
-    run = std::min(run, length - done);
-    if (Status s = visit(g.clusterOffset(clusters[first]) + within, run, done); !s.ok()) return s;
-    done += run;
-  }
-  return Status::success();
-}
-
-std::uint64_t clustersFor(std::uint64_t bytes, std::uint64_t clusterBytes) {
-  return (bytes + clusterBytes - 1) / clusterBytes;
-}
 
 }  // namespace
 
@@ -115,12 +82,12 @@ Status FatVolume::readDirectory(const Directory& directory, std::vector<Slot>& s
 
 Status FatVolume::openDirectory(const FatDirEntry& entry, Directory& directory) const {
   directory.root = false;
-  if (entry.firstCluster() == 0) return corrupt(Area::directory);
+  if (entry.firstCluster() == 0) return damaged(Area::directory);
   if (Status s = table_.chain(entry.firstCluster(), directory.clusters, Area::directory); !s.ok()) {
     return s;
   }
   if (directory.clusters.size() * std::uint64_t{geometry_.clusterBytes()} > kMaxDirectoryBytes) {
-    return corrupt(Area::directory);
+    return damaged(Area::directory);
   }
   return Status::success();
 }
@@ -356,7 +323,7 @@ Status FatVolume::open(const Path& path, std::shared_ptr<FatNode>& node, DirEntr
     if (Status s = table_.chain(slot.entry.firstCluster(), clusters, Area::fat); !s.ok()) return s;
   }
   // A size the chain cannot hold would send reads off the end of it.
-  if (clusters.size() < clustersFor(size, geometry_.clusterBytes())) return corrupt(Area::fat);
+  if (clusters.size() < geometry_.clustersFor(size)) return damaged(Area::fat);
   node = sharedNode(slot, std::move(clusters));
   return Status::success();
 }
@@ -435,148 +402,6 @@ Status FatVolume::setAttributes(const Path& path, std::uint8_t attributes) {
   const std::uint8_t kept = slot.entry.attributes() & attr::directory;
   slot.entry.setAttributes(static_cast<std::uint8_t>(kept | (attributes & kChangeableAttributes)));
   return writeEntry(slot.offset, slot.entry);
-}
-
-Status FatVolume::read(const FatNode& node, std::uint32_t position,
-                       std::span<std::uint8_t> buffer) {
-  return forRuns(geometry_, node.clusters, position, buffer.size(),
-                 [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->read(at, buffer.subspan(done, length), Area::data);
-                 });
-}
-
-Status FatVolume::writeRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
-                            std::span<const std::uint8_t> data) {
-  return forRuns(geometry_, clusters, from, data.size(),
-                 [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->write(at, data.subspan(done, length), Area::data);
-                 });
-}
-
-Status FatVolume::zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
-                           std::uint64_t length) {
-  return forRuns(geometry_, clusters, from, length,
-                 [&](std::uint64_t at, std::uint64_t run, std::uint64_t) {
-                   return image_->zero(at, run, Area::data);
-                 });
-}
-
-// Adds free clusters to the node so that they cover `end` bytes, or as much
-// of it as the free clusters allow when `partial`. They are not yet taken in
-// the FAT: the caller writes into them first.
-Status FatVolume::grow(FatNode& node, std::uint64_t end, bool partial, std::uint64_t& reached) {
-  const std::uint64_t clusterBytes = geometry_.clusterBytes();
-  const std::uint64_t have = node.clusters.size();
-  const std::uint64_t want = clustersFor(end, clusterBytes);
-  reached = end;
-  if (want <= have) return Status::success();
-  std::vector<std::uint32_t> fresh = table_.findFree(static_cast<std::size_t>(want - have));
-  if (fresh.size() < want - have) {
-    if (!partial) return Status::refused(error::accessDenied);
-    reached = (have + fresh.size()) * clusterBytes;
-  }
-  node.clusters.insert(node.clusters.end(), fresh.begin(), fresh.end());
-  return Status::success();
-}
-
-Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const std::uint8_t> data,
-                        Stamp now, std::uint32_t& count) {
-  count = 0;
-  if (Status s = protectedDisk(Area::data); !s.ok()) return s;
-  const std::uint64_t end =
-      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxFileSize);
-  if (end <= position) return Status::success();
-  const std::size_t had = node.clusters.size();
-  const std::uint32_t size = node.entry.size();
-  std::uint64_t reached = 0;
-  grow(node, end, true, reached);
-  auto undo = [&] { node.clusters.resize(had); };
-  if (reached <= position) {
-    undo();
-    return Status::success();
-  }
-  // Fresh clusters that the write will not reach are not taken; those the
-  // file already had stay, as a write that ends inside the file leaves the
-  // rest of it where it was.
-  node.clusters.resize(std::max<std::size_t>(
-      had, static_cast<std::size_t>(clustersFor(reached, geometry_.clusterBytes()))));
-  if (position > size) {
-    if (Status s = zeroRuns(node.clusters, size, position - size); !s.ok()) {
-      undo();
-      return s;
-    }
-  }
-  const auto written = static_cast<std::size_t>(reached - position);
-  if (Status s = writeRuns(node.clusters, position, data.first(written)); !s.ok()) {
-    undo();
-    return s;
-  }
-  if (Status s = linkGrown(node, had); !s.ok()) return s;
-  node.entry.setSize(static_cast<std::uint32_t>(std::max<std::uint64_t>(size, reached)));
-  node.entry.setAttributes(node.entry.attributes() | attr::archive);
-  node.entry.setStamp(now);
-  if (Status s = writeNode(node); !s.ok()) return s;
-  count = static_cast<std::uint32_t>(written);
-  return Status::success();
-}
-
-// Clusters that a node gained beyond its first `had` join its chain in the
-// FAT, written out at once. A FAT that cannot be written takes them back
-// again, so the node is as it was before the request: a retry then takes
-// its clusters afresh, and a close never writes an entry naming them.
-Status FatVolume::linkGrown(FatNode& node, std::size_t had) {
-  if (node.clusters.size() <= had) return Status::success();
-  const std::vector<std::uint32_t> fresh(node.clusters.begin() + static_cast<std::ptrdiff_t>(had),
-                                         node.clusters.end());
-  table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
-  if (Status s = table_.flush(*image_); !s.ok()) {
-    table_.release(fresh);
-    if (had > 0) table_.endAt(node.clusters[had - 1]);
-    node.clusters.resize(had);
-    return s;
-  }
-  if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
-  return Status::success();
-}
-
-Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {
-  if (Status s = protectedDisk(Area::data); !s.ok()) return s;
-  const std::uint32_t old = node.entry.size();
-  const auto keep = static_cast<std::size_t>(clustersFor(size, geometry_.clusterBytes()));
-  node.entry.setAttributes(node.entry.attributes() | attr::archive);
-  node.entry.setStamp(now);
-  if (size <= old) {
-    // The entry is shortened first: a chain longer than its file is a
-    // smaller fault than a file longer than its chain.
-    std::vector<std::uint32_t> cut;
-    if (keep < node.clusters.size()) {
-      cut.assign(node.clusters.begin() + static_cast<std::ptrdiff_t>(keep), node.clusters.end());
-    }
-    node.entry.setSize(size);
-    if (keep == 0) node.entry.setFirstCluster(0);
-    if (Status s = writeNode(node); !s.ok()) return s;
-    if (cut.empty()) return Status::success();
-    node.clusters.resize(keep);
-    if (keep > 0) table_.endAt(node.clusters.back());
-    table_.release(cut);
-    return table_.flush(*image_);
-  }
-  const std::size_t had = node.clusters.size();
-  std::uint64_t reached = 0;
-  if (Status s = grow(node, size, false, reached); !s.ok()) return s;
-  if (Status s = zeroRuns(node.clusters, old, size - old); !s.ok()) {
-    node.clusters.resize(had);
-    return s;
-  }
-  if (Status s = linkGrown(node, had); !s.ok()) return s;
-  node.entry.setSize(size);
-  return writeNode(node);
-}
-
-Status FatVolume::setStamp(FatNode& node, Stamp stamp) {
-  if (Status s = protectedDisk(Area::directory); !s.ok()) return s;
-  node.entry.setStamp(stamp);
-  return writeNode(node);
 }
 
 }  // namespace pc::kernel

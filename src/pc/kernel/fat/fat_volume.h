@@ -28,6 +28,12 @@ struct FatNode {
   std::vector<std::uint32_t> clusters;
 };
 
+// Structures that point where the volume has nothing read as a sector that
+// is not there: the nearest thing a real drive would report.
+inline Status damaged(Area area) {
+  return Status::deviceError(device::sectorNotFound, area, Transfer::read);
+}
+
 class FatVolume {
  public:
   FatVolume(std::shared_ptr<FatImage> image, const VolumeLocation& location,
@@ -76,7 +82,14 @@ class FatVolume {
   // damaged one, and is not read into memory.
   static constexpr std::uint64_t kMaxDirectoryBytes = 65536ull * 32;
 
+  // Whether a write that the free clusters cannot hold whole takes what
+  // they hold (a file grown by a write) or is refused (a file extended).
+  enum class Shortfall : std::uint8_t { taken, refused };
+
+  // The check of every chain at mount (fat_volume_check.cpp).
   bool chainsAreSound() const;
+
+  // Directories and their entries (fat_volume.cpp).
   Status readDirectory(const Directory& directory, std::vector<Slot>& slots) const;
   Status openDirectory(const FatDirEntry& entry, Directory& directory) const;
   Status walk(const Path& path, std::size_t depth, Directory& directory) const;
@@ -86,16 +99,18 @@ class FatVolume {
   Status writeEntries(const std::vector<Slot>& slots);
   static std::vector<Slot> longNameOf(const std::vector<Slot>& slots, std::size_t index);
   Status writeNode(FatNode& node);
-  Status writeRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
-                   std::span<const std::uint8_t> data);
-  Status zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
-                  std::uint64_t length);
-  Status grow(FatNode& node, std::uint64_t end, bool partial, std::uint64_t& reached);
-  Status linkGrown(FatNode& node, std::size_t had);
   Status protectedDisk(Area area) const;
   std::shared_ptr<FatNode> sharedNode(const Slot& slot, std::vector<std::uint32_t> clusters);
   std::shared_ptr<FatNode> openNode(std::uint64_t entryOffset) const;
   DirEntry describe(const Slot& slot, const std::string& name) const;
+
+  // The data of files (fat_volume_data.cpp).
+  Status writeRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
+                   std::span<const std::uint8_t> data);
+  Status zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
+                  std::uint64_t length);
+  Status grow(FatNode& node, std::uint64_t end, Shortfall shortfall, std::uint64_t& reached);
+  Status linkGrown(FatNode& node, std::size_t had);
 
   std::shared_ptr<FatImage> image_;
   FatGeometry geometry_;

@@ -39,4 +39,12 @@ Status hostFailure(int err, HostOp op, bool inLastComponent) {
   }
 }
 
+bool hostIsFull(int err) {
+  return err == ENOSPC || err == EDQUOT || err == EFBIG;
+}
+
+Status lateWriteFault() {
+  return Status::deviceError(device::writeFault, Area::data, Transfer::write);
+}
+
 }  // namespace pc::kernel

@@ -21,4 +21,14 @@ enum class HostOp : std::uint8_t {
 // component was missing, a missing directory (3) otherwise.
 Status hostFailure(int err, HostOp op, bool inLastComponent = true);
 
+// The host can take no more of a file: its disk or the user's quota is
+// full, or the file reached the size this process may write. To DOS each
+// is a full disk.
+bool hostIsFull(int err);
+
+// Written data that the host refused after DOS had answered the writes:
+// they cannot come back short any more, so it is a write fault, as DOS
+// reports a buffer it cannot write.
+Status lateWriteFault();
+
 }  // namespace pc::kernel

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "pc/kernel/drive.h"
+
+namespace pc::kernel {
+
+// One block of a host file held in memory, as DOS's buffers held sectors:
+// small reads are served from a block read ahead, and small writes that
+// follow each other gather in it until it is full or the file is wanted
+// otherwise. Before a gathered block takes its first byte, the host space
+// for all of it is reserved, so a full disk still shows at the write that
+// meets it rather than at a flush no program looks at; where the host
+// cannot promise the space, writes go straight through and meet the full
+// disk themselves.
+class FileBlock {
+ public:
+  // Large enough that a copy through 4 KiB requests makes one host call per
+  // 16 of them, small enough that the block and the caller's buffer stay in
+  // the processor's cache, which a larger block loses again.
+  static constexpr std::uint32_t kBytes = 64 * 1024;
+
+  // The block of the host file open as `fd`, which outlives it.
+  explicit FileBlock(int fd) : fd_(fd) {}
+
+  // Whether a request of this many bytes goes through the block; a larger
+  // one gains nothing by it.
+  static bool takes(std::size_t bytes) { return bytes > 0 && bytes < kBytes; }
+
+  // Reads at `at` from what the block holds there, or from a block read
+  // ahead from `at` when it holds nothing there.
+  Status read(std::uint64_t at, std::span<std::uint8_t> buffer, std::uint32_t& count);
+
+  // Takes a write of `data` at `at` when it continues the writes gathered in
+  // the block, or when a new gathering can start there with its space
+  // reserved; false leaves the write to the caller. A flush of what was
+  // gathered before that the write caused and that failed is the write's:
+  // `status` holds it, and the write was not taken.
+  bool gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status);
+
+  // Writes what was gathered out; nothing is gathered afterwards, whatever
+  // the host answered.
+  Status flush();
+  // Flushes and forgets what was read ahead too, so that the host file
+  // alone holds the bytes: before the file is changed other than through
+  // the block, or while another handle may change it.
+  Status release();
+  // The file was cut at `size`, which gave back the space reserved past it.
+  void cut(std::uint64_t size);
+  // Flushes and gives back the host space reserved past `size`, the file's
+  // end, unless another handle made the file longer meanwhile.
+  Status settle(std::uint64_t size);
+
+ private:
+  bool reserve(std::uint64_t at);
+
+  int fd_;
+  // Allocated at the first small request, and never cleared: only bytes read
+  // or gathered into it are ever used.
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::uint64_t start_ = 0;  // where in the file bytes_[0] belongs
+  std::uint32_t length_ = 0;
+  bool dirty_ = false;      // the block holds writes the host has not seen
+  bool reservable_ = true;  // the host file system can reserve space
+  // The latest reservation, and the furthest any reached.
+  std::uint64_t reservedFrom_ = 0;
+  std::uint64_t reservedEnd_ = 0;
+  std::uint64_t reservedPast_ = 0;
+};
+
+}  // namespace pc::kernel
