@@ -110,6 +110,11 @@ std::uint64_t HostDrive::hostTotalBytes() const {
   return std::uint64_t{info.f_blocks} * info.f_frsize;
 }
 
+std::function<bool()> HostDrive::diskStillIn() const {
+  if (!options_.floppy) return {};
+  return tree_.sameRootCheck();
+}
+
 Status HostDrive::ready() {
   if (tree_.open() != 0)
     return Status::deviceError(device::notReady, Area::directory, Transfer::read);
@@ -197,7 +202,8 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
     return Status::refused(error::accessDenied);
   }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back()),
+                          diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
   return Status::success();
 }
@@ -251,7 +257,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   storeXattrAttributes(fd.get(), attributes);
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
-  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back()), diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
   return Status::success();
 }

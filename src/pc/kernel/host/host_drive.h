@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,8 @@ class HostDrive final : public Drive {
 
  private:
   std::uint64_t hostTotalBytes() const;
+  // For a floppy drive, the check its open files make of their disk.
+  std::function<bool()> diskStillIn() const;
 
   HostDriveOptions options_;
   HostTree tree_;
