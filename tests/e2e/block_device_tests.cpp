@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "harness.h"
-#include "loop_device.h"
+#include "test_support/loop_device.h"
 
 // Installing from and onto block devices: loop devices over FAT images made
 // with dosfstools and mtools. Needs root and a kernel with loop devices.
@@ -25,6 +25,8 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::LoopDevice;
+using test_support::whyNoLoopDevices;
 
 int shell(const std::string& command) {
   return std::system(("{ TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + "; } >/dev/null 2>&1").c_str());

@@ -14,13 +14,15 @@
 #include <thread>
 
 #include "installer_run.h"
-#include "loop_device.h"
+#include "test_support/loop_device.h"
 
 // Two runs at once on one drive, as two processes.
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::LoopDevice;
+using test_support::whyNoLoopDevices;
 
 // A run that is held in the middle of its installation, its drives locked:
 // its trace goes into a FIFO that is not read, so it stops at the first

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "installer_run.h"
-#include "loop_device.h"
+#include "test_support/loop_device.h"
 
 // Outputs named inside the drives: an output never changes the disk the
 // program reads from, never takes a file the installer writes, and is never
@@ -15,6 +15,8 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::LoopDevice;
+using test_support::whyNoLoopDevices;
 
 class OutputInDrive : public InstallerRun {
  protected:

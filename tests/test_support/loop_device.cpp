@@ -1,4 +1,4 @@
-#include "loop_device.h"
+#include "test_support/loop_device.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace e2e {
+namespace test_support {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,4 +53,4 @@ LoopDevice::~LoopDevice() {
   if (!path_.empty()) quietly("losetup -d " + quoted(path_));
 }
 
-}  // namespace e2e
+}  // namespace test_support

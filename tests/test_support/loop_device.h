@@ -6,7 +6,7 @@
 
 // Loop devices over image files, for the tests that need block devices.
 // Setting one up takes root and a kernel with loop devices.
-namespace e2e {
+namespace test_support {
 
 // Why loop devices cannot be set up here, or none when they can.
 std::optional<std::string> whyNoLoopDevices();
@@ -27,4 +27,4 @@ class LoopDevice {
   std::filesystem::path path_;
 };
 
-}  // namespace e2e
+}  // namespace test_support
