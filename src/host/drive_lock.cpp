@@ -22,6 +22,9 @@ struct Wanted {
   const RunPicture::Drive* drive = nullptr;
   std::string path;  // to open for the lock
   bool exclusive = false;
+  // The file behind a loop device, not named by the run: one this process
+  // may not open is left unlocked, since the run does not need to open it.
+  bool behindDevice = false;
 };
 
 // Opens without waiting: a FIFO put at an image path would block a plain
@@ -32,11 +35,12 @@ int openForLock(const std::string& path, bool directory) {
 }
 
 void want(std::map<HostId, Wanted>& wanted, HostId id, const RunPicture::Drive& drive,
-          const std::string& path) {
+          const std::string& path, bool behindDevice) {
   Wanted& lock = wanted[id];
   if (lock.drive == nullptr || (drive.mayWrite && !lock.exclusive)) {
     lock.drive = &drive;
     lock.path = path;
+    lock.behindDevice = behindDevice;
   }
   lock.exclusive = lock.exclusive || drive.mayWrite;
 }
@@ -67,12 +71,12 @@ DriveLocks lockDrives(const RunPicture& picture) {
       continue;  // a FIFO or the like, which the drive does not read as a disk
     }
     if (object.kind != HostObject::Kind::blockDevice) {
-      want(wanted, object.id, drive, drive.entry->host.path.string());
+      want(wanted, object.id, drive, drive.entry->host.path.string(), false);
     } else if (object.backingFile && !object.backingPath.empty()) {
       // A loop device's bytes are its file's: a run that names the file, or
       // another loop device over it, writes the same disk. The file is
       // locked as if it had been named, where its name reaches it from here.
-      want(wanted, *object.backingFile, drive, object.backingPath);
+      want(wanted, *object.backingFile, drive, object.backingPath, true);
     }
     // The device itself is claimed by the drive with O_EXCL when it writes;
     // an advisory lock on it would also meet the shared locks that udev
@@ -85,6 +89,7 @@ DriveLocks lockDrives(const RunPicture& picture) {
     if (fd < 0) {
       // Gone since it was looked at: a floppy's disk taken out.
       if (errno == ENOENT) continue;
+      if (lock.behindDevice && (errno == EACCES || errno == EPERM)) continue;
       refuse(*lock.drive, std::string("cannot be locked: ") + std::strerror(errno));
     }
     locks.hold(fd);
