@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "flow/flow.h"
-#include "host/picture/screen_picture.h"
+#include "host/png/screen_picture.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "pc/kernel/host/host_drive.h"
@@ -37,11 +37,11 @@ pc::bios::ScreenSnapshot firstScreen(const fs::path& source, const fs::path& tar
   test_support::RecordingSoundSink sound;
   pc::bios::Bios bios(machine, pc::bios::displayPreset("vga").value(), keys, sound);
   pc::kernel::Kernel kernel(machine);
-  pc::kernel::HostDriveOptions a;
+  pc::kernel::DriveOptions a;
   a.path = source;
   a.floppy = true;
   kernel.mount(kDriveA, std::make_unique<pc::kernel::HostDrive>(a));
-  pc::kernel::HostDriveOptions c;
+  pc::kernel::DriveOptions c;
   c.path = target;
   kernel.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(c));
   try {
@@ -65,7 +65,7 @@ int main() try {
   std::size_t bytes = 0;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = steady_clock::now();
-    bytes = host::picture::screenPng(screen, look, {}).size();
+    bytes = host::png::screenPng(screen, look, {}).size();
     times.push_back(duration<double, std::milli>(steady_clock::now() - start).count());
   }
   std::printf("fastest %.2f ms, slowest %.2f ms, %zu bytes of PNG\n",

@@ -1,8 +1,6 @@
 #include "host/host_object.h"
 
 #include <fcntl.h>
-#include <linux/loop.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +9,11 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+
+#if defined(__linux__)
+#include <linux/loop.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace host {
 namespace fs = std::filesystem;
@@ -70,12 +73,14 @@ HostObject placeOf(fs::path path) {
   return object;
 }
 
+#if defined(__linux__)
 // The kernel encodes the backing file's device number in its own way.
 dev_t decodeKernelDevice(std::uint64_t encoded) {
   const auto major = static_cast<unsigned>((encoded >> 8) & 0xfff);
   const auto minor = static_cast<unsigned>((encoded & 0xff) | ((encoded >> 12) & 0xfff00));
   return makedev(major, minor);
 }
+#endif
 
 std::string sysfsBackingPath(dev_t deviceNumber) {
   const std::string device = "/sys/dev/block/" + std::to_string(major(deviceNumber)) + ":" +
@@ -140,10 +145,15 @@ std::optional<std::pair<std::string, HostId>> loopBackingFile(dev_t deviceNumber
   // which may name another file in another mount namespace, or a file
   // deleted since.
   std::optional<HostId> told;
+#if defined(__linux__)
   loop_info64 status{};
   if (fd >= 0 && ::ioctl(fd, LOOP_GET_STATUS64, &status) == 0) {
     told = HostId{decodeKernelDevice(status.lo_device), static_cast<ino_t>(status.lo_inode)};
   }
+#else
+  // A host without loop devices (the web page's) has no sysfs entry either.
+  (void)fd;
+#endif
   struct stat info {};
   const bool reachable = ::stat(sysfsPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
   const HostId named{info.st_dev, info.st_ino};

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <streambuf>
 
-#include "host/terminal/interrupted.h"
-#include "host/terminal/signals.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "host/usage_error.h"
 
 namespace host {
@@ -67,7 +67,7 @@ class OutputFile::Buffer final : public std::streambuf {
     const char* end = pptr();
     if (fd_ < 0 && at < end && error_ == 0) error_ = EBADF;  // written after close()
     while (fd_ >= 0 && error_ == 0 && at < end) {
-      if (terminal::signals::termination() != 0 && !takesOutputSoon(fd_)) {
+      if (signals::termination() != 0 && !takesOutputSoon(fd_)) {
         error_ = EINTR;
         break;
       }
@@ -105,8 +105,8 @@ int openForWriting(const std::string& path, const std::string& label) {
     // A FIFO waits for its reader, and every watched signal cuts the wait
     // short: one that asks the run to end ends it here; another (a resize)
     // is waited through.
-    if (const int signal = terminal::signals::takeTermination()) {
-      throw terminal::Interrupted{signal};
+    if (const int signal = signals::takeTermination()) {
+      throw signals::Interrupted{signal};
     }
   }
 }

@@ -47,7 +47,7 @@ RunPicture RunPicture::take(const Options& options, const DrivePlan& plan) {
   if (options.screenFile) output(*options.screenFile, "--screen " + *options.screenFile);
   if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
   if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
-  if (options.sound && options.sound->mode == terminal::SoundMode::Wav) {
+  if (options.sound && options.sound->mode == SoundMode::Wav) {
     output(asFileName(options.sound->wavPath), "--sound wav:" + options.sound->wavPath);
   }
   if (options.keysFile) {

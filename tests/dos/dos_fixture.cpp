@@ -31,27 +31,24 @@ DosWorld::~DosWorld() {
   machine.removeObserver(log);
 }
 
-pc::kernel::HostDriveOptions DosWorld::floppy() {
-  pc::kernel::HostDriveOptions options;
+pc::kernel::DriveOptions DosWorld::floppy() {
+  pc::kernel::DriveOptions options;
   options.floppy = true;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosWorld::sized(std::uint64_t size, std::uint64_t free) {
-  pc::kernel::HostDriveOptions options;
-  options.size = size;
-  options.free = free;
-  return options;
+pc::kernel::FixedSpace DosWorld::sized(std::uint64_t size, std::uint64_t free) {
+  return {size, free};
 }
 
-pc::kernel::HostDriveOptions DosWorld::readOnly() {
-  pc::kernel::HostDriveOptions options;
+pc::kernel::DriveOptions DosWorld::readOnly() {
+  pc::kernel::DriveOptions options;
   options.readOnly = true;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosWorld::withBadFile(const std::string& name) {
-  pc::kernel::HostDriveOptions options;
+pc::kernel::DriveOptions DosWorld::withBadFile(const std::string& name) {
+  pc::kernel::DriveOptions options;
   options.badFiles.push_back({name, 0});
   return options;
 }
@@ -90,12 +87,12 @@ fs::path DosWorld::host(std::uint8_t drive) const {
   return temp.path() / std::string(1, static_cast<char>('A' + drive));
 }
 
-fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::HostDriveOptions options,
-                         bool makeDirectory) {
+fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::DriveOptions options, bool makeDirectory,
+                         pc::kernel::FixedSpace space) {
   const fs::path directory = host(drive);
   if (makeDirectory) fs::create_directories(directory);
   options.path = directory;
-  kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
+  kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options), space));
   return directory;
 }
 

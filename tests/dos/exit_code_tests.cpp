@@ -79,9 +79,9 @@ TEST_F(ExitCode, EveryOtherRequestPassesThroughUnchanged) {
     pc::kernel::Kernel kernel(machine);
     dos::DosServices services(machine);
     TempDir temp;
-    pc::kernel::HostDriveOptions options = sized(1'000'000, 500'000);
+    pc::kernel::DriveOptions options;
     options.path = temp.path();
-    kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
+    kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options, sized(1'000'000, 500'000)));
     kernel.setCurrentDrive(2);
     if (hooked) services.SetExitCode(3);
     RequestLog log;

@@ -9,8 +9,8 @@ namespace dos_test {
 namespace {
 
 namespace fn = pc::dos_fn;
-namespace device = pc::kernel::device;
-namespace error = pc::kernel::error;
+namespace device = pc::device;
+namespace error = pc::error;
 using pc::kernel::Area;
 using Kind = pc::kernel::InjectedFault::Kind;
 
@@ -145,7 +145,7 @@ const CopyRow kRows[] = {
      {.setup =
           [](Disks& d) {
             d.put(C, "FK3/SOURCE.TXT", "old");
-            d.setAttributes(C, {"FK3", "SOURCE.TXT"}, pc::kernel::attr::readOnly);
+            d.setAttributes(C, {"FK3", "SOURCE.TXT"}, pc::attr::readOnly);
           }}},
     {"destination is a directory",
      {sourceOpened, 75, absent, 1},

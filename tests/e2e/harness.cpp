@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 extern char** environ;
 
 namespace e2e {
@@ -28,18 +30,15 @@ namespace {
 Screen readScreen(const fs::path& file) {
   Screen screen;
   if (!fs::exists(file) || fs::file_size(file) == 0) return screen;
-  const Json json = Json::parse(readFile(file));
-  for (std::size_t r = 0; r < json["rows"].size(); ++r) {
-    screen.rows.push_back(json["rows"][r].text());
-    std::vector<int> attributes;
-    for (std::size_t c = 0; c < json["attributes"][r].size(); ++c) {
-      attributes.push_back(static_cast<int>(json["attributes"][r][c].number()));
-    }
-    screen.attributes.push_back(attributes);
-  }
-  screen.cursorRow = static_cast<int>(json["cursor"]["row"].number());
-  screen.cursorColumn = static_cast<int>(json["cursor"]["column"].number());
-  screen.cursorVisible = json["cursor"]["visible"].boolean();
+  // at() and get() throw on a missing key or a value of another type, so a
+  // malformed dump fails the test that reads it.
+  const nlohmann::json json = nlohmann::json::parse(readFile(file));
+  screen.rows = json.at("rows").get<std::vector<std::string>>();
+  screen.attributes = json.at("attributes").get<std::vector<std::vector<int>>>();
+  const nlohmann::json& cursor = json.at("cursor");
+  screen.cursorRow = cursor.at("row").get<int>();
+  screen.cursorColumn = cursor.at("column").get<int>();
+  screen.cursorVisible = cursor.at("visible").get<bool>();
   return screen;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "json.h"
 #include "test_support/expected_manifest.h"
 #include "test_support/screen_check.h"
 #include "test_support/temp_dir.h"

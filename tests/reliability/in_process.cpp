@@ -6,12 +6,12 @@
 
 #include "changing_drive.h"
 #include "flow/flow.h"
+#include "host/command_line/run.h"
 #include "host/drive_setup.h"
 #include "host/drive_unusable.h"
 #include "host/key_script.h"
-#include "host/null_sound.h"
 #include "host/options.h"
-#include "host/run.h"
+#include "host/sound/null_sound.h"
 #include "host/usage_error.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
@@ -27,7 +27,7 @@ InProcessRun runInProcess(const std::vector<std::string>& arguments) {
   std::ostringstream captured;
   std::streambuf* const saved = std::cerr.rdbuf(captured.rdbuf());
   try {
-    result.status = host::emulate(host::parseOptions(arguments));
+    result.status = host::command_line::emulate(host::parseOptions(arguments));
   } catch (const host::UsageError& error) {
     captured << error.what();
     result.status = 64;
@@ -52,7 +52,7 @@ InProcessRun runWithChangeOnHost(const std::vector<std::string>& arguments, char
   pc::Machine machine(clock);
   pc::bios::ScriptedKeys scripted;
   for (const auto& key : host::parseKeyScript(*options.keys)) scripted.push(key.key, key.typed);
-  host::NullSound sound;
+  host::sound::NullSound sound;
   pc::bios::Bios bios(machine, *pc::bios::displayPreset(options.display), scripted, sound);
   pc::kernel::Kernel kernel(machine);
   kernel.setVersion(options.dosVersion.major, options.dosVersion.minor);
@@ -62,7 +62,7 @@ InProcessRun runWithChangeOnHost(const std::vector<std::string>& arguments, char
     if (entry.letter != letter || entry.empty) continue;
     std::unique_ptr<pc::kernel::Drive> backend =
         entry.image ? pc::kernel::makeImageDrive(entry.host)
-                    : std::make_unique<pc::kernel::HostDrive>(entry.host);
+                    : std::make_unique<pc::kernel::HostDrive>(entry.host, entry.space);
     auto wrapped = std::make_unique<ChangingDrive>(std::move(backend), operation, change);
     changing = wrapped.get();
     kernel.mount(static_cast<std::uint8_t>(letter - 'A'), std::move(wrapped));

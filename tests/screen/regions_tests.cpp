@@ -90,7 +90,7 @@ TEST(ClearRegion, PageMinusOneIsTheActivePageAndANumberIsThatPage) {
     ClearRegion(video, 1, 1, 1, 80, 7, c.page);
     for (std::uint8_t page : {0, 2, 5}) {
       const std::string expected = page == c.cleared ? std::string(80, ' ') : std::string(80, 'A');
-      EXPECT_EQ(pc.bios.screen().page(page).rows[0], expected) << int(page);
+      EXPECT_EQ(pc.bios.screen().page(page).rowText(0), expected) << int(page);
     }
   }
 }

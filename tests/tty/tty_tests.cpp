@@ -291,7 +291,7 @@ TEST_F(InTerminal, RecordsWhatTheTerminalWasSentWithRealTimes) {
   std::istringstream cast(readFile(dir_ / "run.cast"));
   std::string line;
   std::getline(cast, line);
-  EXPECT_TRUE(line.starts_with("{\"version\": 2, \"width\": 80, \"height\": 25,")) << line;
+  EXPECT_TRUE(line.starts_with("{\"version\":2,\"width\":80,\"height\":25,")) << line;
   std::vector<double> times;
   std::string all;
   while (std::getline(cast, line)) {

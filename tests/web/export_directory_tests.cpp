@@ -35,7 +35,7 @@ class ExportDirectory : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   pc::kernel::HostDrive drive() {
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = root_ / "drive";
     return pc::kernel::HostDrive(options);
   }

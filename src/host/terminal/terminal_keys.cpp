@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "host/terminal/interrupted.h"
-#include "host/terminal/signals.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 
 namespace host::terminal {
 namespace {
@@ -48,7 +48,7 @@ TerminalKeys::TerminalKeys(std::unique_ptr<KeyBytes> bytes, KeyDecoder decoder,
       accounted_(bytes_->now()) {}
 
 void TerminalKeys::checkSignals() const {
-  if (const int signal = signals::takeTermination()) throw Interrupted{signal};
+  if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
 }
 
 void TerminalKeys::decode() {
@@ -74,7 +74,7 @@ void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
     case Tty::Wake::Input: {
       const std::string bytes = bytes_->readAvailable();
       if (bytes.empty()) {
-        if (bytes_->hungUp()) throw Interrupted{SIGHUP};
+        if (bytes_->hungUp()) throw signals::Interrupted{SIGHUP};
         // Another reader of the terminal (a pager, a program of the same
         // pipeline) took the bytes first: they were never this program's.
         decode();
@@ -86,7 +86,7 @@ void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
       return;
     }
     case Tty::Wake::HungUp:
-      throw Interrupted{SIGHUP};
+      throw signals::Interrupted{SIGHUP};
     case Tty::Wake::Timeout:
     case Tty::Wake::Signal:
       decode();

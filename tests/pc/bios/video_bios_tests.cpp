@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/bios/bios_data.h"
 #include "pc/bios/status_ports.h"
+#include "pc/bios_data_area.h"
 
 namespace {
 
-namespace bda = pc::bios::bda;
+namespace bda = pc::bda;
 
 struct VideoBiosTest : ::testing::Test {
   pc::VirtualClock clock;

@@ -129,7 +129,7 @@ class FatTest : public ::testing::Test, protected test_support::DosCalls {
 
   void mountImage(std::uint8_t drive, const std::string& image, bool floppy = false,
                   bool readOnly = false, std::vector<std::string> bad = {}) {
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = path(image);
     options.floppy = floppy;
     options.readOnly = readOnly;

@@ -141,14 +141,14 @@ TEST_F(FatWriteTest, WriteProtectedImagesRefuseEveryChange) {
     EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
     ASSERT_FALSE(criticals.empty());
     EXPECT_EQ(criticals.back().ah & 0x01, 0x01);  // a write
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     EXPECT_TRUE(call(0x3900, "A:\\DIR").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     EXPECT_TRUE(call(0x4100, "A:\\OLD.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     const std::uint16_t h = open("A:\\OLD.TXT", 2);
     EXPECT_TRUE(write(h, "x").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     close(h);
     EXPECT_EQ(readFile("A:\\OLD.TXT"), "old");
     EXPECT_EQ(readHost(path("p.img")), before);

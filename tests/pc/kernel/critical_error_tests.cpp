@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "kernel_fixture.h"
+#include "pc/kernel/empty_drive.h"
 #include "pc/program_exit.h"
 
 namespace kernel_test {
@@ -62,7 +63,7 @@ class LateRefusalTest : public CriticalTest {
     refuse(c() / "LATE.BIN");
     EXPECT_NE(failure(close(out)), 0);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+    EXPECT_EQ(seen[0].di, pc::device::writeFault);
     EXPECT_EQ(seen[0].ah & 1, 1);  // a write
     EXPECT_TRUE(kernel.openFiles().empty());
   }
@@ -87,7 +88,7 @@ TEST_F(LateRefusalTest, ADirectoryRemovedMeanwhile) {
   fs::remove_all(c() / "DIR");
   EXPECT_NE(failure(close(out)), 0);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+  EXPECT_EQ(seen[0].di, pc::device::writeFault);
 }
 
 // The host answers EPERM, which on its own would be a plain refusal.

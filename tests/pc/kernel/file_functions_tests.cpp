@@ -273,10 +273,8 @@ TEST_F(KernelTest, AReadOnlyCreateStillGivesAWritableHandle) {
 }
 
 TEST_F(KernelTest, AWriteAtTheFreeLimitComesBackShort) {
-  auto options = at(c());
-  options.size = 1'048'576;
-  options.free = 10'000;  // 19 clusters of 512 bytes: 9,728 bytes
-  mount(3, options);
+  // 19 clusters of 512 bytes: 9,728 bytes
+  mount(3, at(c()), {.size = 1'048'576, .free = 10'000});
   const std::uint16_t h = create("D:\\BIG.BIN");
   std::vector<std::uint8_t> block(4096, 'x');
   EXPECT_EQ(handleCall(0x4000, h, 4096, block).ax, 4096);

@@ -11,8 +11,6 @@ namespace pc::kernel {
 
 namespace {
 
-constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
-
 // Calls `visit(volumeOffset, bytes, done)` for each run of neighbouring
 // clusters that the byte range [from, from + length) of a file covers.
 template <typename Visit>
@@ -88,7 +86,7 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
   count = 0;
   if (Status s = protectedDisk(Area::data); !s.ok()) return s;
   const std::uint64_t end =
-      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxFileSize);
+      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxDosFileSize);
   if (end <= position) return Status::success();
   const std::size_t had = node.clusters.size();
   const std::uint32_t size = node.entry.size();
