@@ -404,7 +404,9 @@ RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
       run.loop.reset();
     }
   }
-  if (!run.loop && chance(more, 0.25)) {
+  // The other process is not under the run's file-size limit, which the
+  // test process takes on while the run goes.
+  if (!run.loop && run.fileSizeLimit == 0 && chance(more, 0.25)) {
     run.change = drawHostChange(more, run, sourceDrive, root);
   } else if (chance(more, 0.15) && run.fileSizeLimit == 0) {
     const bool readOnly =
