@@ -27,7 +27,7 @@ class ChangingDrive::File final : public pc::kernel::File {
   void seek(std::uint32_t position) override { file_->seek(position); }
   std::uint32_t size() const override { return file_->size(); }
   void setShared(bool shared) override { file_->setShared(shared); }
-  Status close(std::optional<pc::kernel::Stamp> stamp) override {
+  Status close(std::optional<pc::Stamp> stamp) override {
     drive_.tick();
     return file_->close(stamp);
   }
@@ -59,7 +59,7 @@ Status ChangingDrive::ready() {
   return drive_->ready();
 }
 
-Status ChangingDrive::figures(pc::kernel::DiskFigures& figures) {
+Status ChangingDrive::figures(pc::DiskFigures& figures) {
   tick();
   return drive_->figures(figures);
 }

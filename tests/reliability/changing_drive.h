@@ -23,7 +23,7 @@ class ChangingDrive final : public pc::kernel::Drive {
 
   bool removable() const override { return drive_->removable(); }
   pc::kernel::Status ready() override;
-  pc::kernel::Status figures(pc::kernel::DiskFigures& figures) override;
+  pc::kernel::Status figures(pc::DiskFigures& figures) override;
   pc::kernel::Status list(const pc::kernel::Path& directory,
                           std::vector<pc::kernel::DirEntry>& entries) override;
   pc::kernel::Status stat(const pc::kernel::Path& path, pc::kernel::DirEntry& entry) override;

@@ -165,17 +165,18 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings,
                             without(snapshot(sandbox.path(), targetRelative), touched));
              !different.empty()) {
     fault = "outside the target drive: " + different;
-  } else if (const std::string different = difference(sourceBefore, sourceFiles(run.source));
-             !changedA && !different.empty()) {
-    fault = "on the source disk: " + different;
+  } else if (const std::string onSource = difference(sourceBefore, sourceFiles(run.source));
+             !changedA && !onSource.empty()) {
+    fault = "on the source disk: " + onSource;
   } else if (result.status == 0 && !run.sourceComplete) {
     fault = "exit status 0 although the source disk lacks a readable file";
   } else if (result.status == 0 && changedC) {
     fault = "exit status 0 although drive C's disk was taken from under the run";
   } else if (run.targetIsImage && !changedC && !imageIsClean(run.target)) {
     fault = "the target image is damaged";
-  } else if (result.status == 0 && !installedSomewhere(installedFiles(run, sandbox.path()),
-                                                       changedA ? sampleDisk() : run.source)) {
+  } else if (result.status == 0 &&
+             !installedSomewhere(installedFiles(run, sandbox.path()),
+                                 changedA ? test_support::sampleDiskPath() : run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
   } else if (!run.outputsRefused) {
     for (const RandomRun::Output& output : run.outputs) {
