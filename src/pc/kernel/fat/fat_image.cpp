@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace pc::kernel {
@@ -82,6 +83,48 @@ Status transferFailure(int err, Area area, Transfer transfer) {
   return Status::deviceError(writing ? device::writeFault : device::readFault, area, transfer);
 }
 
+namespace {
+
+// The writes that the drives of this process have made to each image file:
+// one image may stand behind two drives (a floppy and the hard disk), and
+// what one of them writes is no sign to the other that another disk was put
+// in.
+std::map<std::pair<dev_t, ino_t>, std::uint64_t>& writesInThisProcess() {
+  static std::map<std::pair<dev_t, ino_t>, std::uint64_t> writes;
+  return writes;
+}
+
+}  // namespace
+
+FatImage::FatImage(int fd, bool writable, std::uint32_t blockBytes)
+    : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) file_ = {info.st_dev, info.st_ino};
+  noteState();
+}
+
+void FatImage::noteState() const {
+  state_ = currentState();
+  writesSeen_ = writesInThisProcess()[file_];
+}
+
+bool FatImage::writtenByAnotherDrive() const {
+  const auto found = writesInThisProcess().find(file_);
+  return found != writesInThisProcess().end() && found->second != writesSeen_;
+}
+
+bool FatImage::goneFromHost() const {
+  if (gone_) return true;
+  if (guardedPath_.empty()) return false;
+  // One look at the path tells all: a file removed, or another put in its
+  // place, is not this one at the path, and one cut short is too short.
+  struct stat info {};
+  gone_ = ::stat(guardedPath_.c_str(), &info) != 0 ||
+          std::make_pair(info.st_dev, info.st_ino) != file_ ||
+          static_cast<std::uint64_t>(info.st_size) < base_ + length_;
+  return gone_;
+}
+
 FatImage::~FatImage() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -143,7 +186,14 @@ MediumCheck::Reader FatImage::markReader() const {
 
 bool FatImage::changedElsewhere() const {
   if (mediumLost_) return true;
-  if (watching_ && state_.regular && currentState() != state_) mediumLost_ = true;
+  if (watching_ && state_.regular && currentState() != state_) {
+    // Written through another drive of this run: the disk is the same.
+    if (writtenByAnotherDrive()) {
+      noteState();
+    } else {
+      mediumLost_ = true;
+    }
+  }
   if (!mediumLost_ && mediumCheck_ && mediumCheck_->changed(markReader())) mediumLost_ = true;
   return mediumLost_;
 }
@@ -163,6 +213,10 @@ Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Are
   if (mediumLost_ || changedElsewhere()) {
     return Status::deviceError(device::notReady, area, transfer);
   }
+  if (goneFromHost()) {
+    const bool writing = transfer == Transfer::write;
+    return Status::deviceError(writing ? device::writeFault : device::readFault, area, transfer);
+  }
   const int err = operation(base_ + offset);
   if (mediumCheck_) mediumCheck_->transferred();
   if (err != 0) return failure(err, area, transfer);
@@ -177,9 +231,14 @@ Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::writeProtected(area);
   // A failed read of the blocks around a write is a failure of the write.
-  const Status status = transferChecked(offset, data.size(), area, Transfer::write,
-                                        [&](std::uint64_t at) { return writeAt(at, data); });
-  // What this image writes itself is no sign of another disk.
+  // What this image writes itself is no sign of another disk, nor to the
+  // other drives on the same file: each write that reaches the file is
+  // counted for them.
+  const Status status =
+      transferChecked(offset, data.size(), area, Transfer::write, [&](std::uint64_t at) {
+        if (state_.regular) ++writesInThisProcess()[file_];
+        return writeAt(at, data);
+      });
   if (watching_ && state_.regular && !mediumLost_) noteState();
   if (mediumCheck_ && status.ok()) mediumCheck_->wrote(base_ + offset, data);
   return status;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "pc/kernel/drive.h"
 #include "pc/kernel/fat/medium_check.h"
@@ -20,10 +23,7 @@ class FatImage {
   // opened with O_DIRECT must be addressed in (its logical block size):
   // every transfer then becomes one pread or pwrite of the whole blocks that
   // cover it, through a buffer aligned to that unit. 1 for an image file.
-  FatImage(int fd, bool writable, std::uint32_t blockBytes = 1)
-      : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {
-    noteState();
-  }
+  FatImage(int fd, bool writable, std::uint32_t blockBytes = 1);
   ~FatImage();
   FatImage(const FatImage&) = delete;
   FatImage& operator=(const FatImage&) = delete;
@@ -46,6 +46,16 @@ class FatImage {
   // block device, whose times say nothing about its disk, nor for an image
   // that is not watched.
   void watchForChanges() { watching_ = true; }
+  // For the disk of a fixed drive that is an image file at `path`: from the
+  // call on, every transfer first looks whether the path still names this
+  // file, whole. A file that another process cut short (to less than the
+  // volume), removed or renamed another file over, or whose path comes to
+  // name another file, is a disk gone from under the run, as is one that
+  // markGone() was told of. Every transfer then fails as a read or write
+  // fault: what is written would go into a file nobody reaches, or grow one
+  // that is no FAT volume any more.
+  void watchForRemoval(std::string path) { guardedPath_ = std::move(path); }
+  void markGone() { gone_ = true; }
   // For the disk of a floppy drive that is a block device, which tells
   // nothing when its disk is swapped: from the call on (made once the volume
   // is set), a transfer or a question after two seconds without one first
@@ -95,7 +105,13 @@ class FatImage {
     bool operator==(const FileState&) const = default;
   };
   FileState currentState() const;
-  void noteState() { state_ = currentState(); }
+  // Noted again, also in a const request, after writes of this process.
+  void noteState() const;
+  // Whether another drive of this process has written the image file since
+  // this one last noted its state.
+  bool writtenByAnotherDrive() const;
+  // Whether the fixed disk's file is gone or cut short under the run.
+  bool goneFromHost() const;
   // A read or write of `length` bytes at a volume offset: refused outside
   // the volume or once the medium is lost, else `operation` at the file
   // offset, its errno turned into a status.
@@ -110,7 +126,13 @@ class FatImage {
   std::uint64_t base_ = 0;
   std::uint64_t length_ = 0;
   bool watching_ = false;
-  FileState state_;
+  mutable FileState state_;
+  // The image file by device and inode, for the count of writes that this
+  // process's drives make to it, and that count when the state was noted.
+  std::pair<dev_t, ino_t> file_{};
+  mutable std::uint64_t writesSeen_ = 0;
+  std::string guardedPath_;  // of a fixed disk's image
+  mutable bool gone_ = false;
   // Each check reads and notes the time of transfers, also in a const
   // request.
   mutable std::unique_ptr<MediumCheck> mediumCheck_;

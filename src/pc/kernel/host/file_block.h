@@ -30,6 +30,12 @@ class FileBlock {
   // one gains nothing by it.
   static bool takes(std::size_t bytes) { return bytes > 0 && bytes < kBytes; }
 
+  // Whether a read of `bytes` at `at` is served from what the block holds,
+  // without a host call.
+  bool holds(std::uint64_t at, std::size_t bytes) const {
+    return !dirty_ && at >= start_ && at + bytes <= start_ + length_;
+  }
+
   // Reads at `at` from what the block holds there, or from a block read
   // ahead from `at` when it holds nothing there.
   Status read(std::uint64_t at, std::span<std::uint8_t> buffer, std::uint32_t& count);

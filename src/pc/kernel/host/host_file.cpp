@@ -53,9 +53,13 @@ Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
     return Status::deviceError(device::dataError, Area::data, Transfer::read);
   }
   if (Status failed = block_.flush(); !failed.ok()) return failed;
-  const Status status = shared_ || !FileBlock::takes(buffer.size())
-                            ? readAt(fd_.get(), buffer, position_, count)
-                            : block_.read(position_, buffer, count);
+  const bool throughBlock = !shared_ && FileBlock::takes(buffer.size());
+  if (traits_.diskStillIn && !(throughBlock && block_.holds(position_, buffer.size())) &&
+      !traits_.diskStillIn()) {
+    return Status::deviceError(device::notReady, Area::data, Transfer::read);
+  }
+  const Status status = throughBlock ? block_.read(position_, buffer, count)
+                                     : readAt(fd_.get(), buffer, position_, count);
   if (!status.ok()) return status;
   position_ += count;
   return Status::success();
