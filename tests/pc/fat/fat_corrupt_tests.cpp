@@ -169,7 +169,8 @@ TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
 
 // Another disk copied over the image file in place, as `cp` does it, is a
 // changed disk like one renamed there: it is read through its own FAT, and
-// a file still open on the old disk no longer reaches the new one.
+// a file still open on the old disk no longer reaches the new one, not even
+// with what it wrote before the swap and the image had not taken yet.
 TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   fs::copy_file(path("a.img"), path("disk.img"));
   must("mformat -C -f 1440 -i second.img ::");
@@ -180,6 +181,7 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   recordCriticalErrors();
   EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
   const std::uint16_t old = open("A:\\FILE.BIN", 2);
+  EXPECT_EQ(write(old, std::string(3000, 'y')).ax, 3000);
 
   struct stat before {};
   ::stat(path("disk.img").c_str(), &before);
