@@ -10,10 +10,10 @@
 #include <exception>
 #include <vector>
 
-#include "host/picture/png_encoder.h"
 #include "host/picture/scaling.h"
-#include "host/picture/screen_picture.h"
 #include "host/picture/text_renderer.h"
+#include "host/png/png_encoder.h"
+#include "host/png/screen_picture.h"
 #include "support/figures.h"
 #include "support/first_key_wait.h"
 #include "support/source_disk.h"
@@ -40,12 +40,12 @@ int main() try {
   std::size_t bytes = 0;
   for (int run = 0; run < kRuns; ++run) {
     const auto start = steady_clock::now();
-    bytes = host::picture::screenPng(screen, look, {}).size();
+    bytes = host::png::screenPng(screen, look, {}).size();
     const auto whole = steady_clock::now();
     const host::picture::Picture picture = host::picture::scaled(
         host::picture::renderText(screen, look), 1, host::picture::Aspect::Native);
     const auto rendered = steady_clock::now();
-    host::picture::encodePng(picture);
+    host::png::encodePng(picture);
     const auto encoded = steady_clock::now();
     times.push_back(duration<double, std::milli>(whole - start).count());
     renders.push_back(duration<double, std::milli>(rendered - whole).count());

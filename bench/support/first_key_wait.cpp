@@ -14,11 +14,11 @@ constexpr std::uint8_t kDriveC = 2;
 
 FirstKeyWait::FirstKeyWait(const std::filesystem::path& source, const std::filesystem::path& target)
     : bios_(machine_, pc::bios::displayPreset("vga").value(), keys_, sound_) {
-  pc::kernel::HostDriveOptions a;
+  pc::kernel::DriveOptions a;
   a.path = source;
   a.floppy = true;
   kernel_.mount(kDriveA, std::make_unique<pc::kernel::HostDrive>(a));
-  pc::kernel::HostDriveOptions c;
+  pc::kernel::DriveOptions c;
   c.path = target;
   kernel_.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(c));
   try {

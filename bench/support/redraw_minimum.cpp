@@ -11,8 +11,8 @@ namespace bench {
 namespace {
 
 using host::terminal::CellLook;
-using host::terminal::ScreenImage;
 using host::terminal::Style;
+using pc::bios::ScreenSnapshot;
 
 std::string cursorMove(int row, int column) {
   std::string move = "\x1b[";
@@ -32,14 +32,15 @@ bool blankShowsCleared(const Style& style) {
 
 }  // namespace
 
-std::string redrawMinimum(const ScreenImage& image, const host::terminal::OutputTraits& traits) {
+std::string redrawMinimum(const ScreenSnapshot& screen, const host::terminal::OutputTraits& traits,
+                          const pc::bios::CharacterBox& box) {
   std::string out = "\x1b[0m" + traits.clear;
   std::optional<Style> style = Style{};
   int row = 0, column = 0;  // the clear leaves the cursor at the top left; -1 unknown
   bool lineDrawing = false;
-  for (int r = 0; r < ScreenImage::kRows; ++r) {
-    for (int c = 0; c < ScreenImage::kColumns; ++c) {
-      if (host::terminal::looksBlank(image.at(r, c), image.monochrome)) continue;
+  for (int r = 0; r < ScreenSnapshot::kRows; ++r) {
+    for (int c = 0; c < ScreenSnapshot::kColumns; ++c) {
+      if (host::terminal::looksBlank(screen.cell(r, c), screen.monochrome())) continue;
       if (row != r || column != c) {
         const std::string move = cursorMove(r, c);
         const int gap = c - column;
@@ -49,7 +50,7 @@ std::string redrawMinimum(const ScreenImage& image, const host::terminal::Output
         out += rewrite ? std::string(static_cast<std::size_t>(gap), ' ') : move;
         row = r;
       }
-      const CellLook look = host::terminal::lookOf(image.at(r, c), image.monochrome, traits);
+      const CellLook look = host::terminal::lookOf(screen.cell(r, c), screen.monochrome(), traits);
       host::terminal::appendStyleChange(out, style, look.style, traits.colors);
       style = look.style;
       if (look.glyph.lineDrawing != lineDrawing) {
@@ -59,21 +60,18 @@ std::string redrawMinimum(const ScreenImage& image, const host::terminal::Output
       out += look.glyph.bytes;
       // After the last column the terminal waits to wrap, and terminals
       // differ in where the cursor then goes.
-      column = c + 1 < ScreenImage::kColumns ? c + 1 : -1;
+      column = c + 1 < ScreenSnapshot::kColumns ? c + 1 : -1;
     }
   }
   if (lineDrawing) out += traits.leaveLineDrawing;
-  if (image.cursorVisible) {
-    out += image.cursorShape == host::terminal::CursorShape::Block ? traits.blockCursor
-                                                                   : traits.underlineCursor;
-    if (row != image.cursorRow || column != image.cursorColumn) {
-      out += cursorMove(image.cursorRow, image.cursorColumn);
-    }
-    out += traits.showCursor;
-  } else {
-    out += traits.hideCursor;
+  const auto lines = screen.cursor.linesOn(box);
+  if (!lines) return out + traits.hideCursor;
+  // Half the character box or more reads as a block; less as an underline.
+  out += 2 * lines->count() >= box.height ? traits.blockCursor : traits.underlineCursor;
+  if (row != screen.cursor.row - 1 || column != screen.cursor.column - 1) {
+    out += cursorMove(screen.cursor.row - 1, screen.cursor.column - 1);
   }
-  return out;
+  return out + traits.showCursor;
 }
 
 }  // namespace bench

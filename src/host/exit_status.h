@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace host {
 
 // The process's own exit statuses, beside the installer's return codes (0
@@ -16,5 +18,10 @@ enum class ExitStatus : int {
 constexpr int exitCode(ExitStatus status) {
   return static_cast<int>(status);
 }
+
+// What an exit status means, in a few words for a person ("installed", "a
+// copy failed", "ended by signal 15"): the one list of them, which the
+// terminal, the scripted runs and the web page all tell from.
+std::string exitMeaning(int status);
 
 }  // namespace host

@@ -62,19 +62,25 @@ void InstalledDirectory::answered(std::uint8_t number, const pc::Registers& in,
   directory_ = std::move(resolved.path);
 }
 
-std::optional<std::string> InstalledDirectory::describe(const DrivePlan& plan) const {
+std::optional<InstalledPlace> InstalledDirectory::place(const DrivePlan& plan) const {
   if (!drive_) return std::nullopt;
   const auto entry = std::find_if(plan.drives.begin(), plan.drives.end(), [&](const auto& e) {
     return e.letter == static_cast<char>('A' + *drive_);
   });
   if (entry == plan.drives.end()) return std::nullopt;
-  const std::string dos = dosText(*drive_, directory_);
+  InstalledPlace place{*drive_, directory_, dosText(*drive_, directory_), {}, entry->image};
   std::error_code error;
-  fs::path host = fs::absolute(entry->host.path, error);
-  if (error) host = entry->host.path;
-  if (entry->image) return dos + " is in the disk image " + printable(host.string()) + ".";
-  for (const std::string& component : directory_) host = hostEntry(host, component);
-  return dos + " is " + printable(host.lexically_normal().string()) + " on this computer.";
+  place.host = fs::absolute(entry->host.path, error);
+  if (error) place.host = entry->host.path;
+  if (place.inImage) return place;
+  for (const std::string& component : directory_) place.host = hostEntry(place.host, component);
+  place.host = place.host.lexically_normal();
+  return place;
+}
+
+std::string InstalledPlace::description() const {
+  if (inImage) return dosPath + " is in the disk image " + printable(host.string()) + ".";
+  return dosPath + " is " + printable(host.string()) + " on this computer.";
 }
 
 }  // namespace host

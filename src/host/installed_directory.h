@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,21 @@
 #include "pc/machine.h"
 
 namespace host {
+
+// A directory the program installed into, as DOS names it and as it is on
+// the host.
+struct InstalledPlace {
+  std::uint8_t drive = 0;      // 0 for A:
+  pc::kernel::Path directory;  // on that drive; empty for its root
+  std::string dosPath;         // "C:\FK3"
+  std::filesystem::path host;  // the host directory as spelt there, or the disk image
+  bool inImage = false;        // `host` is the disk image that holds the directory
+
+  // "C:\FK3 is /home/user/.local/share/fk3-install/drive-c/FK3 on this
+  // computer." (or "... is in the disk image FILE."), with the control
+  // characters of host names shown as escapes.
+  std::string description() const;
+};
 
 // Where the program put its files, for telling the user afterwards: the
 // directory of the last file it created through DOS (function 3Ch). An
@@ -21,10 +37,9 @@ class InstalledDirectory final : public pc::InterruptObserver {
   void requested(std::uint8_t, const pc::Registers&) override {}
   void answered(std::uint8_t number, const pc::Registers& in, const pc::Registers& out) override;
 
-  // "C:\FK3 is /home/user/.local/share/fk3-install/drive-c/FK3 on this
-  // computer." (or "... is in the disk image FILE."), naming the host
-  // entries as they are spelt there; nothing before a file was created.
-  std::optional<std::string> describe(const DrivePlan& plan) const;
+  // The directory of the last file created, on the plan's drives; nothing
+  // before a file was created.
+  std::optional<InstalledPlace> place(const DrivePlan& plan) const;
 
  private:
   const pc::kernel::Kernel& kernel_;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "host/keys/bios_keys.h"
 #include "host/usage_error.h"
 #include "pc/cp437.h"
 #include "pc/utf8.h"
@@ -13,44 +15,30 @@
 namespace host {
 namespace {
 
-// Scan codes of the US keyboard for the printable ASCII characters 32 to
-// 126; shifted characters share the scan code of their key.
-constexpr std::array<std::uint8_t, 95> kAsciiScan = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28,  //  !"#$%&'
-    0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ()*+,-./
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,  // 01234567
-    0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 89:;<=>?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // @ABCDEFG
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // HIJKLMNO
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // PQRSTUVW
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // XYZ[\]^_
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22,  // `abcdefg
-    0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // hijklmno
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11,  // pqrstuvw
-    0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // xyz{|}~
-};
+using keys::Named;
 
-struct NamedKey {
-  std::string_view name;  // lower case
-  pc::KeyStroke key;
-};
+// The names of the keys that have a character of their own, and the byte a
+// terminal sends for each.
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kCharacterKeys = {{
+    {"enter", '\r'},
+    {"esc", 0x1B},
+    {"tab", '\t'},
+    {"backspace", 0x08},
+    {"space", ' '},
+}};
 
-constexpr std::array<NamedKey, 15> kNamedKeys = {{
-    {"enter", {0x0D, 0x1C}},
-    {"esc", {0x1B, 0x01}},
-    {"tab", {0x09, 0x0F}},
-    {"backspace", {0x08, 0x0E}},
-    {"space", {0x20, 0x39}},
-    {"left", {0x00, 0x4B}},
-    {"right", {0x00, 0x4D}},
-    {"up", {0x00, 0x48}},
-    {"down", {0x00, 0x50}},
-    {"home", {0x00, 0x47}},
-    {"end", {0x00, 0x4F}},
-    {"pgup", {0x00, 0x49}},
-    {"pgdn", {0x00, 0x51}},
-    {"ins", {0x00, 0x52}},
-    {"del", {0x00, 0x53}},
+// The names of the cursor keys (lower case).
+constexpr std::array<std::pair<std::string_view, Named>, 10> kCursorKeys = {{
+    {"left", Named::Left},
+    {"right", Named::Right},
+    {"up", Named::Up},
+    {"down", Named::Down},
+    {"home", Named::Home},
+    {"end", Named::End},
+    {"pgup", Named::PgUp},
+    {"pgdn", Named::PgDn},
+    {"ins", Named::Ins},
+    {"del", Named::Del},
 }};
 
 std::string lowered(std::string_view text) {
@@ -67,27 +55,27 @@ std::optional<unsigned> number(std::string_view digits) {
   return value;
 }
 
-std::uint8_t letterScan(char lowerLetter) {
-  return kAsciiScan[static_cast<unsigned char>(lowerLetter) - 32];
-}
-
 std::optional<pc::KeyStroke> namedKey(std::string_view name) {
   const std::string key = lowered(name);
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.name == key) return named.key;
+  for (const auto& [keyName, byte] : kCharacterKeys) {
+    if (keyName == key) return keys::fromAscii(byte);
+  }
+  for (const auto& [keyName, cursorKey] : kCursorKeys) {
+    if (keyName == key) return keys::named(cursorKey);
   }
   if (key.size() >= 2 && key[0] == 'f') {
     const auto n = number(std::string_view(key).substr(1));
-    if (n && *n >= 1 && *n <= 10) return pc::KeyStroke{0, static_cast<std::uint8_t>(0x3A + *n)};
-    if (n && (*n == 11 || *n == 12)) return pc::KeyStroke{0, static_cast<std::uint8_t>(0x7A + *n)};
+    if (n && *n >= 1 && *n <= 12) {
+      return keys::named(static_cast<Named>(static_cast<unsigned>(Named::F1) + *n - 1));
+    }
   }
   const bool alt = key.starts_with("alt+");
   const bool ctrl = key.starts_with("ctrl+");
   if (alt || ctrl) {
     const std::string_view rest = std::string_view(key).substr(alt ? 4 : 5);
     if (rest.size() == 1 && rest[0] >= 'a' && rest[0] <= 'z') {
-      const auto character = static_cast<std::uint8_t>(alt ? 0 : rest[0] - 'a' + 1);
-      return pc::KeyStroke{character, letterScan(rest[0])};
+      const auto letter = static_cast<std::uint8_t>(rest[0]);
+      return alt ? keys::withAlt(letter) : keys::withCtrl(letter);
     }
   }
   if (key.starts_with("char ")) {
@@ -108,9 +96,8 @@ std::optional<pc::KeyStroke> namedKey(std::string_view name) {
 }
 
 pc::KeyStroke typedCharacter(char32_t codePoint) {
-  if (codePoint == U'\t') return {0x09, 0x0F};
-  if (codePoint >= 32 && codePoint <= 126) {
-    return {static_cast<std::uint8_t>(codePoint), kAsciiScan[codePoint - 32]};
+  if (codePoint == U'\t' || (codePoint >= 32 && codePoint <= 126)) {
+    return keys::fromAscii(static_cast<std::uint8_t>(codePoint));
   }
   const auto byte =
       codePoint < 32 || codePoint == 127 ? std::nullopt : pc::cp437::fromUnicode(codePoint);

@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "host/drive_unusable.h"
+#include "host/command_line/run.h"
+#include "host/ending.h"
 #include "host/exit_status.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/printable.h"
-#include "host/run.h"
-#include "host/terminal/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
-#include "host/usage_error.h"
 #include "host/version.h"
 
 namespace {
@@ -55,19 +53,14 @@ int main(int argc, char** argv) {
         host::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help) return print(host::usageText());
     if (options.version) return print(host::versionText());
-    return host::emulate(options);
-  } catch (const host::UsageError& error) {
-    return complain(std::string(error.what()) + " (see fk3-install --help)",
-                    host::ExitStatus::Usage);
+    return host::command_line::emulate(options);
   } catch (const host::terminal::TerminalUnavailable& error) {
     return complain(error.what(), host::ExitStatus::Usage);
-  } catch (const host::terminal::Interrupted& interrupted) {
-    return interrupted.exitStatus();  // before the program had started
-  } catch (const host::DriveUnusable& error) {
-    return complain(error.what(), host::ExitStatus::DriveUnusable);
-  } catch (const std::exception& error) {
-    return complain(std::string("internal error: ") + error.what(), host::ExitStatus::Internal);
   } catch (...) {
-    return complain("internal error", host::ExitStatus::Internal);
+    const host::Ending ending = host::failedEnding(std::current_exception());
+    const bool usage = ending.status == host::exitCode(host::ExitStatus::Usage);
+    if (usage) host::complain(ending.complaint + " (see fk3-install --help)");
+    if (!usage && !ending.complaint.empty()) host::complain(ending.complaint);
+    return ending.status;
   }
 }

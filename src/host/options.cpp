@@ -20,7 +20,7 @@ bool allDigits(const std::string& text) {
 }
 
 void setSound(Options& options, const std::string& value) {
-  options.sound = terminal::parseSoundOption(value);
+  options.sound = parseSoundOption(value);
   if (!options.sound) {
     throw UsageError("--sound " + value + ": expected bell, off, audio or wav:FILE");
   }

@@ -7,7 +7,7 @@
 
 #include "host/drive_option.h"
 #include "host/picture/picture_style.h"
-#include "host/terminal/sound_option.h"
+#include "host/sound_option.h"
 
 namespace host {
 
@@ -34,7 +34,7 @@ struct Options {
   std::optional<std::string> traceFile;
   std::optional<std::string> recordFile;  // --record FILE.cast
   // None: the bell in a terminal, silence when scripted.
-  std::optional<terminal::SoundOptions> sound;
+  std::optional<SoundOptions> sound;
   bool help = false;
   bool version = false;
 

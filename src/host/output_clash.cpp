@@ -103,7 +103,7 @@ void refuseClashingOutputs(const Options& options) {
   if (options.screenFile) output(*options.screenFile, "--screen " + *options.screenFile);
   if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
   if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
-  if (options.sound && options.sound->mode == terminal::SoundMode::Wav) {
+  if (options.sound && options.sound->mode == SoundMode::Wav) {
     output(asFileName(options.sound->wavPath), "--sound wav:" + options.sound->wavPath);
   }
   for (const DriveOption& drive : options.drives) {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <streambuf>
 
-#include "host/terminal/signals.h"
+#include "host/signals/signals.h"
 #include "host/usage_error.h"
 
 namespace host {
@@ -66,7 +66,7 @@ class OutputFile::Buffer final : public std::streambuf {
     const char* end = pptr();
     if (fd_ < 0 && at < end && error_ == 0) error_ = EBADF;  // written after close()
     while (fd_ >= 0 && error_ == 0 && at < end) {
-      if (terminal::signals::termination() != 0 && !takesOutputSoon(fd_)) {
+      if (signals::termination() != 0 && !takesOutputSoon(fd_)) {
         error_ = EINTR;
         break;
       }

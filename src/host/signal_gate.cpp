@@ -1,17 +1,17 @@
 #include "host/signal_gate.h"
 
-#include "host/terminal/interrupted.h"
-#include "host/terminal/signals.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 
 namespace host {
 
 SignalGate::SignalGate() {
-  terminal::signals::watch();
+  signals::watch();
 }
 
 void SignalGate::requested(std::uint8_t, const pc::Registers&) {
-  if (const int signal = terminal::signals::takeTermination(); signal != 0) {
-    throw terminal::Interrupted{signal};
+  if (const int signal = signals::takeTermination(); signal != 0) {
+    throw signals::Interrupted{signal};
   }
 }
 

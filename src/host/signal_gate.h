@@ -6,7 +6,7 @@ namespace host {
 
 // For runs without the terminal front end: turns a recorded signal that
 // would end the process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE and the
-// others of host::terminal::signals::watch) into host::terminal::Interrupted
+// others of host::signals::watch) into host::signals::Interrupted
 // at the program's next BIOS or DOS request, where the run can still be
 // ended cleanly. SIGTSTP keeps its default: there is no terminal to put back.
 class SignalGate final : public pc::InterruptObserver {

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 extern char** environ;
 
@@ -19,27 +19,21 @@ namespace fs = std::filesystem;
 fs::path programPath() {
   return FK3_INSTALL_BINARY;
 }
-fs::path sampleDiskPath() {
-  return FK3_SAMPLE_DISK;
-}
 
 namespace {
 
 Screen readScreen(const fs::path& file) {
   Screen screen;
   if (!fs::exists(file) || fs::file_size(file) == 0) return screen;
-  const Json json = Json::parse(readFile(file));
-  for (std::size_t r = 0; r < json["rows"].size(); ++r) {
-    screen.rows.push_back(json["rows"][r].text());
-    std::vector<int> attributes;
-    for (std::size_t c = 0; c < json["attributes"][r].size(); ++c) {
-      attributes.push_back(static_cast<int>(json["attributes"][r][c].number()));
-    }
-    screen.attributes.push_back(attributes);
-  }
-  screen.cursorRow = static_cast<int>(json["cursor"]["row"].number());
-  screen.cursorColumn = static_cast<int>(json["cursor"]["column"].number());
-  screen.cursorVisible = json["cursor"]["visible"].boolean();
+  // at() and get() throw on a missing key or a value of another type, so a
+  // malformed dump fails the test that reads it.
+  const nlohmann::json json = nlohmann::json::parse(readFile(file));
+  screen.rows = json.at("rows").get<std::vector<std::string>>();
+  screen.attributes = json.at("attributes").get<std::vector<std::vector<int>>>();
+  const nlohmann::json& cursor = json.at("cursor");
+  screen.cursorRow = cursor.at("row").get<int>();
+  screen.cursorColumn = cursor.at("column").get<int>();
+  screen.cursorVisible = cursor.at("visible").get<bool>();
   return screen;
 }
 
@@ -56,13 +50,6 @@ std::string Screen::text(int r, int c, int count) const {
   std::string out;
   for (int i = c - 1; i < c - 1 + count && i < static_cast<int>(cells.size()); ++i) out += cells[i];
   return out;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 int countOf(const std::string& text, const std::string& part) {
@@ -85,7 +72,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
   all.insert(all.end(), {"--trace", traceFile.string()});
   Outcome outcome = runProgramAsGiven(all, scratch, env);
   outcome.screen = readScreen(screenFile);
-  outcome.trace = readFile(traceFile);
+  // A run refused at its command line has no trace.
+  outcome.trace = test_support::readFileIfAny(traceFile);
   return outcome;
 }
 

@@ -4,8 +4,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "harness.h"
-#include "json.h"
 #include "test_support/virtual_terminal.h"
 
 namespace e2e {
@@ -19,7 +20,7 @@ struct Event {
 };
 
 struct Cast {
-  Json header;
+  nlohmann::json header;
   std::vector<Event> events;
 };
 
@@ -28,16 +29,12 @@ Cast readCast(const std::string& file) {
   std::string line;
   Cast cast;
   std::getline(lines, line);
-  cast.header = Json::parse(line);
+  cast.header = nlohmann::json::parse(line);
   while (std::getline(lines, line)) {
-    // The time is the one number that is not an integer; the rest is JSON
-    // the test reader takes.
-    const auto comma = line.find(',');
-    Event event{std::stod(line.substr(1, comma - 1)), ""};
-    const Json rest = Json::parse("[" + line.substr(comma + 1));
-    EXPECT_EQ(rest[0].text(), "o");
-    event.text = rest[1].text();
-    cast.events.push_back(event);
+    const nlohmann::json event = nlohmann::json::parse(line);
+    EXPECT_EQ(event.size(), 3u) << line;
+    EXPECT_EQ(event.at(1), "o") << line;
+    cast.events.push_back({event.at(0).get<double>(), event.at(2).get<std::string>()});
   }
   return cast;
 }
@@ -64,10 +61,10 @@ TEST(Recording, AScriptedRunReplaysToItsLastScreen) {
                  temp.path());
   ASSERT_EQ(o.status, 0) << o.err;
   const Cast recording = readCast(readFile(cast));
-  EXPECT_EQ(recording.header["version"].number(), 2);
-  EXPECT_EQ(recording.header["width"].number(), 80);
-  EXPECT_EQ(recording.header["height"].number(), 25);
-  EXPECT_EQ(recording.header["title"].text(), "fk3-install");
+  EXPECT_EQ(recording.header.at("version"), 2);
+  EXPECT_EQ(recording.header.at("width"), 80);
+  EXPECT_EQ(recording.header.at("height"), 25);
+  EXPECT_EQ(recording.header.at("title"), "fk3-install");
   ASSERT_FALSE(recording.events.empty());
 
   // Four key reads, each a fixed pause after the frame before it.

@@ -39,12 +39,12 @@ class FlowTest : public ::testing::Test {
     for (const std::string& name : test_support::expectedManifest()) {
       std::ofstream(root / "a" / name) << name;
     }
-    pc::kernel::HostDriveOptions a;
+    pc::kernel::DriveOptions a;
     a.path = root / "a";
     a.floppy = true;
     a.readOnly = true;
     kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(a));
-    pc::kernel::HostDriveOptions c;
+    pc::kernel::DriveOptions c;
     c.path = root / "c";
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(c));
   }
@@ -124,7 +124,7 @@ TEST_F(FlowTest, ProposesTheDriveCurrentAtStart) {
   EXPECT_EQ(run({kEnter, kEnter, {'A', 0x1E}, kEnter, kEsc}), 3);
   const auto screen = bios.screen().active();
   // Row 4, moved up by the scroll of "ESC EXIT".
-  EXPECT_EQ(screen.rows[2].substr(0, 26), "     Loading files from A:");
+  EXPECT_EQ(screen.rowText(2).substr(0, 26), "     Loading files from A:");
   EXPECT_EQ(kernel.currentDrive(), 2);
 }
 

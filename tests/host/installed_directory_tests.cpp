@@ -24,7 +24,7 @@ class InstalledDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_ / "Apps" / "Fk3");
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = root_;
     kernel_.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     kernel_.setCurrentDrive(2);
@@ -57,25 +57,34 @@ class InstalledDirectoryTest : public ::testing::Test {
   pc::kernel::Kernel kernel_{machine_};
   InstalledDirectory installed_{kernel_};
   DrivePlan plan_;
+
+  std::string description() const {
+    const auto place = installed_.place(plan_);
+    return place ? place->description() : "nothing";
+  }
 };
 
 TEST_F(InstalledDirectoryTest, NamesTheHostDirectoryOfTheLastFileCreatedAsItIsSpelt) {
-  EXPECT_EQ(installed_.describe(plan_), std::nullopt) << "nothing was created yet";
+  EXPECT_FALSE(installed_.place(plan_).has_value()) << "nothing was created yet";
   ASSERT_TRUE(request(0x3C, "C:\\README"));
   ASSERT_TRUE(request(0x3B, "\\APPS"));
   ASSERT_TRUE(request(0x3C, "fk3\\FK.COM"));
   // A create that fails changes nothing.
   ASSERT_FALSE(request(0x3C, "C:\\MISSING\\FK.COM"));
-  EXPECT_EQ(installed_.describe(plan_),
+  EXPECT_EQ(description(),
             "C:\\APPS\\FK3 is " + (root_ / "Apps" / "Fk3").string() + " on this computer.");
+  const auto place = installed_.place(plan_);
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(place->drive, 2);
+  EXPECT_EQ(place->directory, (pc::kernel::Path{"APPS", "FK3"}));
+  EXPECT_EQ(place->dosPath, "C:\\APPS\\FK3");
 }
 
 TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
   ASSERT_TRUE(request(0x3C, "C:\\README"));
   plan_.drives.front().image = true;
   plan_.drives.front().host.path = root_ / "c.img";
-  EXPECT_EQ(installed_.describe(plan_),
-            "C:\\ is in the disk image " + (root_ / "c.img").string() + ".");
+  EXPECT_EQ(description(), "C:\\ is in the disk image " + (root_ / "c.img").string() + ".");
 }
 
 // The note goes to the terminal, where a control character in a host name
@@ -85,8 +94,8 @@ TEST_F(InstalledDirectoryTest, ShowsControlCharactersOfHostNamesAsEscapes) {
   ASSERT_TRUE(request(0x3C, "C:\\README"));
   plan_.drives.front().image = true;
   plan_.drives.front().host.path = root_ / "a\x1b[2Jb\nc\x7f\xc2\x9b\xc3\xa9.img";
-  EXPECT_EQ(installed_.describe(plan_), "C:\\ is in the disk image " + root_.string() +
-                                            "/a\\x1B[2Jb\\x0Ac\\x7F\\x9B\xc3\xa9.img.");
+  EXPECT_EQ(description(), "C:\\ is in the disk image " + root_.string() +
+                               "/a\\x1B[2Jb\\x0Ac\\x7F\\x9B\xc3\xa9.img.");
 }
 
 }  // namespace

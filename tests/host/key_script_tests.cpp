@@ -27,6 +27,10 @@ TEST(KeyScript, TypesCharactersAndNamedKeys) {
       {.script = "{F1}{f10}{F11}{F12}", .keys = {{0, 0x3B}, {0, 0x44}, {0, 0x85}, {0, 0x86}}},
       {.script = "{Alt+R}{alt+c}{Ctrl+C}{Ctrl+z}",
        .keys = {{0, 0x13}, {0, 0x2E}, {3, 0x2E}, {26, 0x2C}}},
+      // Ctrl with H, I, J and M types the letter's key, not Backspace,
+      // Tab or Enter, which send the same bytes from a terminal.
+      {.script = "{Ctrl+H}{Ctrl+I}{Ctrl+J}{Ctrl+M}",
+       .keys = {{8, 0x23}, {9, 0x17}, {10, 0x24}, {13, 0x32}}},
       {.script = "{Char 130}{char 0}{Char  255}", .keys = {{130, 0}, {0, 0}, {255, 0}}},
       {.script = "{{}", .keys = {{'{', 0x1A}, {'}', 0x1B}}},
       {.script = "a\nb\r\n", .keys = {{'a', 0x1E}, {'b', 0x30}}},

@@ -54,7 +54,7 @@ TEST(Options, EveryOptionInBothForms) {
   EXPECT_EQ(o.screenFormat, ScreenFormat::Json);
   EXPECT_EQ(o.traceFile, "log");
   ASSERT_TRUE(o.sound.has_value());
-  EXPECT_EQ(o.sound->mode, terminal::SoundMode::Wav);
+  EXPECT_EQ(o.sound->mode, SoundMode::Wav);
   EXPECT_EQ(o.sound->wavPath, "x.wav");
   EXPECT_TRUE(o.help);
   EXPECT_TRUE(o.version);
@@ -163,6 +163,32 @@ TEST(Options, BadUsageNamesTheOption) {
       EXPECT_NE(message.find(expected), std::string::npos) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }
+  }
+}
+
+TEST(SoundOption, Parsing) {
+  struct Case {
+    const char* text;
+    bool valid;
+    SoundMode mode;
+    const char* path;
+  };
+  const Case cases[] = {
+      {.text = "bell", .valid = true, .mode = SoundMode::Bell, .path = ""},
+      {.text = "off", .valid = true, .mode = SoundMode::Off, .path = ""},
+      {.text = "wav:out.wav", .valid = true, .mode = SoundMode::Wav, .path = "out.wav"},
+      {.text = "wav:a:b", .valid = true, .mode = SoundMode::Wav, .path = "a:b"},
+      {.text = "wav:", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "Bell", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "", .valid = false, .mode = SoundMode::Off, .path = ""},
+      {.text = "beep", .valid = false, .mode = SoundMode::Off, .path = ""},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parseSoundOption(c.text);
+    ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
+    if (!parsed) continue;
+    EXPECT_EQ(parsed->mode, c.mode) << c.text;
+    EXPECT_EQ(parsed->wavPath, c.path) << c.text;
   }
 }
 

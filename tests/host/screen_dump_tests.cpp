@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace host {
@@ -9,10 +11,12 @@ namespace {
 
 pc::bios::ScreenSnapshot sample() {
   pc::bios::ScreenSnapshot s;
-  for (auto& row : s.rows) row = std::string(80, ' ');
+  for (auto& row : s.characters) row.fill(' ');
   for (auto& row : s.attributes) row.fill(7);
-  s.rows[0] = "Hi \"there\" \\" + std::string(68, ' ');
-  s.rows[1] = "\u2500 \u263A" + std::string(77, ' ');
+  const std::string hello = "Hi \"there\" \\";
+  std::copy(hello.begin(), hello.end(), s.characters[0].begin());
+  s.characters[1][0] = 0xC4;  // a line, U+2500
+  s.characters[1][2] = 0x01;  // a smiling face, U+263A
   s.attributes[24][79] = 112;
   s.cursor.row = 24;
   s.cursor.column = 1;
@@ -35,17 +39,23 @@ TEST(ScreenDump, TextIs25LinesOf80Glyphs) {
   EXPECT_EQ(text.back(), '\n');
 }
 
-TEST(ScreenDump, JsonHoldsRowsAttributesCursorModeAndPage) {
-  const std::string json = formatScreenJson(sample());
-  EXPECT_EQ(json.rfind("{\"rows\": [", 0), 0u);
-  EXPECT_NE(json.find("\"Hi \\\"there\\\" \\\\" + std::string(68, ' ') + "\""), std::string::npos);
-  EXPECT_NE(
-      json.find("\"cursor\": {\"row\": 24, \"column\": 1, \"visible\": false, \"shape\": 1543}"),
-      std::string::npos);
-  EXPECT_NE(json.find("\"mode\": 7, \"page\": 1}"), std::string::npos);
-  std::string lastRow = "[";
-  for (int i = 0; i < 79; ++i) lastRow += "7,";
-  EXPECT_NE(json.find(lastRow + "112]\n]"), std::string::npos);
+TEST(ScreenDump, JsonHoldsRowsAttributesCursorModeAndPageInThatOrder) {
+  const std::string text = formatScreenJson(sample());
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << "one line";
+  const auto json = nlohmann::ordered_json::parse(text);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : json.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"rows", "attributes", "cursor", "mode", "page"}));
+  ASSERT_EQ(json["rows"].size(), 25u);
+  EXPECT_EQ(json["rows"][0], "Hi \"there\" \\" + std::string(68, ' '));
+  EXPECT_EQ(json["rows"][1], "\u2500 \u263A" + std::string(77, ' '));
+  ASSERT_EQ(json["attributes"].size(), 25u);
+  EXPECT_EQ(json["attributes"][24].size(), 80u);
+  EXPECT_EQ(json["attributes"][24][78], 7);
+  EXPECT_EQ(json["attributes"][24][79], 112);
+  EXPECT_EQ(json["cursor"].dump(), R"({"row":24,"column":1,"visible":false,"shape":1543})");
+  EXPECT_EQ(json["mode"], 7);
+  EXPECT_EQ(json["page"], 1);
 }
 
 }  // namespace

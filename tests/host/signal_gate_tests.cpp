@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "host/terminal/interrupted.h"
+#include "host/signals/interrupted.h"
 #include "pc/clock.h"
 
 namespace host {
@@ -26,7 +26,7 @@ TEST(SignalGate, ASignalEndsTheRunAtTheNextRequestOnce) {
   try {
     machine.interrupt(0x21, r);
     ADD_FAILURE() << "the request after the signal was served";
-  } catch (const terminal::Interrupted& interrupted) {
+  } catch (const signals::Interrupted& interrupted) {
     EXPECT_EQ(interrupted.exitStatus(), 128 + SIGTERM);
   }
   EXPECT_EQ(served, 1);

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "host/command_line/run.h"
 #include "host/drive_unusable.h"
 #include "host/options.h"
-#include "host/run.h"
 #include "host/usage_error.h"
 
 namespace reliability {
@@ -16,7 +16,7 @@ InProcessRun runInProcess(const std::vector<std::string>& arguments) {
   std::ostringstream captured;
   std::streambuf* const saved = std::cerr.rdbuf(captured.rdbuf());
   try {
-    result.status = host::emulate(host::parseOptions(arguments));
+    result.status = host::command_line::emulate(host::parseOptions(arguments));
   } catch (const host::UsageError& error) {
     captured << error.what();
     result.status = 64;

@@ -250,7 +250,7 @@ TEST(ConsoleClearScreen, FillsEveryRowWithBlanksInTheCurrentAttribute) {
   console.ClearScreen();
   const pc::bios::ScreenSnapshot screen = pc.screen();
   for (int row = 0; row < 25; ++row) {
-    EXPECT_EQ(screen.rows[row], rowOf(' ')) << row;
+    EXPECT_EQ(screen.rowText(row), rowOf(' ')) << row;
     for (int column = 0; column < 80; ++column) ASSERT_EQ(screen.attributes[row][column], 112);
   }
   EXPECT_EQ(console.row(), 1);

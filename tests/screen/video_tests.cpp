@@ -256,7 +256,7 @@ TEST_F(CellTest, SingleAccessesAdvanceTheOffsetPastWhatTheyTouched) {
   // The page base is a segment: page 1 of a 4096-byte page is B900h.
   std::uint16_t onPage1 = 0;
   video.WriteCell(0, 0xB900, onPage1, 0x4E21);
-  EXPECT_EQ(pc.bios.screen().page(1).rows[0].substr(0, 1), "!");
+  EXPECT_EQ(pc.bios.screen().page(1).rowText(0).substr(0, 1), "!");
 }
 
 TEST_F(CellTest, CountZeroTouchesNothingAndLeavesTheOffsets) {

@@ -42,7 +42,7 @@ struct BasicPc {
 
   // The page on view, as the terminal and the screen dumps show it.
   pc::bios::ScreenSnapshot screen() const { return bios.screen().active(); }
-  std::string row(int row) const { return screen().rows[row - 1]; }
+  std::string row(int row) const { return screen().rowText(row - 1); }
   // The cursor shape as the BIOS data area holds it.
   std::uint16_t cursorShape() const { return machine.read16(0x40, 0x60); }
   // The cursor of the page on view, as the screen reader finds it.
@@ -113,7 +113,7 @@ using Pc = BasicPc<>;
 
 // Counts the software interrupts of one number.
 struct InterruptCounter final : pc::InterruptObserver {
-  explicit InterruptCounter(std::uint8_t number) : number(number) {}
+  explicit InterruptCounter(std::uint8_t watched) : number(watched) {}
   void requested(std::uint8_t n, const pc::Registers&) override {
     if (n == number) ++count;
   }

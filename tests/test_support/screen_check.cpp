@@ -77,7 +77,7 @@ std::string coloursOf(const std::vector<int>& attributes) {
 ScreenCells cellsOf(const pc::bios::ScreenSnapshot& snapshot) {
   ScreenCells cells;
   for (int row = 0; row < pc::bios::ScreenSnapshot::kRows; ++row) {
-    cells.rows.push_back(snapshot.rows[row]);
+    cells.rows.push_back(snapshot.rowText(row));
     cells.attributes.emplace_back(snapshot.attributes[row].begin(), snapshot.attributes[row].end());
   }
   return cells;

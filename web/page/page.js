@@ -19,15 +19,6 @@
     vga: 70, "vga-mono": 70, mcga: 70,
   };
 
-  const STATUS_TEXT = {
-    0: "installed",
-    2: "a copy failed",
-    3: "left with Esc",
-    64: "the options were refused",
-    66: "a drive cannot be used",
-    70: "internal error",
-  };
-
   const canvases = ["base", "blink", "cursor"].map((name) =>
     document.getElementById("layer-" + name));
   const screenElement = document.getElementById("screen");
@@ -321,7 +312,8 @@
       { async: true });
     if (status === STOPPED) return status;
     const message = program.UTF8ToString(program._fk3_message());
-    const meaning = STATUS_TEXT[status] || "ended";
+    // The program's own words for its exit statuses, as its manual gives them.
+    const meaning = program.UTF8ToString(program._fk3_exit_meaning(status));
     statusElement.textContent = "The installer ended with status " + status + " (" + meaning +
       ")" + (message ? ": " + message : ".");
     if (drives.c) {

@@ -3,13 +3,13 @@
 #include <array>
 #include <utility>
 
-#include "host/terminal/bios_keys.h"
+#include "host/keys/bios_keys.h"
 #include "pc/cp437.h"
 #include "pc/utf8.h"
 
 namespace web {
 
-namespace bios_keys = host::terminal::bios_keys;
+namespace bios_keys = host::keys;
 
 namespace {
 

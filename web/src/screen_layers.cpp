@@ -10,12 +10,6 @@ namespace {
 using host::picture::BlinkPhase;
 using host::picture::Picture;
 
-bool sameScreen(const pc::bios::ScreenSnapshot& a, const pc::bios::ScreenSnapshot& b) {
-  return a.characters == b.characters && a.attributes == b.attributes && a.mode == b.mode &&
-         a.page == b.page && a.cursor.row == b.cursor.row && a.cursor.column == b.cursor.column &&
-         a.cursor.shape == b.cursor.shape && a.cursor.visible == b.cursor.visible;
-}
-
 constexpr std::uint8_t kOpaque = 0xFF;
 constexpr std::uint8_t kBlinkBit = 0x80;
 
@@ -53,7 +47,7 @@ bool toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>&
 }  // namespace
 
 bool ScreenLayers::update(const pc::bios::ScreenSnapshot& screen) {
-  if (drawn_ && sameScreen(*drawn_, screen)) return false;
+  if (drawn_ && *drawn_ == screen) return false;
   drawn_ = screen;
   pc::bios::ScreenSnapshot withoutCursor = screen;
   withoutCursor.cursor.visible = false;

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "browser_keys.h"
+#include "host/exit_status.h"
 #include "web_run.h"
 
 namespace {
 
 std::unique_ptr<web::InstallerRun> current;
 std::string screenText;
+std::string exitMeaning;
 
 // The page writes the keydown event's `key` and `code` here, as UTF-8.
 constexpr std::size_t kKeyTextSize = 64;
@@ -78,7 +80,13 @@ EMSCRIPTEN_KEEPALIVE const char* fk3_screen_text() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fk3_message() {
-  return current ? current->complaint().c_str() : "";
+  return current ? current->ending().complaint.c_str() : "";
+}
+
+// What an exit status means, in the words the command line uses.
+EMSCRIPTEN_KEEPALIVE const char* fk3_exit_meaning(int status) {
+  exitMeaning = host::exitMeaning(status);
+  return exitMeaning.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fk3_installed_directory() {

@@ -1,19 +1,16 @@
 #include "web_run.h"
 
 #include <filesystem>
-#include <optional>
 
 #include "browser_wait.h"
 #include "export_directory.h"
-#include "flow/flow.h"
+#include "host/display.h"
 #include "host/drive_setup.h"
-#include "host/drive_unusable.h"
 #include "host/options.h"
-#include "host/picture/adapter_look.h"
-#include "host/usage_error.h"
+#include "host/program_ending.h"
+#include "host/screen_dump.h"
 #include "pc/bios/bios.h"
 #include "pc/kernel/kernel.h"
-#include "pc/program_exit.h"
 #include "screen_layers.h"
 #include "web_clock.h"
 #include "web_keys.h"
@@ -24,13 +21,13 @@ namespace web {
 
 // The PC of one run, in the order it is put together.
 struct InstallerRun::Parts {
-  explicit Parts(const host::Options& options, const host::picture::AdapterLook& look)
-      : layers(look),
+  explicit Parts(const host::Display& display)
+      : layers(display.look),
         clock([this] { refresh(); }),
         machine(clock),
         keys(clock, [this] { refresh(); }),
         session(keys, [this] { refresh(); }),
-        bios(machine, *pc::bios::displayPreset(options.display), keys, sound),
+        bios(machine, display.config, keys, sound),
         kernel(machine) {
     machine.addObserver(session);
   }
@@ -61,18 +58,14 @@ InstallerRun::~InstallerRun() = default;
 
 namespace {
 
-// The directory that a completed installation has made current, copied out;
-// gives its DOS name.
-std::string exportTarget(pc::kernel::Kernel& kernel) {
-  const std::uint8_t drive = kernel.currentDrive();
-  const pc::kernel::Path& directory = kernel.currentDirectory(drive);
-  const char letter = static_cast<char>('A' + drive);
-  const std::string name = directory.empty() ? std::string(1, letter) : directory.back();
-  exportDirectory(*kernel.drive(drive), directory,
+// The directory a completed installation put its files in, copied out for
+// the page to offer.
+void exportTarget(pc::kernel::Kernel& kernel, const host::InstalledPlace& target) {
+  const std::string name = target.directory.empty()
+                               ? std::string(1, static_cast<char>('A' + target.drive))
+                               : target.directory.back();
+  exportDirectory(*kernel.drive(target.drive), target.directory,
                   std::filesystem::path(InstallerRun::kExportRoot) / name);
-  std::string dosName = std::string(1, letter) + ":";
-  for (const std::string& part : directory) dosName += "\\" + part;
-  return directory.empty() ? dosName + "\\" : dosName;
 }
 
 }  // namespace
@@ -80,44 +73,31 @@ std::string exportTarget(pc::kernel::Kernel& kernel) {
 int InstallerRun::run() {
   std::error_code ignored;
   std::filesystem::remove_all(kExportRoot, ignored);
-  int status = 70;
   try {
     const host::Options options = host::parseOptions(arguments_);
-    const auto look = host::picture::adapterLook(options.display);
-    if (!look || !pc::bios::displayPreset(options.display)) {
-      throw host::UsageError("--display " + options.display + ": unknown adapter");
-    }
+    const host::Display display = host::lookUpDisplay(options.display);
     const host::DrivePlan plan = host::planDrives(options);
-    parts_ = std::make_unique<Parts>(options, *look);
+    parts_ = std::make_unique<Parts>(display);
     parts_->kernel.setVersion(options.dosVersion.major, options.dosVersion.minor);
     host::mountDrives(plan, parts_->kernel);
-    try {
-      flow::ProgramMain(parts_->machine);
-    } catch (const pc::ProgramExit& exit) {
-      status = exit.returnCode;
-    }
+    ending_ = host::programEnding(parts_->machine, parts_->kernel, plan);
     parts_->refresh();
-    // The installation stands whether or not its files can be offered.
-    try {
-      if (status == 0) installed_ = exportTarget(parts_->kernel);
-    } catch (const std::exception& error) {
-      complaint_ = std::string("the installed files cannot be offered: ") + error.what();
-    }
-  } catch (const host::UsageError& error) {
-    status = 64;
-    complaint_ = error.what();
-  } catch (const host::DriveUnusable& error) {
-    status = 66;
-    complaint_ = error.what();
   } catch (const Stopped&) {
     parts_->kernel.abandonOpenFiles();
-    status = kStopped;
-  } catch (const std::exception& error) {
-    if (parts_) parts_->kernel.abandonOpenFiles();
-    status = 70;
-    complaint_ = std::string("internal error: ") + error.what();
+    return kStopped;
+  } catch (...) {
+    ending_ = host::failedEnding(std::current_exception());
   }
-  return status;
+  // The installation stands whether or not its files can be offered.
+  try {
+    if (ending_.status == 0 && ending_.target) {
+      exportTarget(parts_->kernel, *ending_.target);
+      installed_ = ending_.target->dosPath;
+    }
+  } catch (const std::exception& error) {
+    ending_.complaint = std::string("the installed files cannot be offered: ") + error.what();
+  }
+  return ending_.status;
 }
 
 void InstallerRun::press(pc::KeyStroke key) {
@@ -130,9 +110,7 @@ void InstallerRun::stop() {
 
 std::string InstallerRun::screenText() const {
   if (!parts_) return {};
-  std::string text;
-  for (const std::string& row : parts_->bios.screen().active().rows) text += row + "\n";
-  return text;
+  return host::formatScreenText(parts_->bios.screen().active());
 }
 
 }  // namespace web

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ending.h"
 #include "pc/key_source.h"
 
 namespace web {
@@ -29,8 +30,9 @@ class InstallerRun {
   // internal error), or kStopped when the page stopped the run.
   int run();
 
-  // What went wrong, for the page to show; empty when nothing did.
-  const std::string& complaint() const { return complaint_; }
+  // How the run ended, once it has; what went wrong is its complaint, for
+  // the page to show.
+  const host::Ending& ending() const { return ending_; }
   // The directory a completed installation copied to kExportRoot, as DOS
   // names it ("C:\FK3"); empty before.
   const std::string& installedDirectory() const { return installed_; }
@@ -46,7 +48,7 @@ class InstallerRun {
  private:
   std::vector<std::string> arguments_;
   std::unique_ptr<Parts> parts_;
-  std::string complaint_;
+  host::Ending ending_;
   std::string installed_;
 };
 

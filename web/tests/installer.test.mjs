@@ -102,6 +102,9 @@ test("Esc at the first screen leaves with status 3 and offers nothing to downloa
   const page = await openInstaller(browser, server.url);
   await page.keyboard.press("Escape");
   assert.equal(await waitForStatus(page), 3);
+  // The status in the program's own words.
+  assert.equal(await page.$eval("#status", (element) => element.textContent),
+    "The installer ended with status 3 (left with Esc).");
   assert.equal(await page.$("#downloads a"), null);
   await page.close();
 });

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "pc/bios/text_screen.h"
+
 namespace host::picture {
 
 // How an adapter draws its 80x25 text: the character box in dots and scan
@@ -13,6 +15,7 @@ struct AdapterLook {
   int cellHeight = 16;
   bool scalesCursor = false;
 
+  pc::bios::CharacterBox box() const { return {cellHeight, scalesCursor}; }
   int width() const { return 80 * cellWidth; }
   int height() const { return 25 * cellHeight; }
 };

@@ -16,8 +16,6 @@ constexpr std::uint8_t kIntense = 15;
 // The scan line that mode 7 underlines, as the BIOS sets the controller's
 // underline location register.
 constexpr int kUnderlineLine = 13;
-// The cursor shape's bit that turns it off.
-constexpr int kCursorOff = 0x20;
 
 bool repeatsEighthDot(std::uint8_t character) {
   return character >= 0xC0 && character <= 0xDF;
@@ -44,23 +42,6 @@ CellInk inkOf(std::uint8_t attribute, bool monochrome, BlinkPhase phase) {
   return ink;
 }
 
-std::optional<CursorLines> cursorLines(const pc::bios::CursorSnapshot& cursor,
-                                       const AdapterLook& look) {
-  if (!cursor.visible) return std::nullopt;
-  int first = cursor.startLine();
-  int last = cursor.endLine();
-  const int height = look.cellHeight;
-  if (look.scalesCursor && height > 8 && last < 8 && ((cursor.shape >> 8) & kCursorOff) == 0) {
-    // An underline (two adjacent lines) stays two lines at the bottom;
-    // anything else keeps its proportion of the box.
-    first = last == first + 1 ? (last + 1) * height / 8 - 2 : (first + 1) * height / 8 - 1;
-    last = (last + 1) * height / 8 - 1;
-  }
-  last = std::min(last, height - 1);
-  if (first > last) return std::nullopt;
-  return CursorLines{first, last};
-}
-
 Picture renderText(const pc::bios::ScreenSnapshot& screen, const AdapterLook& look,
                    BlinkPhase phase) {
   Picture picture{look.width(), look.height(), {}};
@@ -83,7 +64,7 @@ Picture renderText(const pc::bios::ScreenSnapshot& screen, const AdapterLook& lo
       }
     }
   }
-  if (const auto lines = cursorLines(screen.cursor, look)) {
+  if (const auto lines = screen.cursor.linesOn(look.box())) {
     const int row = screen.cursor.row - 1;
     const int column = screen.cursor.column - 1;
     const CellInk ink = inkOf(screen.attributes[row][column], monochrome, BlinkPhase::Visible);

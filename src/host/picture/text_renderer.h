@@ -24,16 +24,6 @@ struct CellInk {
 // underlined, bit 3 intense, 70h reverse, and 00h and 08h draw nothing.
 CellInk inkOf(std::uint8_t attribute, bool monochrome, BlinkPhase phase);
 
-// The scan lines of the box that the hardware cursor covers, top and bottom
-// included, or nothing when its shape or position hides it.
-struct CursorLines {
-  int first = 0;
-  int last = 0;
-  friend bool operator==(const CursorLines&, const CursorLines&) = default;
-};
-std::optional<CursorLines> cursorLines(const pc::bios::CursorSnapshot& cursor,
-                                       const AdapterLook& look);
-
 // The screen as the adapter's monitor showed it, at its native resolution:
 // 80x25 boxes of look's size, on 9-dot boxes the ninth column repeating the
 // eighth for the line-drawing characters C0h to DFh and blank for the rest.

@@ -1,52 +1,44 @@
 #include "host/recording/cast_writer.h"
 
-#include <cstdio>
+#include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "pc/cp437.h"
 #include "pc/utf8.h"
 
 namespace host::recording {
 
-std::string jsonText(std::string_view bytes) {
-  std::string out = "\"";
+std::string validUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += static_cast<char>(byte);
-      ++at;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-      ++at;
-    } else if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++at;
+    const std::size_t start = at;
+    if (pc::decodeUtf8(bytes, at)) {
+      text.append(bytes.substr(start, at - start));
     } else {
-      const std::size_t start = at;
-      if (pc::decodeUtf8(bytes, at)) {
-        out.append(bytes.substr(start, at - start));
-      } else {
-        pc::cp437::appendUtf8(out, byte);
-        ++at;
-      }
+      at = start + 1;
+      pc::cp437::appendUtf8(text, static_cast<unsigned char>(bytes[start]));
     }
   }
-  return out + "\"";
+  return text;
 }
 
 CastWriter::CastWriter(std::ostream& out, std::string_view title, std::int64_t unixStart)
     : out_(out) {
-  out_ << "{\"version\": 2, \"width\": " << kColumns << ", \"height\": " << kRows
-       << ", \"timestamp\": " << unixStart << ", \"title\": " << jsonText(title) << "}\n";
+  nlohmann::ordered_json header;
+  header["version"] = 2;
+  header["width"] = kColumns;
+  header["height"] = kRows;
+  header["timestamp"] = unixStart;
+  header["title"] = validUtf8(title);
+  out_ << header.dump() << "\n";
 }
 
 void CastWriter::output(std::chrono::nanoseconds at, std::string_view bytes) {
   if (bytes.empty()) return;
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.6f", std::chrono::duration<double>(at).count());
-  out_ << "[" << seconds << ", \"o\", " << jsonText(bytes) << "]\n";
+  // To the microsecond, as asciinema itself records.
+  const double seconds = std::round(std::chrono::duration<double>(at).count() * 1e6) / 1e6;
+  out_ << nlohmann::json::array({seconds, "o", validUtf8(bytes)}).dump() << "\n";
   out_.flush();
 }
 

@@ -25,9 +25,8 @@ class CastWriter {
   std::ostream& out_;
 };
 
-// A JSON string of the bytes: quotes, backslashes and control bytes
-// escaped, UTF-8 sequences kept, any other byte as the code point of the
-// same number so that the line stays valid UTF-8.
-std::string jsonText(std::string_view bytes);
+// The bytes as text that is valid UTF-8, as a JSON string must be: UTF-8
+// sequences kept, any other byte as the code point of the same number.
+std::string validUtf8(std::string_view bytes);
 
 }  // namespace host::recording

@@ -1,6 +1,6 @@
 #include "host/recording/scripted_frames.h"
 
-#include "host/terminal/screen_image.h"
+#include "pc/bios/text_screen.h"
 #include "pc/requests.h"
 
 namespace host::recording {
@@ -20,8 +20,9 @@ bool looksForKey(const pc::Registers& in) {
 
 }  // namespace
 
-ScriptedFrames::ScriptedFrames(const pc::Machine& machine, const pc::Clock& clock, CastWriter& cast)
-    : machine_(machine), clock_(clock), cast_(cast) {}
+ScriptedFrames::ScriptedFrames(const pc::Machine& machine, const pc::Clock& clock, CastWriter& cast,
+                               const pc::bios::CharacterBox& box)
+    : machine_(machine), clock_(clock), cast_(cast), writer_(terminal::OutputTraits{}, box) {}
 
 void ScriptedFrames::requested(std::uint8_t number, const pc::Registers& in) {
   const bool keyboard = number == pc::interrupt::keyboard && (waitsForKey(in) || looksForKey(in));
@@ -35,7 +36,8 @@ void ScriptedFrames::finish() {
 
 void ScriptedFrames::draw() {
   lastFrame_ = clock_.now();
-  cast_.output(lastFrame_ + pauses_, writer_.frame(terminal::captureScreen(machine_.memory())));
+  cast_.output(lastFrame_ + pauses_,
+               writer_.frame(pc::bios::TextScreen(machine_.memory()).active()));
 }
 
 }  // namespace host::recording

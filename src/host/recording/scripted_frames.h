@@ -19,7 +19,9 @@ class ScriptedFrames final : public pc::InterruptObserver {
   static constexpr std::chrono::milliseconds kKeyPause{400};
   static constexpr std::chrono::milliseconds kLongestWithoutFrame{50};
 
-  ScriptedFrames(const pc::Machine& machine, const pc::Clock& clock, CastWriter& cast);
+  // `box`: the adapter's character box, as the terminal is given it.
+  ScriptedFrames(const pc::Machine& machine, const pc::Clock& clock, CastWriter& cast,
+                 const pc::bios::CharacterBox& box);
 
   void requested(std::uint8_t number, const pc::Registers& in) override;
   void answered(std::uint8_t, const pc::Registers&, const pc::Registers&) override {}
@@ -34,7 +36,7 @@ class ScriptedFrames final : public pc::InterruptObserver {
   const pc::Machine& machine_;
   const pc::Clock& clock_;
   CastWriter& cast_;
-  terminal::FrameWriter writer_{terminal::OutputTraits{}};
+  terminal::FrameWriter writer_;
   pc::Clock::Duration pauses_{0};
   pc::Clock::Duration lastFrame_{0};
 };

@@ -13,10 +13,13 @@
 #include <string>
 #include <string_view>
 
-#include "host/terminal/bios_keys.h"
+#include "host/keys/bios_keys.h"
 #include "host/terminal/terminal_unavailable.h"
 
 namespace host::terminal {
+
+// The BIOS key table of every front end.
+namespace bios_keys = keys;
 
 namespace {
 

@@ -9,7 +9,7 @@ constexpr Glyph kBlank{" "};
 
 }  // namespace
 
-CellLook lookOf(const Cell& cell, bool monochromeMode, const OutputTraits& traits) {
+CellLook lookOf(const pc::bios::TextCell& cell, bool monochromeMode, const OutputTraits& traits) {
   const bool noColour = traits.colors <= 0;
   Style style = styleOf(cell.attribute, monochromeMode || noColour);
   if (noColour) {
@@ -28,7 +28,7 @@ CellLook lookOf(const Cell& cell, bool monochromeMode, const OutputTraits& trait
   return CellLook{style, glyphOf(cell.character, traits)};
 }
 
-bool looksBlank(const Cell& cell, bool monochromeMode) {
+bool looksBlank(const pc::bios::TextCell& cell, bool monochromeMode) {
   const bool emptyGlyph =
       cell.character == 0x00 || cell.character == 0x20 || cell.character == 0xFF;
   const Style style = styleOf(cell.attribute, monochromeMode);

@@ -5,7 +5,7 @@
 #include "host/terminal/cell_style.h"
 #include "host/terminal/glyphs.h"
 #include "host/terminal/output_traits.h"
-#include "host/terminal/screen_image.h"
+#include "pc/bios/text_screen.h"
 
 namespace host::terminal {
 
@@ -19,9 +19,9 @@ struct CellLook {
 // and font, where the block glyph often leaves gaps or is missing. Without
 // colours the attribute reads as on the monochrome adapter, in bold,
 // underline and reverse, and a cell that adapter would not show is a blank.
-CellLook lookOf(const Cell& cell, bool monochromeMode, const OutputTraits& traits);
+CellLook lookOf(const pc::bios::TextCell& cell, bool monochromeMode, const OutputTraits& traits);
 
 // Whether the cell shows nothing on a terminal's usual dark background.
-bool looksBlank(const Cell& cell, bool monochromeMode);
+bool looksBlank(const pc::bios::TextCell& cell, bool monochromeMode);
 
 }  // namespace host::terminal

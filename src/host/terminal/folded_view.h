@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/terminal/screen_image.h"
+#include "pc/bios/text_screen.h"
 
 namespace host::terminal {
 
@@ -18,21 +18,21 @@ namespace host::terminal {
 // when the gap is the bottom row. The cursor's row is never left out.
 class FoldedView {
  public:
-  static constexpr int kRows = ScreenImage::kRows - 1;
+  static constexpr int kRows = pc::bios::ScreenSnapshot::kRows - 1;
 
-  // The image as the window shows it, in its first kRows rows.
-  ScreenImage fold(const ScreenImage& image);
+  // The screen as the window shows it, in its first kRows rows.
+  pc::bios::ScreenSnapshot fold(const pc::bios::ScreenSnapshot& screen);
 
   // The row of the screen left out by the last fold (0-based).
   int hiddenRow() const { return hidden_; }
 
  private:
-  int chooseHidden(const ScreenImage& image) const;
+  int chooseHidden(const pc::bios::ScreenSnapshot& screen) const;
 
-  ScreenImage previous_;
-  bool folded_ = false;  // previous_ holds the image of the last fold
+  pc::bios::ScreenSnapshot previous_;
+  bool folded_ = false;  // previous_ holds the screen of the last fold
   std::uint64_t folds_ = 0;
-  std::array<std::uint64_t, ScreenImage::kRows> changedAt_{};
+  std::array<std::uint64_t, pc::bios::ScreenSnapshot::kRows> changedAt_{};
   int hidden_ = -1;
 };
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/terminal/bios_keys.h"
+#include "host/keys/bios_keys.h"
 #include "pc/cp437.h"
 #include "pc/utf8.h"
 
 namespace host::terminal {
+
+// The BIOS key table of every front end.
+namespace bios_keys = keys;
 
 namespace {
 

@@ -9,21 +9,23 @@ namespace host::terminal {
 
 namespace {
 
-int usedLength(const ScreenImage& image, int row) {
-  int length = ScreenImage::kColumns;
-  while (length > 0 && looksBlank(image.at(row, length - 1), image.monochrome)) --length;
+using pc::bios::ScreenSnapshot;
+
+int usedLength(const ScreenSnapshot& screen, int row) {
+  int length = ScreenSnapshot::kColumns;
+  while (length > 0 && looksBlank(screen.cell(row, length - 1), screen.monochrome())) --length;
   return length;
 }
 
 }  // namespace
 
-std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits, int width) {
-  int columns = width > 0 ? std::min(width, ScreenImage::kColumns) : ScreenImage::kColumns;
+std::string lastScreenLines(const ScreenSnapshot& screen, const OutputTraits& traits, int width) {
+  int columns = width > 0 ? std::min(width, ScreenSnapshot::kColumns) : ScreenSnapshot::kColumns;
   // A full line would already be on the next one before its line break.
   if (traits.wrapsAtOnce && width > 0 && columns == width) --columns;
-  int rows = image.cursorVisible ? image.cursorRow + 1 : 0;
-  for (int row = ScreenImage::kRows - 1; row >= rows; --row) {
-    if (usedLength(image, row) > 0) {
+  int rows = screen.cursor.visible ? screen.cursor.row : 0;
+  for (int row = ScreenSnapshot::kRows - 1; row >= rows; --row) {
+    if (usedLength(screen, row) > 0) {
       rows = row + 1;
       break;
     }
@@ -35,9 +37,9 @@ std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits
   for (int row = 0; row < rows; ++row) {
     std::optional<Style> style;
     bool lineDrawing = false;
-    const int length = std::min(usedLength(image, row), columns);
+    const int length = std::min(usedLength(screen, row), columns);
     for (int column = 0; column < length; ++column) {
-      const CellLook look = lookOf(image.at(row, column), image.monochrome, traits);
+      const CellLook look = lookOf(screen.cell(row, column), screen.monochrome(), traits);
       appendStyleChange(out, style, look.style, traits.colors);
       style = look.style;
       if (look.glyph.lineDrawing != lineDrawing) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "host/terminal/output_traits.h"
-#include "host/terminal/screen_image.h"
+#include "pc/bios/text_screen.h"
 
 namespace host::terminal {
 
@@ -14,6 +14,7 @@ namespace host::terminal {
 // gets each row cut to its width (0: unknown, the full 80 columns), so no
 // row wraps onto the next line. Ends with the colours reset and the cursor
 // at the start of the line after, where the shell's prompt goes.
-std::string lastScreenLines(const ScreenImage& image, const OutputTraits& traits, int width = 0);
+std::string lastScreenLines(const pc::bios::ScreenSnapshot& screen, const OutputTraits& traits,
+                            int width = 0);
 
 }  // namespace host::terminal

@@ -1,24 +1,13 @@
 #include "host/terminal/live_terminal.h"
 
-#include "host/terminal/interrupted.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "host/terminal/last_screen.h"
-#include "host/terminal/screen_image.h"
-#include "host/terminal/signals.h"
-#include "host/terminal/wav_sound_sink.h"
 
 namespace host::terminal {
 
-namespace {
-
-std::unique_ptr<pc::SoundSink> innerSink(const SoundOptions& options) {
-  if (options.mode != SoundMode::Wav) return nullptr;
-  return std::make_unique<WavSoundSink>(options.wavPath);
-}
-
-}  // namespace
-
 void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
-  if (const int signal = signals::takeTermination()) throw Interrupted{signal};
+  if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
   // What is left to ask for attention is a request to stop.
   if (terminal_.frameDue() || signals::attentionNeeded()) terminal_.refresh();
 }
@@ -26,15 +15,13 @@ void SessionObserver::requested(std::uint8_t, const pc::Registers&) {
 LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
     : machine(pc),
       caps(loadCapabilities(tty.fd())),
-      view(caps.output),
+      view(caps.output, options.box),
       keys(
           tty, KeyDecoder(caps.keys, caps.escapeDelay, caps.highBytes), [this] { refresh(); },
           [this] { return screenShown(); }),
       sound([this] { refresh(); },
-            options.sound.mode == SoundMode::Bell
-                ? std::function<void()>([this] { tty.send(caps.bellSequence); })
-                : std::function<void()>(),
-            innerSink(options.sound)),
+            options.bell ? std::function<void()>([this] { tty.send(caps.bellSequence); })
+                         : std::function<void()>()),
       observer(*this) {
   tty.copyTo(std::move(options.recordOutput));
   signals::watch();
@@ -93,7 +80,7 @@ void LiveTerminal::refresh() {
   if (suspended) suspend();
   if (signals::takeContinued()) enter();
   if (signals::takeResize()) view.invalidate();
-  const std::string frame = view.frame(captureScreen(machine.memory()), tty.size());
+  const std::string frame = view.frame(pc::bios::TextScreen(machine.memory()).active(), tty.size());
   if (!frame.empty()) tty.send(frame);
 }
 
@@ -101,11 +88,11 @@ void LiveTerminal::finish(std::string_view note) {
   if (finished_) return;
   finished_ = true;
   machine.removeObserver(observer);
-  const ScreenImage image = captureScreen(machine.memory());
+  const pc::bios::ScreenSnapshot screen = pc::bios::TextScreen(machine.memory()).active();
   std::string out = "\x1b[0m" + caps.leaveScreen;
   // Without an alternate screen the program drew on the normal one.
   if (caps.leaveScreen.empty()) out += caps.output.clear;
-  out += lastScreenLines(image, caps.output, tty.size().columns);
+  out += lastScreenLines(screen, caps.output, tty.size().columns);
   if (!note.empty()) out += std::string(note) + "\r\n";
   out += caps.output.showCursor + caps.resetCursorShape + caps.keypadOff;
   tty.send(out, kPatienceToRestore);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "host/terminal/interrupted.h"
-#include "host/terminal/signals.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 
 namespace host::terminal {
 namespace {
@@ -30,7 +30,7 @@ TerminalKeys::TerminalKeys(Tty& tty, KeyDecoder decoder, std::function<void()> r
       screenShown_(std::move(screenShown)) {}
 
 void TerminalKeys::checkSignals() const {
-  if (const int signal = signals::takeTermination()) throw Interrupted{signal};
+  if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
 }
 
 void TerminalKeys::decode() {
@@ -56,7 +56,7 @@ void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
     case Tty::Wake::Input: {
       const std::string bytes = tty_.readAvailable();
       if (bytes.empty()) {
-        if (hungUp(tty_.fd())) throw Interrupted{SIGHUP};
+        if (hungUp(tty_.fd())) throw signals::Interrupted{SIGHUP};
         // Another reader of the terminal (a pager, a program of the same
         // pipeline) took the bytes first: they were never this program's.
         decode();
@@ -68,7 +68,7 @@ void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
       return;
     }
     case Tty::Wake::HungUp:
-      throw Interrupted{SIGHUP};
+      throw signals::Interrupted{SIGHUP};
     case Tty::Wake::Timeout:
     case Tty::Wake::Signal:
       decode();

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "host/terminal/interrupted.h"
-#include "host/terminal/sound_option.h"
+#include "host/signals/interrupted.h"
 #include "host/terminal/terminal_unavailable.h"
+#include "pc/bios/text_screen.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
 #include "pc/sound_sink.h"
@@ -16,7 +16,11 @@
 namespace host::terminal {
 
 struct TerminalOptions {
-  SoundOptions sound;
+  // The terminal bell rings once at the start of each tune; otherwise the
+  // speaker is silent here (the run may play or record it elsewhere).
+  bool bell = true;
+  // The adapter's character box, on which the cursor's shape is judged.
+  pc::bios::CharacterBox box;
   // Given every byte sent to the terminal, as it is sent (a recording).
   std::function<void(std::string_view)> recordOutput;
 };

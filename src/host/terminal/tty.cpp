@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/terminal/signals.h"
+#include "host/signals/signals.h"
 #include "host/terminal/terminal_unavailable.h"
 
 namespace host::terminal {

@@ -16,12 +16,12 @@ std::string fitted(std::string text, int width) {
 // xterm's window operation 8 sets the text area in characters; a parameter
 // left out keeps that dimension as it is.
 std::string growRequest(WindowSize window) {
-  const bool rows = window.rows < ScreenImage::kRows;
-  const bool columns = window.columns < ScreenImage::kColumns;
+  const bool rows = window.rows < pc::bios::ScreenSnapshot::kRows;
+  const bool columns = window.columns < pc::bios::ScreenSnapshot::kColumns;
   if (!rows && !columns) return {};
   std::string out = "\x1b[8;";
-  if (rows) out += std::to_string(ScreenImage::kRows);
-  if (columns) out += ";" + std::to_string(ScreenImage::kColumns);
+  if (rows) out += std::to_string(pc::bios::ScreenSnapshot::kRows);
+  if (columns) out += ";" + std::to_string(pc::bios::ScreenSnapshot::kColumns);
   return out + "t";
 }
 
@@ -29,10 +29,10 @@ std::string growRequest(WindowSize window) {
 
 WindowView::Fit WindowView::fitOf(WindowSize window) {
   if (window.columns == 0 && window.rows == 0) return Fit::Whole;
-  if (window.columns < ScreenImage::kColumns || window.rows < FoldedView::kRows) {
+  if (window.columns < pc::bios::ScreenSnapshot::kColumns || window.rows < FoldedView::kRows) {
     return Fit::TooSmall;
   }
-  return window.rows < ScreenImage::kRows ? Fit::Folded : Fit::Whole;
+  return window.rows < pc::bios::ScreenSnapshot::kRows ? Fit::Folded : Fit::Whole;
 }
 
 void WindowView::invalidate() {
@@ -53,7 +53,7 @@ std::string WindowView::enlargeRequest(WindowSize window) const {
   return out;
 }
 
-std::string WindowView::frame(const ScreenImage& image, WindowSize window) {
+std::string WindowView::frame(const pc::bios::ScreenSnapshot& screen, WindowSize window) {
   std::string out;
   if (!askedToGrow_ && !(window.columns == 0 && window.rows == 0)) {
     out += growRequest(window);
@@ -70,10 +70,10 @@ std::string WindowView::frame(const ScreenImage& image, WindowSize window) {
       writer_.invalidate();
       break;
     case Fit::Folded:
-      out += writer_.frame(folded_.fold(image), FoldedView::kRows);
+      out += writer_.frame(folded_.fold(screen), FoldedView::kRows);
       break;
     case Fit::Whole:
-      out += writer_.frame(image);
+      out += writer_.frame(screen);
       break;
   }
   drawn_ = true;

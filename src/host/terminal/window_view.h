@@ -5,7 +5,6 @@
 #include "host/terminal/folded_view.h"
 #include "host/terminal/frame_writer.h"
 #include "host/terminal/output_traits.h"
-#include "host/terminal/screen_image.h"
 #include "host/terminal/tty.h"
 
 namespace host::terminal {
@@ -17,13 +16,15 @@ namespace host::terminal {
 // columns to grow (xterm's resize request, which other terminals ignore).
 class WindowView {
  public:
-  explicit WindowView(OutputTraits traits) : writer_(std::move(traits)) {}
+  // `box`: the adapter's character box, as for FrameWriter.
+  explicit WindowView(OutputTraits traits, pc::bios::CharacterBox box = {})
+      : writer_(std::move(traits), box) {}
 
   const OutputTraits& traits() const { return writer_.traits(); }
 
   // The bytes that bring the window up to date; empty when nothing changed.
   // A window of size 0 x 0 (unknown) counts as large enough.
-  std::string frame(const ScreenImage& image, WindowSize window);
+  std::string frame(const pc::bios::ScreenSnapshot& screen, WindowSize window);
 
   // The terminal's contents are unknown: the next frame draws everything.
   void invalidate();

@@ -24,6 +24,32 @@ bool TextScreen::shapeVisible(std::uint16_t shape) {
   return (start & 0x20) == 0 && (start & 0x1F) <= end;
 }
 
+std::optional<CursorLines> CursorSnapshot::linesOn(const CharacterBox& box) const {
+  if (!visible) return std::nullopt;
+  int first = startLine();
+  int last = endLine();
+  constexpr int kEmulatedHeight = 8;
+  if (box.scalesCursor && box.height > kEmulatedHeight && last < kEmulatedHeight) {
+    // An underline (two adjacent lines) stays two lines at the bottom;
+    // anything else keeps its proportion of the box.
+    const int scale = box.height;
+    first = last == first + 1 ? (last + 1) * scale / kEmulatedHeight - 2
+                              : (first + 1) * scale / kEmulatedHeight - 1;
+    last = (last + 1) * scale / kEmulatedHeight - 1;
+  }
+  last = std::min(last, box.height - 1);
+  if (first > last) return std::nullopt;
+  return CursorLines{first, last};
+}
+
+std::string ScreenSnapshot::rowText(int row) const {
+  std::string text;
+  for (const std::uint8_t character : characters[static_cast<std::size_t>(row)]) {
+    cp437::appendUtf8(text, cp437::toUnicode(character));
+  }
+  return text;
+}
+
 ScreenSnapshot TextScreen::active() const {
   return page(memory_.read8(bda::kSegment, bda::kActivePage));
 }
@@ -40,7 +66,6 @@ ScreenSnapshot TextScreen::page(std::uint8_t page) const {
   const int pageIndex = page & 7;
 
   for (int row = 0; row < ScreenSnapshot::kRows; ++row) {
-    std::string& line = screen.rows[row];
     for (int column = 0; column < ScreenSnapshot::kColumns; ++column) {
       std::uint8_t character = kBlank;
       std::uint8_t attribute = kPlainAttribute;
@@ -53,7 +78,6 @@ ScreenSnapshot TextScreen::page(std::uint8_t page) const {
       }
       screen.characters[row][column] = character;
       screen.attributes[row][column] = attribute;
-      cp437::appendUtf8(line, cp437::toUnicode(character));
     }
   }
   const std::uint16_t position = memory_.read16(

@@ -99,7 +99,13 @@ class Kernel {
   // Tells every handle on this file whether another one holds it too.
   void shareHandlesOf(const EntryId& id);
 
+  // The functions of INT 21h, one member each.
   void selectDrive(Registers& r);
+  void reportCurrentDrive(Registers& r);
+  void setTransferArea(Registers& r);
+  void setVector(Registers& r);
+  void getVector(Registers& r);
+  void terminateProgram(Registers& r);
   void version(Registers& r);
   void diskFree(Registers& r);
   void makeDirectory(Registers& r);

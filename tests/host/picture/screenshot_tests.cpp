@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/picture/font.h"
-#include "host/picture/screen_picture.h"
+#include "host/png/screen_picture.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
 #include "png_reading.h"
@@ -159,8 +159,8 @@ TEST_F(Screenshot, CellsAndCursorScanLinesOfEveryAdapter) {
     put(24, 79, 0xDB, c.attribute);  // █ fills the last box, all its dots
     call(0x0100, 0, c.cursorShape);
     call(0x0200, 0, 0, 0x0C28);  // row 12, column 40, a blank 07h cell
-    const std::string png = host::picture::screenPng(
-        bios->screen().active(), host::picture::adapterLook(c.adapter).value(), {});
+    const std::string png = host::png::screenPng(bios->screen().active(),
+                                                 host::picture::adapterLook(c.adapter).value(), {});
     const picture_test::DecodedPng picture = picture_test::decodePng(png);
     ASSERT_EQ(picture.width, c.width);
     ASSERT_EQ(picture.height, c.height);
@@ -197,9 +197,9 @@ TEST_F(Screenshot, HiddenCursorAndHiddenBlinkPhase) {
   style.blink = host::picture::BlinkPhase::Hidden;
   const auto look = host::picture::adapterLook("vga").value();
   const picture_test::DecodedPng hidden =
-      picture_test::decodePng(host::picture::screenPng(bios->screen().active(), look, style));
+      picture_test::decodePng(host::png::screenPng(bios->screen().active(), look, style));
   const picture_test::DecodedPng shown =
-      picture_test::decodePng(host::picture::screenPng(bios->screen().active(), look, {}));
+      picture_test::decodePng(host::png::screenPng(bios->screen().active(), look, {}));
   ASSERT_EQ(hidden.width, 720);
   bool letterShown = false;
   for (int y = 0; y < 16; ++y) {

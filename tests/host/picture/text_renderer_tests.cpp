@@ -45,21 +45,21 @@ TEST(CursorLines, ShapesOnEachBox) {
   struct Case {
     const char* adapter;
     std::uint16_t shape;
-    std::optional<CursorLines> lines;
+    std::optional<pc::bios::CursorLines> lines;
   };
   const Case cases[] = {
-      {.adapter = "cga", .shape = 0x0607, .lines = CursorLines{6, 7}},
-      {.adapter = "cga", .shape = 0x0007, .lines = CursorLines{0, 7}},
+      {.adapter = "cga", .shape = 0x0607, .lines = pc::bios::CursorLines{6, 7}},
+      {.adapter = "cga", .shape = 0x0007, .lines = pc::bios::CursorLines{0, 7}},
       // The EGA draws the lines it is given, high in its 14-line box.
-      {.adapter = "ega", .shape = 0x0607, .lines = CursorLines{6, 7}},
-      {.adapter = "mda", .shape = 0x0B0C, .lines = CursorLines{11, 12}},
-      {.adapter = "mda", .shape = 0x060D, .lines = CursorLines{6, 13}},
+      {.adapter = "ega", .shape = 0x0607, .lines = pc::bios::CursorLines{6, 7}},
+      {.adapter = "mda", .shape = 0x0B0C, .lines = pc::bios::CursorLines{11, 12}},
+      {.adapter = "mda", .shape = 0x060D, .lines = pc::bios::CursorLines{6, 13}},
       // The VGA and MCGA map an 8-line shape onto 16 lines.
-      {.adapter = "vga", .shape = 0x0607, .lines = CursorLines{14, 15}},
-      {.adapter = "mcga", .shape = 0x0307, .lines = CursorLines{7, 15}},
-      {.adapter = "vga", .shape = 0x0000, .lines = CursorLines{1, 1}},
-      {.adapter = "vga-mono", .shape = 0x0B0C, .lines = CursorLines{11, 12}},
-      {.adapter = "vga", .shape = 0x0D1F, .lines = CursorLines{13, 15}},
+      {.adapter = "vga", .shape = 0x0607, .lines = pc::bios::CursorLines{14, 15}},
+      {.adapter = "mcga", .shape = 0x0307, .lines = pc::bios::CursorLines{7, 15}},
+      {.adapter = "vga", .shape = 0x0000, .lines = pc::bios::CursorLines{1, 1}},
+      {.adapter = "vga-mono", .shape = 0x0B0C, .lines = pc::bios::CursorLines{11, 12}},
+      {.adapter = "vga", .shape = 0x0D1F, .lines = pc::bios::CursorLines{13, 15}},
       {.adapter = "vga", .shape = 0x2607, .lines = std::nullopt},
       {.adapter = "cga", .shape = 0x0706, .lines = std::nullopt},
       {.adapter = "cga", .shape = 0x0A0C, .lines = std::nullopt},
@@ -68,7 +68,7 @@ TEST(CursorLines, ShapesOnEachBox) {
     pc::bios::CursorSnapshot cursor;
     cursor.shape = c.shape;
     cursor.visible = pc::bios::TextScreen::shapeVisible(c.shape);
-    EXPECT_EQ(cursorLines(cursor, adapterLook(c.adapter).value()), c.lines)
+    EXPECT_EQ(cursor.linesOn(adapterLook(c.adapter).value().box()), c.lines)
         << c.adapter << " " << std::hex << c.shape;
   }
 }

@@ -12,9 +12,24 @@ namespace {
 
 using test_support::VirtualTerminal;
 
-void write(ScreenImage& image, int row, const std::string& text, std::uint8_t attribute = 0x07) {
+using pc::bios::ScreenSnapshot;
+
+// A page of blanks in light grey with an underline cursor at the top left,
+// as a mode set leaves it.
+ScreenSnapshot blankScreen() {
+  ScreenSnapshot screen;
+  screen.mode = 3;
+  for (auto& row : screen.characters) row.fill(' ');
+  for (auto& row : screen.attributes) row.fill(0x07);
+  screen.cursor = {1, 1, 0x0607, true};
+  return screen;
+}
+
+void write(ScreenSnapshot& screen, int row, const std::string& text,
+           std::uint8_t attribute = 0x07) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    image.at(row, static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+    screen.characters[static_cast<std::size_t>(row)][i] = static_cast<std::uint8_t>(text[i]);
+    screen.attributes[static_cast<std::size_t>(row)][i] = attribute;
   }
 }
 
@@ -41,13 +56,13 @@ class Folded : public ::testing::Test {
 
   static std::vector<int> without(int hidden) {
     std::vector<int> rows;
-    for (int row = 0; row < ScreenImage::kRows; ++row) {
+    for (int row = 0; row < ScreenSnapshot::kRows; ++row) {
       if (row != hidden) rows.push_back(row);
     }
     return rows;
   }
 
-  ScreenImage image_;
+  ScreenSnapshot image_ = blankScreen();
   FoldedView view_;
   FrameWriter writer_{OutputTraits{}};
   VirtualTerminal terminal_{24, 80};
@@ -57,8 +72,8 @@ TEST_F(Folded, ABlankRowIsLeftOutAndStaysOutWhileBlank) {
   // The installer's screens: a title on rows 1 and 2, nothing on row 3, and
   // text down to row 25.
   for (int row : {0, 1, 3, 14, 24}) write(image_, row, label(row));
-  image_.cursorRow = 14;
-  image_.cursorColumn = 8;
+  image_.cursor.row = 15;
+  image_.cursor.column = 9;
   show();
   std::vector<int> rows(24, -1);
   rows[0] = 0, rows[1] = 1, rows[2] = 3, rows[13] = 14, rows[23] = 24;
@@ -88,19 +103,19 @@ TEST_F(Folded, ABlankRowIsLeftOutAndStaysOutWhileBlank) {
 
 TEST_F(Folded, TheCursorsRowIsNeverLeftOut) {
   write(image_, 0, label(0));
-  image_.cursorRow = 1;
-  image_.cursorColumn = 0;
+  image_.cursor.row = 2;
+  image_.cursor.column = 1;
   show();
   EXPECT_EQ(view_.hiddenRow(), 2);
   EXPECT_EQ(terminal_.cursorRow(), 1);
-  image_.cursorVisible = false;
+  image_.cursor.visible = false;
   show();
   EXPECT_EQ(view_.hiddenRow(), 2);  // still blank: the view does not jump
 }
 
 TEST_F(Folded, WithNoBlankRowTheRowUnchangedLongestGoesWithAMark) {
-  for (int row = 0; row < ScreenImage::kRows; ++row) write(image_, row, label(row));
-  image_.cursorRow = 0;
+  for (int row = 0; row < ScreenSnapshot::kRows; ++row) write(image_, row, label(row));
+  image_.cursor.row = 1;
   show();
   // All alike so far: the first row not the cursor's.
   EXPECT_EQ(view_.hiddenRow(), 1);
@@ -118,7 +133,7 @@ TEST_F(Folded, WithNoBlankRowTheRowUnchangedLongestGoesWithAMark) {
   EXPECT_EQ(terminal_.cell(2, 79).glyph, U'\u25B2');
 
   // Every row but the last changes: the last goes, marked on the row above.
-  for (int row = 0; row < ScreenImage::kRows - 1; ++row) write(image_, row, label(row) + "!");
+  for (int row = 0; row < ScreenSnapshot::kRows - 1; ++row) write(image_, row, label(row) + "!");
   show();
   EXPECT_EQ(view_.hiddenRow(), 24);
   EXPECT_EQ(terminal_.cell(23, 79).glyph, U'\u25BC');

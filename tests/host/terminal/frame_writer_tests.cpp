@@ -48,8 +48,10 @@ class Screen : public ::testing::Test {
     machine_.write16(0x40, 0x60, shape);
   }
 
-  std::string frame() { return writer_.frame(captureScreen(machine_.memory())); }
-  std::string frame(int rows) { return writer_.frame(captureScreen(machine_.memory()), rows); }
+  std::string frame() { return writer_.frame(pc::bios::TextScreen(machine_.memory()).active()); }
+  std::string frame(int rows) {
+    return writer_.frame(pc::bios::TextScreen(machine_.memory()).active(), rows);
+  }
 
   void expectCell(int row, int column, std::uint8_t character, int foreground, int background,
                   bool underline = false) {
@@ -160,6 +162,61 @@ TEST_F(Screen, CursorPositionVisibilityAndShape) {
       EXPECT_EQ(terminal_.cursorColumn(), 2 * row);
     }
     ++row;
+  }
+}
+
+// The shape is judged on the adapter's own character box, as its monitor
+// showed it: half the box or more is a block.
+TEST_F(Screen, CursorShapeOnTheAdaptersBox) {
+  traits_.underlineCursor = "\x1b[3 q";
+  traits_.blockCursor = "\x1b[1 q";
+  struct Case {
+    pc::bios::CharacterBox box;
+    std::uint16_t shape;
+    bool visible;
+    int vtermShape;
+  };
+  const Case cases[] = {
+      // Lines 4 to 7 are half the CGA's 8-line box, not half the EGA's 14.
+      {.box = {8, false},
+       .shape = 0x0407,
+       .visible = true,
+       .vtermShape = VTERM_PROP_CURSORSHAPE_BLOCK},
+      {.box = {14, false},
+       .shape = 0x0407,
+       .visible = true,
+       .vtermShape = VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      // The VGA stretches 4 to 7 onto lines 9 to 15 of its 16, and 3 to 7
+      // onto 7 to 15.
+      {.box = {16, true},
+       .shape = 0x0407,
+       .visible = true,
+       .vtermShape = VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      {.box = {16, true},
+       .shape = 0x0307,
+       .visible = true,
+       .vtermShape = VTERM_PROP_CURSORSHAPE_BLOCK},
+      {.box = {14, false},
+       .shape = 0x000D,
+       .visible = true,
+       .vtermShape = VTERM_PROP_CURSORSHAPE_BLOCK},
+      {.box = {14, false},
+       .shape = 0x0B0C,
+       .visible = true,
+       .vtermShape = VTERM_PROP_CURSORSHAPE_UNDERLINE},
+      // Lines below the CGA's box are not drawn: the cursor is not seen.
+      {.box = {8, false}, .shape = 0x0A0C, .visible = false, .vtermShape = 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.box.height) + " lines, shape " + std::to_string(c.shape));
+    FrameWriter writer(traits_, c.box);
+    VirtualTerminal terminal(30, 100);
+    cursor(4, 8, c.shape);
+    terminal.feed(writer.frame(pc::bios::TextScreen(machine_.memory()).active()));
+    EXPECT_EQ(terminal.cursorVisible(), c.visible);
+    if (c.visible) {
+      EXPECT_EQ(terminal.cursorShape(), c.vtermShape);
+    }
   }
 }
 
@@ -369,7 +426,8 @@ TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
   put(2, 78, 0xB0, 0x70);
   put(2, 79, 0xB1, 0x70);
   cursor(4, 0, 0x0607);
-  const std::string lines = lastScreenLines(captureScreen(machine_.memory()), traits_);
+  const std::string lines =
+      lastScreenLines(pc::bios::TextScreen(machine_.memory()).active(), traits_);
   // Up to the cursor's row and no further, each row ending in a line break.
   std::size_t breaks = 0;
   for (std::size_t at = lines.find("\r\n"); at != std::string::npos;
@@ -391,11 +449,12 @@ TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
 }
 
 TEST_F(Screen, LastScreenIsCutToTheWindowsWidthNeverWrapped) {
-  for (int column = 0; column < 80; ++column) put(0, column, 'a' + column % 26, 0x07);
+  for (int column = 0; column < 80; ++column)
+    put(0, column, static_cast<std::uint8_t>('a' + column % 26), 0x07);
   put(1, 0, 'N', 0x07);
   put(1, 79, 0xC4, 0x70);
   cursor(2, 0, 0x0607);
-  const ScreenImage image = captureScreen(machine_.memory());
+  const pc::bios::ScreenSnapshot image = pc::bios::TextScreen(machine_.memory()).active();
   for (int width : {60, 80}) {
     SCOPED_TRACE(width);
     VirtualTerminal shell(10, width);
@@ -431,7 +490,8 @@ TEST_F(Screen, WhereTheLastColumnWrapsAtOnceTheCornerIsNotWritten) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 'z'), rows == 25 ? 79 : 0);
   }
   // A full line of the last screen stops a column short of the window's edge.
-  const std::string lines = lastScreenLines(captureScreen(machine_.memory()), traits_, 80);
+  const std::string lines =
+      lastScreenLines(pc::bios::TextScreen(machine_.memory()).active(), traits_, 80);
   EXPECT_EQ(lines.find(std::string(80, 'a')), std::string::npos);
   EXPECT_NE(lines.find(std::string(79, 'a') + "\x1b[0m\r\n"), std::string::npos);
 }

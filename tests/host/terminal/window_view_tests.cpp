@@ -9,16 +9,18 @@ namespace {
 
 using test_support::VirtualTerminal;
 
-ScreenImage installerLike() {
-  ScreenImage image;
+pc::bios::ScreenSnapshot installerLike() {
+  pc::bios::ScreenSnapshot screen;
+  screen.mode = 3;
+  for (auto& row : screen.characters) row.fill(' ');
+  for (auto& row : screen.attributes) row.fill(0x07);
   const std::string title = "Installation Program";
   for (std::size_t i = 0; i < title.size(); ++i) {
-    image.at(0, 20 + static_cast<int>(i)).character = static_cast<std::uint8_t>(title[i]);
+    screen.characters[0][20 + i] = static_cast<std::uint8_t>(title[i]);
   }
-  image.at(24, 5).character = 'E';
-  image.cursorRow = 24;
-  image.cursorColumn = 6;
-  return image;
+  screen.characters[24][5] = 'E';
+  screen.cursor = {25, 7, 0x0607, true};
+  return screen;
 }
 
 TEST(WindowView, WholeFoldedOrARequestToEnlarge) {

@@ -40,8 +40,8 @@ TEST_F(TextScreenTest, ReadsGlyphsAttributesAndCursorOfTheShownPage) {
     call(0x0200, 0, 0, 0x1802);
     call(0x0982, 0x0007, 1);  // é
     const pc::bios::ScreenSnapshot screen = bios->screen().active();
-    EXPECT_EQ(screen.rows[0], "╔" + std::string(79, ' '));
-    EXPECT_EQ(screen.rows[24].substr(0, 4), "  é");
+    EXPECT_EQ(screen.rowText(0), "╔" + std::string(79, ' '));
+    EXPECT_EQ(screen.rowText(24).substr(0, 4), "  é");
     EXPECT_EQ(screen.characters[0][0], 0xC9);
     EXPECT_EQ(screen.attributes[0][0], 0x70);
     EXPECT_EQ(screen.attributes[0][1], 0x1F);
@@ -59,17 +59,17 @@ TEST_F(TextScreenTest, ReadsAnyPageButOnlyTheShownOneHasAVisibleCursor) {
   call(0x0200, 0x0200, 0, 0x0A05);
   call(0x0958, 0x0247, 1);
   EXPECT_EQ(bios->screen().active().page, 2);
-  EXPECT_EQ(bios->screen().active().rows[10].substr(5, 1), "X");
+  EXPECT_EQ(bios->screen().active().rowText(10).substr(5, 1), "X");
   EXPECT_EQ(bios->screen().active().attributes[10][5], 0x47);
   EXPECT_TRUE(bios->screen().active().cursor.visible);
-  EXPECT_EQ(bios->screen().page(0).rows[10], std::string(80, ' '));
+  EXPECT_EQ(bios->screen().page(0).rowText(10), std::string(80, ' '));
   EXPECT_FALSE(bios->screen().page(0).cursor.visible);
 }
 
 TEST_F(TextScreenTest, ANarrowModeLeavesTheRestOfTheRowBlankAndHidesACursorThere) {
   auto bios = powerOn("vga");
   // A 40-column data area: row 1 starts at cell 40, not at cell 80.
-  machine.write16(pc::bios::bda::kSegment, pc::bios::bda::kColumns, 40);
+  machine.write16(pc::bda::kSegment, pc::bda::kColumns, 40);
   machine.write16(0xB800, 40 * 2, 0x1E41);  // 'A' at row 2, column 1
   machine.write16(0xB800, 41 * 2, 0x1E42);  // what an 80-column reading shows at row 1
   const pc::bios::ScreenSnapshot screen = bios->screen().active();
@@ -77,7 +77,7 @@ TEST_F(TextScreenTest, ANarrowModeLeavesTheRestOfTheRowBlankAndHidesACursorThere
   EXPECT_EQ(screen.attributes[1][0], 0x1E);
   EXPECT_EQ(screen.characters[0][41], ' ');
   EXPECT_EQ(screen.attributes[0][41], 0x07);
-  machine.write16(pc::bios::bda::kSegment, pc::bios::bda::kCursorPositions, 0x0030);
+  machine.write16(pc::bda::kSegment, pc::bda::kCursorPositions, 0x0030);
   EXPECT_FALSE(bios->screen().active().cursor.visible);
 }
 

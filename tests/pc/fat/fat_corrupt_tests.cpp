@@ -117,12 +117,12 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
     recordCriticalErrors();
     if (c.directory) {
       EXPECT_TRUE(call(0x4E00, std::string(c.victim) + "\\*.*", 0x16).carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_EQ(lastCritical(), pc::device::sectorNotFound);
       EXPECT_TRUE(call(0x3C00, std::string(c.victim) + "\\NEW.TXT").carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_EQ(lastCritical(), pc::device::sectorNotFound);
     } else {
       EXPECT_TRUE(call(0x3D00, c.victim).carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_EQ(lastCritical(), pc::device::sectorNotFound);
     }
     EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
     if (c.chainsSound) {
@@ -132,7 +132,7 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
     } else {
       const std::string before = readHost(path("a.img"));
       EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+      EXPECT_EQ(lastCritical(), pc::device::generalFailure);
       EXPECT_EQ(readHost(path("a.img")), before);
     }
     EXPECT_EQ(fs::file_size(path("a.img")), size);
@@ -145,7 +145,7 @@ TEST_F(FatCorruptTest, BadFilesFailToReadAsBadSectors) {
   const std::uint16_t h = open("A:\\FILE.BIN");
   std::vector<std::uint8_t> buffer(512);
   EXPECT_TRUE(handleCall(0x3F00, h, 512, buffer).carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::dataError);
+  EXPECT_EQ(lastCritical(), pc::device::dataError);
   close(h);
   EXPECT_EQ(readFile("A:\\SUB\\IN.TXT"), "inside");
 }
@@ -154,7 +154,7 @@ TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
   mountImage(0, "disk.img", true);
   recordCriticalErrors();
   EXPECT_TRUE(call(0x3D00, "A:\\OTHER.TXT").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
+  EXPECT_EQ(lastCritical(), pc::device::notReady);
 
   fs::copy_file(path("a.img"), path("disk.img"));
   EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
@@ -191,7 +191,7 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   ASSERT_EQ(before.st_ino, after.st_ino);
 
   EXPECT_TRUE(write(old, "x").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
+  EXPECT_EQ(lastCritical(), pc::device::notReady);
   EXPECT_TRUE(readFile("A:\\BIG.BIN") == big);
   EXPECT_EQ(failure(call(0x3D00, "A:\\OTHER.TXT")), 2);
   const std::uint16_t fresh = create("A:\\NEW.TXT");
@@ -205,7 +205,7 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   // Its write protection set from outside is seen as the tab of a disk is.
   ::chmod(path("disk.img").c_str(), 0444);
   EXPECT_TRUE(call(0x3C00, "A:\\LATE.TXT").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+  EXPECT_EQ(lastCritical(), pc::device::writeProtect);
   ::chmod(path("disk.img").c_str(), 0644);
 }
 

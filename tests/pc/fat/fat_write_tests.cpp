@@ -141,14 +141,14 @@ TEST_F(FatWriteTest, WriteProtectedImagesRefuseEveryChange) {
     EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
     ASSERT_FALSE(criticals.empty());
     EXPECT_EQ(criticals.back().ah & 0x01, 0x01);  // a write
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     EXPECT_TRUE(call(0x3900, "A:\\DIR").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     EXPECT_TRUE(call(0x4100, "A:\\OLD.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     const std::uint16_t h = open("A:\\OLD.TXT", 2);
     EXPECT_TRUE(write(h, "x").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     close(h);
     EXPECT_EQ(readFile("A:\\OLD.TXT"), "old");
     EXPECT_EQ(readHost(path("p.img")), before);
@@ -183,14 +183,14 @@ TEST_F(FatWriteTest, RunCutOffLeavesACleanVolume) {
   EXPECT_EQ(tool("mdir -i cut.img ::HALF.DAT").status, 1);
   expectClean("cut.img");
 
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = path("cut.img");
   const std::string left = content(50000, 'l');
   {
     const std::unique_ptr<pc::kernel::Drive> drive = pc::kernel::makeImageDrive(options);
     std::unique_ptr<pc::kernel::File> file;
     pc::kernel::DirEntry entry;
-    ASSERT_TRUE(drive->create({"LEFT.DAT"}, pc::kernel::attr::archive, file, entry).ok());
+    ASSERT_TRUE(drive->create({"LEFT.DAT"}, pc::attr::archive, file, entry).ok());
     for (std::size_t at = 0; at < left.size(); at += 4096) {
       const std::string piece = left.substr(at, 4096);
       std::uint32_t count = 0;
@@ -246,12 +246,12 @@ TEST_F(FatWriteTest, LongNamesStayWithTheirFilesAndGoWithThem) {
          where);
   }
   mountImage(0, "a.img");
-  for (const std::string dir : {"A:\\", "A:\\SUB\\"}) {
-    SCOPED_TRACE(dir);
-    const std::uint16_t h = create(dir + "ANOTHE~1.DAT");
+  for (const std::string directory : {"A:\\", "A:\\SUB\\"}) {
+    SCOPED_TRACE(directory);
+    const std::uint16_t h = create(directory + "ANOTHE~1.DAT");
     EXPECT_EQ(write(h, "new").ax, 3);
     close(h);
-    ASSERT_EQ(failure(call(0x4100, dir + "LONGFI~1.TXT")), 0);
+    ASSERT_EQ(failure(call(0x4100, directory + "LONGFI~1.TXT")), 0);
   }
   expectClean("a.img");
   for (const char* where : {"::", "::SUB"}) {

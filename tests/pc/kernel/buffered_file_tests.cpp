@@ -153,7 +153,7 @@ TEST(BufferedFile, AKernelThatEndsWithAFileOpenLeavesItsWritesOnTheHost) {
     pc::VirtualClock clock;
     pc::Machine machine{clock};
     pc::kernel::Kernel kernel{machine};
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = root.path();
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     std::vector<std::uint8_t> name = {'C', ':', 'L', 'E', 'F', 'T', 0};

@@ -35,9 +35,9 @@ std::uint64_t volumeIdOf(const struct stat& info) {
 
 }  // namespace
 
-FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now, MonotonicNow monotonicNow)
+FatDrive::FatDrive(DriveOptions options, std::function<Stamp()> now, MonotonicNow monotonicNow)
     : options_(std::move(options)), now_(std::move(now)), monotonicNow_(std::move(monotonicNow)) {
-  for (BadFile& bad : options_.badFiles) bad.name = upper(bad.name);
+  options_.badFiles = upperCaseNames(std::move(options_.badFiles));
   if (!now_) now_ = [] { return stampOf(std::time(nullptr)); };
   mount();
 }
@@ -223,7 +223,7 @@ bool isDiskImagePath(const std::filesystem::path& path) {
   return false;
 }
 
-std::unique_ptr<Drive> makeImageDrive(const HostDriveOptions& options) {
+std::unique_ptr<Drive> makeImageDrive(const DriveOptions& options) {
   return std::make_unique<FatDrive>(options);
 }
 

@@ -11,8 +11,6 @@ namespace pc::kernel {
 
 namespace {
 
-constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
-
 // Calls `visit(volumeOffset, bytes, done)` for each run of neighbouring
 // clusters that the byte range [from, from + length) of a file covers.
 template <typename Visit>
@@ -38,13 +36,20 @@ Status forRuns(const FatGeometry& g, const std::vector<std::uint32_t>& clusters,
   return Status::success();
 }
 
+// The part of a buffer that one run of clusters reads or fills; forRuns
+// keeps both within the buffer, whose size a size_t holds.
+template <typename Byte>
+std::span<Byte> piece(std::span<Byte> buffer, std::uint64_t done, std::uint64_t length) {
+  return buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
 Status FatVolume::read(const FatNode& node, std::uint32_t position,
                        std::span<std::uint8_t> buffer) {
   return forRuns(geometry_, node.clusters, position, buffer.size(),
                  [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->read(at, buffer.subspan(done, length), Area::data);
+                   return image_->read(at, piece(buffer, done, length), Area::data);
                  });
 }
 
@@ -52,7 +57,7 @@ Status FatVolume::writeRuns(const std::vector<std::uint32_t>& clusters, std::uin
                             std::span<const std::uint8_t> data) {
   return forRuns(geometry_, clusters, from, data.size(),
                  [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->write(at, data.subspan(done, length), Area::data);
+                   return image_->write(at, piece(data, done, length), Area::data);
                  });
 }
 
@@ -88,7 +93,7 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
   count = 0;
   if (Status s = protectedDisk(Area::data); !s.ok()) return s;
   const std::uint64_t end =
-      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxFileSize);
+      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxDosFileSize);
   if (end <= position) return Status::success();
   const std::size_t had = node.clusters.size();
   const std::uint32_t size = node.entry.size();

@@ -42,7 +42,7 @@ Status HostFile::takeDeferred() {
 }
 
 std::uint32_t HostFile::size() const {
-  return static_cast<std::uint32_t>(std::min(size_, kMaxSize));
+  return static_cast<std::uint32_t>(std::min(size_, kMaxDosFileSize));
 }
 
 Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
@@ -81,7 +81,7 @@ Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count)
   if (traits_.writeProtected) return Status::writeProtected(Area::data);
   if (Status failed = takeDeferred(); !failed.ok()) return failed;
   // A DOS file cannot pass 4 GiB; what would is not written, as on a full disk.
-  const std::uint64_t room = kMaxSize - position_;
+  const std::uint64_t room = kMaxDosFileSize - position_;
   const std::uint32_t wanted =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(data.size(), room));
   const std::uint32_t admitted = ledger_->admit(size_, position_, wanted);

@@ -19,9 +19,6 @@ namespace pc::kernel {
 // file, every request goes to the host directly.
 class HostFile final : public File {
  public:
-  // The largest file DOS can hold: its sizes and positions are 32 bits.
-  static constexpr std::uint64_t kMaxSize = 0xFFFFFFFFu;
-
   struct Traits {
     bool writeProtected = false;  // the drive's disk is
     // Reads that reach this offset fail as a bad sector does.

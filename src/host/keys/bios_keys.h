@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "pc/key_source.h"
+
+// BIOS keyboard codes (character and scan code, as INT 16h reports them) of
+// the keys of a US keyboard: the one table of them for every front end that
+// turns keys into BIOS codes (the terminal's decoder, the key scripts and the
+// web page), so that a key types the same codes whichever way it came.
+namespace host::keys {
+
+// Keys that have no character code; their scan codes.
+enum class Named : std::uint8_t {
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del,
+};
+
+struct Modifiers {
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+};
+
+// An ASCII byte as typed: printable characters with their key's scan code,
+// control bytes as Ctrl+key, 8 and 127 as Backspace, CR and LF as Enter.
+pc::KeyStroke fromAscii(std::uint8_t byte);
+
+// Ctrl held with a letter key (either case): the control character, 1 to 26,
+// with the letter's scan code, as a keyboard reports Ctrl+H apart from
+// Backspace and Ctrl+M apart from Enter. Nothing for any other character.
+std::optional<pc::KeyStroke> withCtrl(std::uint8_t letter);
+
+// Alt held with the key that types this ASCII character: letters, digits,
+// '-' and '='. Nothing for the rest, which only the enhanced BIOS reports.
+std::optional<pc::KeyStroke> withAlt(std::uint8_t byte);
+
+// A named key with modifiers. When several are held, Alt wins over Ctrl and
+// Ctrl over Shift, as in the BIOS. The grey cursor keys report character 0,
+// the form the non-enhanced BIOS gives them.
+pc::KeyStroke named(Named key, Modifiers modifiers = {});
+
+// Shift+Tab.
+inline constexpr pc::KeyStroke kBackTab{0x00, 0x0F};
+
+}  // namespace host::keys
