@@ -20,8 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -101,23 +102,40 @@ Check fsck(const fs::path& image) {
   return check;
 }
 
+// The bytes in a line "Reclaimed N unused clusters (B bytes).", or nothing
+// for any other line.
+std::optional<std::uint64_t> reclaimedBytes(const std::string& line) {
+  unsigned long long clusters = 0, bytes = 0;
+  if (std::sscanf(line.c_str(), "Reclaimed %llu unused cluster%*[s] (%llu bytes)", &clusters,
+                  &bytes) == 2 ||
+      std::sscanf(line.c_str(), "Reclaimed %llu unused cluster (%llu bytes)", &clusters, &bytes) ==
+          2) {
+    return bytes;
+  }
+  return std::nullopt;
+}
+
+// What fsck.fat prints about any volume: its name, its steps and its tally.
+bool ordinaryLine(const std::string& line) {
+  static const std::set<std::string> steps = {
+      "", "Checking we can access the last sector of the filesystem",
+      "FATs differ but appear to be intact.", "  Using first FAT.",
+      "Leaving filesystem unchanged."};
+  return steps.contains(line) || line.starts_with("fsck.fat ") ||
+         (line.find(" files, ") != std::string::npos && line.ends_with(" clusters"));
+}
+
 // What fsck.fat found beyond the clusters that no entry names, and the FAT
 // copies that differ only there; "" when that is all. Lost clusters of more
 // than one file would be more than the largest file holds.
 std::string unexpectedFindings(const std::string& output) {
-  static const std::regex reclaimed(R"(Reclaimed (\d+) unused clusters? \((\d+) bytes\)\.?)");
-  static const std::regex ordinary(
-      R"(fsck\.fat .*|Checking we can access the last sector of the filesystem|)"
-      R"(FATs differ but appear to be intact\.|  Using first FAT\.|Leaving filesystem unchanged\.|)"
-      R"(.*: \d+ files, \d+/\d+ clusters|)");
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (std::regex_match(line, match, reclaimed)) {
-      if (std::stoull(match[2]) > kLargestFile + kClusterBytes) return "too many lost: " + line;
+    if (const auto bytes = reclaimedBytes(line)) {
+      if (*bytes > kLargestFile + kClusterBytes) return "too many lost: " + line;
       continue;
     }
-    if (!std::regex_match(line, ordinary)) return line;
+    if (!ordinaryLine(line)) return line;
   }
   return "";
 }
