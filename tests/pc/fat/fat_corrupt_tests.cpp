@@ -169,7 +169,8 @@ TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
 
 // Another disk copied over the image file in place, as `cp` does it, is a
 // changed disk like one renamed there: it is read through its own FAT, and
-// a file still open on the old disk no longer reaches the new one.
+// a file still open on the old disk no longer reaches the new one, not even
+// with what it wrote before the swap and the image had not taken yet.
 TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   fs::copy_file(path("a.img"), path("disk.img"));
   must("mformat -C -f 1440 -i second.img ::");
@@ -180,6 +181,7 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   recordCriticalErrors();
   EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
   const std::uint16_t old = open("A:\\FILE.BIN", 2);
+  EXPECT_EQ(write(old, std::string(3000, 'y')).ax, 3000);
 
   struct stat before {};
   ::stat(path("disk.img").c_str(), &before);
@@ -244,7 +246,14 @@ TEST_F(FatCorruptTest, AFixedDiskTakenFromUnderTheRunFailsItsNextRequest) {
       ASSERT_EQ(write(h, std::string(3000, 'n')).ax, 3000);
       c.take(path("hd.img"));
       if (!closeOnly) {
-        EXPECT_TRUE(write(h, std::string(3000, 'm')).carry);
+        // Writes are gathered in memory and reach the image in runs, so the
+        // fault shows at the first write that has to go to the disk: one of
+        // the next 256 KiB, well past what is gathered.
+        bool refused = false;
+        for (int block = 0; block < 64 && !refused; ++block) {
+          refused = write(h, std::string(4096, 'm')).carry;
+        }
+        EXPECT_TRUE(refused);
         EXPECT_EQ(lastCritical(), pc::device::writeFault);
       }
       EXPECT_TRUE(close(h).carry);

@@ -15,6 +15,11 @@ namespace pc::kernel {
 
 namespace {
 
+// Sixteen 4 KiB requests of a copy, or more, in one host call; the larger
+// the run, the fewer calls, until the copy through it stops fitting the
+// processor's cache.
+constexpr std::size_t kGatherBytes = 128 * 1024;
+
 // Loops over partial transfers and EINTR: 0, an errno, or -1 at the end of
 // the file (a read of nothing) or for a write that wrote nothing. Reads and
 // writes differ only in the call and in whether the bytes may change.
@@ -126,11 +131,23 @@ bool FatImage::goneFromHost() const {
 }
 
 FatImage::~FatImage() {
+  flush();
   if (fd_ >= 0) ::close(fd_);
 }
 
 int FatImage::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
-  if (blockBytes_ == 1) return preadAll(fd_, buffer.data(), buffer.size(), offset);
+  if (blockBytes_ == 1) {
+    const int err = preadAll(fd_, buffer.data(), buffer.size(), offset);
+    // Bytes gathered and not yet written are newer than the file's.
+    const std::uint64_t from = std::max(offset, base_ + gatheredAt_);
+    const std::uint64_t to =
+        std::min(offset + buffer.size(), base_ + gatheredAt_ + gathered_.size());
+    if (err == 0 && !gathered_.empty() && from < to) {
+      std::memcpy(buffer.data() + (from - offset), gathered_.data() + (from - base_ - gatheredAt_),
+                  static_cast<std::size_t>(to - from));
+    }
+    return err;
+  }
   BlockSpan span(offset, buffer.size(), blockBytes_);
   if (!span.buffer) return ENOMEM;
   if (const int err = preadAll(fd_, span.buffer.get(), span.length, span.start); err != 0) {
@@ -228,8 +245,39 @@ Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area
                          [&](std::uint64_t at) { return readAt(at, buffer); });
 }
 
+// A disk changed meanwhile is seen at the write, as when each write went
+// out at once; the data gathered before then never reaches the new disk.
+bool FatImage::gathers(std::uint64_t offset, std::uint64_t length, Area area) const {
+  return blockBytes_ == 1 && area == Area::data && length < kGatherBytes &&
+         inside(offset, length) && !changedElsewhere();
+}
+
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::writeProtected(area);
+  if (!gathers(offset, data.size(), area)) {
+    if (Status s = flush(); !s.ok()) return s;
+    return writeNow(offset, data, area);
+  }
+  if (!gathered_.empty() &&
+      (offset != gatheredAt_ + gathered_.size() || gathered_.size() + data.size() > kGatherBytes)) {
+    if (Status s = flush(); !s.ok()) return s;
+  }
+  if (gathered_.empty()) {
+    gathered_.reserve(kGatherBytes);
+    gatheredAt_ = offset;
+  }
+  gathered_.insert(gathered_.end(), data.begin(), data.end());
+  return Status::success();
+}
+
+Status FatImage::flush() {
+  if (gathered_.empty()) return Status::success();
+  const Status status = writeNow(gatheredAt_, gathered_, Area::data);
+  gathered_.clear();
+  return status;
+}
+
+Status FatImage::writeNow(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   // A failed read of the blocks around a write is a failure of the write.
   // What this image writes itself is no sign of another disk, nor to the
   // other drives on the same file: each write that reaches the file is

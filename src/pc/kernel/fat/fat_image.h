@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "pc/kernel/drive.h"
 #include "pc/kernel/fat/medium_check.h"
@@ -15,6 +16,14 @@
 // of its volume. Every transfer is checked against that range before it
 // reaches the file, so no request can touch the file outside the volume or
 // make it grow.
+//
+// Writes of file data to an image file that continue each other are
+// gathered into one transfer (a file written in order fills whole runs of
+// neighbouring clusters), which goes out when it is full, when a write
+// elsewhere or of anything but data comes, and at flush(). So the data of a
+// file always reaches the image before the FAT and the directory entry that
+// name it. Reads see what is gathered. A block device writes each request
+// when it is made, so that a failing disk shows at the request.
 namespace pc::kernel {
 
 class FatImage {
@@ -24,6 +33,7 @@ class FatImage {
   // every transfer then becomes one pread or pwrite of the whole blocks that
   // cover it, through a buffer aligned to that unit. 1 for an image file.
   FatImage(int fd, bool writable, std::uint32_t blockBytes = 1);
+  // Writes out what is gathered; a failure there is lost with the image.
   ~FatImage();
   FatImage(const FatImage&) = delete;
   FatImage& operator=(const FatImage&) = delete;
@@ -79,6 +89,9 @@ class FatImage {
   Status read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const;
   Status write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area);
   Status zero(std::uint64_t offset, std::uint64_t length, Area area);
+  // Writes out the data gathered so far, as a write of it would have failed
+  // when it does; nothing is gathered afterwards, whatever the host answered.
+  Status flush();
 
   // Raw access to the whole file, for finding the volume.
   bool readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
@@ -92,6 +105,11 @@ class FatImage {
   // nothing).
   int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
   int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // A checked write of a volume offset straight to the file.
+  Status writeNow(std::uint64_t offset, std::span<const std::uint8_t> data, Area area);
+  // Whether a write of `length` bytes of `area` is gathered rather than
+  // made at once.
+  bool gathers(std::uint64_t offset, std::uint64_t length, Area area) const;
   // The medium check's reads, at offsets of the file.
   MediumCheck::Reader markReader() const;
   Status failure(int err, Area area, Transfer transfer) const;
@@ -136,6 +154,10 @@ class FatImage {
   // Each check reads and notes the time of transfers, also in a const
   // request.
   mutable std::unique_ptr<MediumCheck> mediumCheck_;
+  // Data written and not yet passed to the file, from the volume offset
+  // gatheredAt_ on; allocated at the first write gathered.
+  std::vector<std::uint8_t> gathered_;
+  std::uint64_t gatheredAt_ = 0;
 };
 
 // What a failed transfer of an image file or a disk device is to DOS (`err`
