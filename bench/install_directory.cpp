@@ -1,5 +1,5 @@
 // Installing into a directory: the scripted installation of a 36-file disk
-// of 8 MiB files against the copies that do the same work in user space
+// of 316 MiB (files of 8.0 to 9.6 MiB) against the copies that do the same work in user space
 // with nothing of DOS between: a 64 KiB read/write loop, the same loop with
 // each file's space reserved first (fallocate), and cp -r. All write to a
 // fresh directory on the file system of the source, each run after sync so
@@ -60,10 +60,9 @@ int main(int argc, char** argv) try {
   const Settings settings = parse(argc, argv);
   test_support::TempDir scratch("fk3-bench-directory");
   const fs::path source = scratch.path() / "disk-a";
-  bench::makeSourceDisk(source, settings.bytesPerFile);
-  std::printf("36 files of %llu bytes, %d rounds, in %s\n",
-              static_cast<unsigned long long>(settings.bytesPerFile), settings.rounds,
-              scratch.path().c_str());
+  const std::uint64_t total = bench::makeProductDisk(source, settings.bytesPerFile);
+  std::printf("36 files of %llu bytes in all, %d rounds, in %s\n",
+              static_cast<unsigned long long>(total), settings.rounds, scratch.path().c_str());
   const std::string keys = bench::kInstallKeys;
   const fs::path drive = scratch.path() / "drive-c";
   const fs::path copies = scratch.path() / "copies";
@@ -73,8 +72,8 @@ int main(int argc, char** argv) try {
        [&] {
          const double seconds =
              timed(bench::installCommand(source, scratch.fresh("drive-c"), &keys));
-         if (fs::file_size(drive / "FK3" / "FK.COM") != settings.bytesPerFile) {
-           throw std::runtime_error("the installation did not copy FK.COM whole");
+         if (fs::file_size(drive / "FK3" / "README.DOC") != fs::file_size(source / "README.DOC")) {
+           throw std::runtime_error("the installation did not copy README.DOC whole");
          }
          return seconds;
        }},

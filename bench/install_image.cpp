@@ -1,5 +1,5 @@
 // Installing into a FAT16 disk image: the scripted installation of a 36-file
-// disk of 8 MiB files onto C: as an image file, against mcopy -s of the same
+// disk of 316 MiB (files of 8.0 to 9.6 MiB) onto C: as an image file, against mcopy -s of the same
 // directory into the same kind of image. Every run gets an image freshly
 // made by mkfs.fat (not timed) and starts after sync, in rounds whose order
 // turns; afterwards both images must pass fsck.fat -n and hold the files.
@@ -46,9 +46,8 @@ Settings parse(int argc, char** argv) {
 }
 
 // Room for the files with a quarter to spare, within FAT16's reach.
-std::string imageKilobytes(std::uint64_t bytesPerFile) {
-  const std::uint64_t data = 36 * bytesPerFile;
-  return std::to_string(std::max<std::uint64_t>(data / 1024 * 5 / 4 + 16384, 32768));
+std::string imageKilobytes(std::uint64_t dataBytes) {
+  return std::to_string(std::max<std::uint64_t>(dataBytes / 1024 * 5 / 4 + 16384, 32768));
 }
 
 void freshImage(const fs::path& image, const std::string& kilobytes) {
@@ -83,11 +82,11 @@ int main(int argc, char** argv) try {
   ::setenv("MTOOLS_SKIP_CHECK", "1", 1);
   test_support::TempDir scratch("fk3-bench-image");
   const fs::path source = scratch.path() / "disk-a";
-  bench::makeSourceDisk(source, settings.bytesPerFile);
-  const std::string kilobytes = imageKilobytes(settings.bytesPerFile);
-  std::printf("36 files of %llu bytes into FAT16 images of %s KiB, %d rounds, in %s\n",
-              static_cast<unsigned long long>(settings.bytesPerFile), kilobytes.c_str(),
-              settings.rounds, scratch.path().c_str());
+  const std::uint64_t total = bench::makeProductDisk(source, settings.bytesPerFile);
+  const std::string kilobytes = imageKilobytes(total);
+  std::printf("36 files of %llu bytes in all into FAT16 images of %s KiB, %d rounds, in %s\n",
+              static_cast<unsigned long long>(total), kilobytes.c_str(), settings.rounds,
+              scratch.path().c_str());
   const std::string keys = bench::kInstallKeys;
   const fs::path installed = scratch.path() / "install.img";
   const fs::path copied = scratch.path() / "mcopy.img";

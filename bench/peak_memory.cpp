@@ -1,5 +1,5 @@
 // Peak memory: the resident set size at its highest during a complete
-// scripted installation of the 36-file disk of 8 MiB files, as the kernel
+// scripted installation of the 36-file disk of 316 MiB, as the kernel
 // accounts it for the reaped child (ru_maxrss), against cp -r of the same
 // directory, in five rounds of the two in turn.
 
@@ -28,7 +28,7 @@ int main() try {
   namespace fs = std::filesystem;
   test_support::TempDir scratch("fk3-bench-memory");
   const fs::path source = scratch.path() / "disk-a";
-  bench::makeSourceDisk(source, 8 << 20);
+  bench::makeProductDisk(source, 8 << 20);
   const std::string keys = bench::kInstallKeys;
   const bench::Interleaved runs(
       {

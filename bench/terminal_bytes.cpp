@@ -62,8 +62,7 @@ int main() try {
   const fs::path drive = scratch.fresh("drive-c");
   const auto expected = bench::expectedFirstScreen(scratch.path(), source, drive);
   const std::string minimum = bench::redrawMinimum(
-      pc::bios::TextScreen(bench::FirstKeyWait(source, drive).machine().memory()).active(),
-      childTerminalTraits());
+      bench::FirstKeyWait(source, drive).bios().screen().active(), childTerminalTraits());
   if (!bench::showsScreen(minimum, expected)) {
     throw std::runtime_error("the least redraw does not draw the first screen");
   }

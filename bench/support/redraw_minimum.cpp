@@ -64,16 +64,14 @@ std::string redrawMinimum(const ScreenSnapshot& screen, const host::terminal::Ou
     }
   }
   if (lineDrawing) out += traits.leaveLineDrawing;
-  if (const auto lines = screen.cursor.linesOn(box)) {
-    out += 2 * lines->count() >= box.height ? traits.blockCursor : traits.underlineCursor;
-    const int cursorRow = screen.cursor.row - 1;
-    const int cursorColumn = screen.cursor.column - 1;
-    if (row != cursorRow || column != cursorColumn) out += cursorMove(cursorRow, cursorColumn);
-    out += traits.showCursor;
-  } else {
-    out += traits.hideCursor;
+  const auto lines = screen.cursor.linesOn(box);
+  if (!lines) return out + traits.hideCursor;
+  // Half the character box or more reads as a block; less as an underline.
+  out += 2 * lines->count() >= box.height ? traits.blockCursor : traits.underlineCursor;
+  if (row != screen.cursor.row - 1 || column != screen.cursor.column - 1) {
+    out += cursorMove(screen.cursor.row - 1, screen.cursor.column - 1);
   }
-  return out;
+  return out + traits.showCursor;
 }
 
 }  // namespace bench

@@ -12,8 +12,8 @@ namespace bench {
 // changes and cursor moves): the colours reset and the screen cleared, then
 // only the cells that are not blank on the default background, each row's
 // cells reached by whichever is shorter, a cursor move or rewriting the
-// blanks between, and last the cursor placed and shown or hidden, its shape
-// judged on the adapter's character box `box`.
+// blanks between, and last the cursor placed and shown or hidden. The
+// cursor's shape is judged on the character box `box`, as the writer's is.
 std::string redrawMinimum(const pc::bios::ScreenSnapshot& screen,
                           const host::terminal::OutputTraits& traits,
                           const pc::bios::CharacterBox& box = {});

@@ -280,7 +280,7 @@ TEST_P(AudioOutputOpened, PlaysWhatTheWavFileHoldsToTheLastSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BeforeOrByTheTune, AudioOutputOpened, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Before" : "ByTheTune"; });
+                         [](const auto& test) { return test.param ? "Before" : "ByTheTune"; });
 
 // Nothing opens the device but a tune (or prepare()), and it is closed once
 // the tune has been heard, so that SDL's thread does not wake the program

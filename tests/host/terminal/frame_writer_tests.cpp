@@ -494,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Redraw,
                                            RedrawCase{"EightColoursErasesInBackground", 8, true,
                                                       false},
                                            RedrawCase{"WithoutColours", 0, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
   put(0, 0, 'H', 0x0F);

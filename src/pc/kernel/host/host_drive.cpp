@@ -32,7 +32,7 @@ DirEntry entryOf(const std::string& dosName, int parent, const std::string& host
   if (S_ISREG(info.st_mode)) {
     entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, kMaxDosFileSize));
   }
-  entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  entry.id = hostEntryId(info.st_dev, info.st_ino);
   return entry;
 }
 
@@ -66,6 +66,10 @@ Status replaceEntry(int directory, const std::string& name, mode_t mode, HostFd&
 
 }  // namespace
 
+EntryId hostEntryId(dev_t device, ino_t inode) {
+  return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)};
+}
+
 HostDrive::HostDrive(DriveOptions options, FixedSpace space)
     : options_(std::move(options)),
       space_(space),
@@ -96,6 +100,11 @@ std::uint64_t HostDrive::hostTotalBytes() const {
   struct statvfs info {};
   if (::statvfs(options_.path.c_str(), &info) != 0) return 0;
   return std::uint64_t{info.f_blocks} * info.f_frsize;
+}
+
+std::function<bool()> HostDrive::diskStillIn() const {
+  if (!options_.floppy) return {};
+  return tree_.sameRootCheck();
 }
 
 Status HostDrive::ready() {
@@ -185,7 +194,8 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
     return Status::refused(error::accessDenied);
   }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back()),
+                          diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
   return Status::success();
 }
@@ -198,7 +208,9 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   if (location.exists && S_ISDIR(location.info.st_mode)) {
     return Status::refused(error::accessDenied);
   }
-  const mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
+  // Made writable even when it is to be read-only: only root may store the
+  // other attributes of a read-only file, so the mode comes last.
+  const mode_t mode = 0666;
   HostFd fd;
   struct stat info {};
   if (location.linkParent.valid()) {
@@ -225,8 +237,6 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
       tree_.changedByRun(location.parent.get());
     } else if (::ftruncate(fd.get(), 0) != 0) {
       return hostFailure(errno, HostOp::create);
-    } else if (attributes & attr::readOnly) {
-      ::fchmod(fd.get(), info.st_mode & ~0222);
     }
   } else {
     fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(),
@@ -237,9 +247,13 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
   storeXattrAttributes(fd.get(), attributes);
+  if (attributes & attr::readOnly) {
+    ::fchmod(fd.get(), info.st_mode & ~0222);
+    info.st_mode &= ~0222;
+  }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
-  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back()), diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
   return Status::success();
 }
@@ -273,10 +287,17 @@ Status HostDrive::setAttributes(const Path& path, std::uint8_t attributes) {
   if (::fstat(entry.get(), &info) != 0 || S_ISLNK(info.st_mode)) {
     return Status::refused(error::accessDenied);
   }
-  const mode_t mode = (attributes & attr::readOnly) ? info.st_mode & ~0222 : info.st_mode | S_IWUSR;
+  // Only root may store the other attributes of a read-only entry, so the
+  // entry is writable while they are stored and read-only, if it is to be,
+  // only afterwards.
   const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
-  if (::chmod(self.c_str(), mode & 07777) != 0) return hostFailure(errno, HostOp::write);
+  if (::chmod(self.c_str(), (info.st_mode | S_IWUSR) & 07777) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
   storeXattrAttributes(HostTree::procPath(location.parent.get(), location.hostName), attributes);
+  if ((attributes & attr::readOnly) && ::chmod(self.c_str(), info.st_mode & ~0222 & 07777) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
   return Status::success();
 }
 
