@@ -153,7 +153,7 @@ pc::KeyStroke TerminalKeys::waitForKey() {
 // it is drawn, and sleeps a little on the terminal.
 std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   checkSignals();
-  const bool looping = bytes_->now() - lastEmptyPoll_ < kPollLoopGap;
+  const bool looping = lastEmptyPoll_ && bytes_->now() - *lastEmptyPoll_ < kPollLoopGap;
   if (!looping) {
     lastEmptyPoll_ = bytes_->now();
     return std::nullopt;
@@ -164,7 +164,7 @@ std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   sleep(limit);
   checkSignals();
   std::optional<pc::KeyStroke> key = take();
-  lastEmptyPoll_ = key ? Clock::time_point{} : bytes_->now();
+  lastEmptyPoll_ = key ? std::nullopt : std::optional(bytes_->now());
   return key;
 }
 

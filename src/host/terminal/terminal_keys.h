@@ -102,7 +102,7 @@ class TerminalKeys final : public pc::KeySource {
   bool held_ = false;  // the last take() had keys but the screen was not shown
   Clock::time_point accounted_;
   Clock::time_point lastLook_{};
-  Clock::time_point lastEmptyPoll_{};
+  std::optional<Clock::time_point> lastEmptyPoll_;  // none: the last poll found a key
   Clock::time_point lastTaken_{};
   Clock::time_point wokeAt_{};
 };
