@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,6 +77,27 @@ void add(std::vector<Use>& uses, const std::string& path, std::string label, boo
   }
 }
 
+// The screens are new files in their directory: inside a drive's directory
+// they would be files on that disk, which the program may read, list or
+// overwrite.
+void refuseScreensInDrives(const std::string& screens, const std::vector<DriveOption>& drives) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path where = fs::weakly_canonical(fs::absolute(screens, error), error);
+  if (error) return;
+  for (const DriveOption& drive : drives) {
+    std::error_code missing;
+    const fs::path root = fs::canonical(asFileName(drive.path), missing);
+    if (missing || !fs::is_directory(root, missing)) continue;
+    const auto [rootEnd, whereAt] =
+        std::mismatch(root.begin(), root.end(), where.begin(), where.end());
+    if (rootEnd == root.end()) {
+      throw UsageError("--screens " + screens + " is inside the disk of drive " + drive.letter +
+                       ":");
+    }
+  }
+}
+
 }  // namespace
 
 void refuseClashingOutputs(const Options& options) {
@@ -103,6 +125,7 @@ void refuseClashingOutputs(const Options& options) {
   if (options.screenFile) output(*options.screenFile, "--screen " + *options.screenFile);
   if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
   if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
+  if (options.reportFile) output(*options.reportFile, "--report " + *options.reportFile);
   if (options.sound && options.sound->mode == SoundMode::Wav) {
     output(asFileName(options.sound->wavPath), "--sound wav:" + options.sound->wavPath);
   }
@@ -113,6 +136,7 @@ void refuseClashingOutputs(const Options& options) {
   if (options.keysFile) {
     add(uses, *options.keysFile, "--keys-file " + *options.keysFile, false, STDIN_FILENO);
   }
+  if (options.screensDir) refuseScreensInDrives(*options.screensDir, options.drives);
   for (std::size_t i = 0; i < uses.size(); ++i) {
     for (std::size_t j = i + 1; j < uses.size(); ++j) {
       const bool same = uses[i].device == uses[j].device && uses[i].inode == uses[j].inode;

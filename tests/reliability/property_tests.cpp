@@ -12,6 +12,7 @@
 #include "fat_images.h"
 #include "in_process.h"
 #include "random_run.h"
+#include "report_check.h"
 #include "sandbox.h"
 
 namespace reliability {
@@ -96,6 +97,14 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   if (const char* screen = std::getenv("FK3_PROPERTY_SCREEN")) {
     run.arguments.insert(run.arguments.end(), {"--screen", screen});
   }
+  // The report goes beside the sandbox, whose every other change is a fault;
+  // under the smallest file-size limits a report (some 8 KB) cannot be
+  // written whole, and those runs go without one.
+  TempDir reports{"fk3-rel-report"};
+  const fs::path report = reports.path() / "report.json";
+  constexpr std::uint64_t kReportRoom = 16 * 1024;
+  const bool reported = run.fileSizeLimit == 0 || run.fileSizeLimit >= kReportRoom;
+  if (reported) run.arguments.insert(run.arguments.end(), {"--report", report.string()});
   const fs::path targetRelative = fs::relative(run.target, sandbox.path());
   const Tree before = snapshot(sandbox.path(), targetRelative);
   const Tree sourceBefore = sourceFiles(run.source);
@@ -128,6 +137,10 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   } else if (result.status == 0 &&
              !installedSomewhere(installedFiles(run, sandbox.path()), run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
+  } else if (const std::string wrong =
+                 reported ? checkReport(report, result.status, !run.targetIsImage) : "";
+             !wrong.empty()) {
+    fault = "the report: " + wrong;
   }
   if (fault.empty()) return "";
   // prlimit takes the file-size limit in bytes, as the run drew it.

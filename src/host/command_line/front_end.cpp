@@ -72,9 +72,15 @@ terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlay
 RunOutputs openOutputs(const Options& options) {
   refuseClashingOutputs(options);
   RunOutputs outputs;
+  // The report first: its temporary file must go again when a later output
+  // is refused.
+  if (options.reportFile)
+    outputs.report = std::make_unique<report::ReportFile>(*options.reportFile);
   outputs.screen = openOutput(options.screenFile, "--screen");
   outputs.trace = openOutput(options.traceFile, "--trace");
   outputs.record = openOutput(options.recordFile, "--record");
+  if (options.reportFile)
+    outputs.report = std::make_unique<report::ReportFile>(*options.reportFile);
   outputs.wav = openRecording(options);
   outputs.audio = openAudio(options);
   return outputs;

@@ -1,21 +1,26 @@
 #include "host/command_line/run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "host/command_line/front_end.h"
+#include "host/command_line/screen_format.h"
+#include "host/command_line/screen_storyboard.h"
+#include "host/command_line/verify.h"
 #include "host/display.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
+#include "host/drive_unusable.h"
 #include "host/exit_status.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
-#include "host/png/screen_picture.h"
+#include "host/output_clash.h"
 #include "host/printable.h"
 #include "host/program_ending.h"
-#include "host/screen_dump.h"
+#include "host/report/run_report.h"
 #include "host/signals/interrupted.h"
 #include "pc/bios/bios.h"
 #include "pc/kernel/kernel.h"
@@ -23,37 +28,29 @@
 namespace host::command_line {
 namespace {
 
+using Time = std::chrono::system_clock::time_point;
+
 std::vector<pc::bios::ScriptedKey> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
   return parseKeyScript(readKeyScriptFile(*options.keysFile));
 }
 
-std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options,
-                         const Display& display) {
-  switch (options.screenFormat) {
-    case ScreenFormat::Json:
-      return formatScreenJson(screen);
-    case ScreenFormat::Png:
-      return png::screenPng(screen, display.look, options.picture);
-    case ScreenFormat::Text:
-      break;
-  }
-  return formatScreenText(screen);
-}
-
 // The exit status once the outputs are accounted for: an output that was
-// lost is told and ends the run with 74 rather than the installer's own
-// status, so no caller takes a run whose record is missing for a success.
-// An internal error and an ending by signal say more and are kept.
+// lost ends the run with 74 rather than the installer's own status, so no
+// caller takes a run whose record is missing for a success. An internal
+// error and an ending by signal say more and are kept.
 int withOutputs(int status, const std::vector<std::string>& failures) {
-  for (const std::string& failure : failures) {
-    if (!failure.empty()) complain(failure);
-  }
   const bool lost = std::any_of(failures.begin(), failures.end(),
                                 [](const std::string& f) { return !f.empty(); });
   const bool kept =
       status == exitCode(ExitStatus::Internal) || status >= signals::Interrupted::kStatusBase;
   return lost && !kept ? exitCode(ExitStatus::OutputLost) : status;
+}
+
+void tell(const std::vector<std::string>& failures) {
+  for (const std::string& failure : failures) {
+    if (!failure.empty()) complain(failure);
+  }
 }
 
 // The BIOS and the DOS kernel with the run's drives, on a machine whose
@@ -71,12 +68,17 @@ struct EmulatedPc {
 };
 
 // Writes out what the run leaves behind (trace, frames, last screen, sound
-// recording), gives the terminal back, tells what went wrong and gives the
-// process's exit status.
+// recording, the report last, once the rest is known), gives the terminal
+// back, tells what went wrong and gives the process's exit status.
 int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, RunOutputs& outputs,
-                 const Options& options, const Display& display) {
+                 ScreenStoryboard* storyboard, const Options& options, const Display& display,
+                 const DrivePlan& plan, Time started) {
   std::vector<std::string> lost;
   front.finishRecords();
+  if (storyboard) {
+    storyboard->add(emulated.bios.screen().active());
+    lost.push_back(storyboard->failure());
+  }
   if (outputs.trace) lost.push_back(outputs.trace->failure());
   if (outputs.screen) {
     outputs.screen->stream() << formatScreen(emulated.bios.screen().active(), options, display);
@@ -97,20 +99,58 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
   if (outputs.record) lost.push_back(outputs.record->failure());
+  if (outputs.report) {
+    const report::Facts facts =
+        report::runFacts(ending, withOutputs(ending.status, lost), report::reportDrives(plan),
+                         &plan, &emulated.kernel, started);
+    lost.push_back(outputs.report->commit(report::reportJson(facts)));
+  }
   if (!ending.complaint.empty()) complain(ending.complaint);
+  tell(lost);
   return withOutputs(ending.status, lost);
+}
+
+// A run refused because a drive cannot be used still leaves its report,
+// with what is known of the drives. The refusal itself is the caller's to
+// tell; a report that cannot be written is told here and changes nothing.
+void reportRefusedDrives(const Options& options, const DrivePlan* plan, Time started) {
+  Ending ending;
+  ending.status = exitCode(ExitStatus::DriveUnusable);
+  try {
+    refuseClashingOutputs(options);
+    report::ReportFile file(*options.reportFile);
+    const auto drives = plan ? report::reportDrives(*plan) : report::reportDrives(options);
+    tell({file.commit(report::reportJson(
+        report::runFacts(ending, ending.status, drives, plan, nullptr, started)))});
+  } catch (const std::exception& error) {
+    complain(error.what());
+  }
 }
 
 }  // namespace
 
 int emulate(const Options& options) {
+  if (options.verifyPath) return verify(options);
+  const Time started = std::chrono::system_clock::now();
   const Display display = lookUpDisplay(options.display);
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
-  const DrivePlan plan = planDrives(options);
+  std::optional<DrivePlan> plan;
   // Held to the end of the run, so no other run writes these drives meanwhile.
-  const DriveLocks locks = lockDrives(plan);
+  std::optional<DriveLocks> locks;
+  try {
+    plan = planDrives(options);
+    locks.emplace(lockDrives(*plan));
+  } catch (const DriveUnusable&) {
+    if (options.reportFile) reportRefusedDrives(options, plan ? &*plan : nullptr, started);
+    throw;
+  }
   RunOutputs outputs = openOutputs(options);
+  std::optional<ScreenStoryboard> storyboard;
+  if (options.screensDir) storyboard.emplace(*options.screensDir, options, display);
+  KeyWaits::Listener onKeyWait;
+  if (storyboard)
+    onKeyWait = [&](const pc::bios::ScreenSnapshot& screen) { storyboard->add(screen); };
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -121,9 +161,10 @@ int emulate(const Options& options) {
   }
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
-  EmulatedPc emulated(machine, display, front, options, plan);
-  const Ending ending = programEnding(machine, emulated.kernel, plan);
-  return reportEnding(ending, front, emulated, outputs, options, display);
+  EmulatedPc emulated(machine, display, front, options, *plan);
+  const Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
+  return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
+                      options, display, *plan, started);
 }
 
 }  // namespace host::command_line
