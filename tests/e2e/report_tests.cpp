@@ -115,6 +115,11 @@ TEST_F(Report, ACopyThatFailedNamesTheFileTheErrorAndWhatBecameOfIt) {
   EXPECT_EQ(full["error"], (Json{{"text", "Disk is full"}, {"file", name}}));
   EXPECT_EQ(full["files"][failed]["error"], "Disk is full");
   EXPECT_FALSE(fs::exists(c / "FK3" / name));
+  // Standard error says the same in words.
+  EXPECT_EQ(outcome.err, "fk3-install: The copy of " + name + " failed: Disk is full.\n" +
+                             "fk3-install: C:\\FK3 (" + (c / "FK3").string() + ") holds " +
+                             std::to_string(failed) + " of the 36 files; " + name +
+                             " was removed.\n");
 
   // A product file missing: the copy failed there, nothing was written, and
   // the disk has no file to describe.

@@ -14,6 +14,7 @@
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
 #include "host/drive_unusable.h"
+#include "host/ending_words.h"
 #include "host/exit_status.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
@@ -91,10 +92,16 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
   }
   // The last tones are heard out, unless a signal asked the run to end.
   if (outputs.audio && ending.status < signals::Interrupted::kStatusBase) outputs.audio->finish();
-  // A person at the terminal is told where the files went on the host.
+  // A person at the terminal is told below the screen how the run ended
+  // and where the files are on the host; a script's runner, on standard
+  // error, unless the run installed, which needs no words there.
+  const std::vector<std::string> words = endingLines(ending);
   if (terminal::TerminalSession* session = front.session()) {
-    const bool installed = ending.status == 0 && ending.target;
-    session->finish(installed ? ending.target->description() : std::string());
+    std::string note;
+    for (const std::string& line : words) note += (note.empty() ? "" : "\n") + line;
+    session->finish(note);
+  } else if (ending.status != exitCode(ReturnCode::Installed)) {
+    tell(words);
   }
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
