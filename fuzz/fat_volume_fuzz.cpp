@@ -51,7 +51,7 @@ void change(pc::kernel::Drive& drive) {
     file->write(data, count);
     file->seek(100);
     file->truncate();
-    file->close(pc::kernel::Stamp{0x1234, 0x2345});
+    file->close(pc::Stamp{0x1234, 0x2345});
   }
   std::vector<DirEntry> entries;
   if (!drive.list({}, entries).ok()) return;
@@ -78,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc::kernel::DriveOptions options;
   options.path = "/proc/self/fd/" + std::to_string(fd);
   {
-    pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
-    pc::kernel::DiskFigures figures;
+    pc::kernel::FatDrive drive(options, [] { return pc::Stamp{0, 0x21}; });
+    pc::DiskFigures figures;
     drive.figures(figures);
     readEverything(drive, {}, 0);
     change(drive);

@@ -6,24 +6,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What building the program needs, then what the benchmarks need beyond
-# that, each installed only when missing.
-scripts/deps.sh build
-packages=(libbenchmark-dev libgtest-dev libvterm-dev coreutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# What building the program needs, and what the benchmarks need beyond that,
+# each installed only when missing.
+scripts/deps.sh build libbenchmark-dev libgtest-dev libvterm-dev coreutils
 
+# The build of the bench preset, in the directory FK3_BENCH_BUILD names (by
+# default the preset's own); its output goes to build.log there.
+source scripts/lib/quietly.sh
 build=${FK3_BENCH_BUILD:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=ON >/dev/null
-cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}" >/dev/null
+mkdir -p "$build"
+: >"$build/build.log"
+quietly "$build/build.log" cmake --preset bench -B "$build"
+quietly "$build/build.log" cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}"
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT

@@ -6,9 +6,11 @@
 #     --port N   serve on port N (default 8000)
 # The page is the program compiled to WebAssembly by Debian's emscripten, the
 # glyph tables made by a native build of their generator, and the zip writer
-# from the npm registry as web/package-lock.json pins it.
+# from the npm registry as web/package-lock.json pins it. FK3_WERROR=ON makes
+# the page's warnings errors, as scripts/test.sh builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/quietly.sh
 
 port=8000
 serve=1
@@ -33,17 +35,20 @@ scripts/deps.sh build "${extra[@]}"
 export NODE_PATH=/usr/share/nodejs
 
 jobs=${FK3_JOBS:-$(nproc)}
+mkdir -p build-web
+log=build-web/build.log
+: >"$log"
+echo "building the page in build-web/ (its output goes to $log)"
 # FK3_FONT_TABLE may name the tables of a native build made already (the
 # tests' own), which saves making them again.
 font_table=${FK3_FONT_TABLE:-}
 if [[ -z "$font_table" ]]; then
-  cmake -S . -B build-web/native -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=OFF >/dev/null
-  cmake --build build-web/native --target host_picture -j"$jobs"
+  quietly "$log" cmake --preset web-native
+  quietly "$log" cmake --build --preset web-native -j"$jobs"
   font_table="$PWD/build-web/native/src/host/picture/font_table.cpp"
 fi
-emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release \
-  -DFK3_FONT_TABLE="$font_table" >/dev/null
-cmake --build build-web/wasm -j"$jobs"
+quietly "$log" cmake --preset web -DFK3_FONT_TABLE="$font_table" -DFK3_WERROR="${FK3_WERROR:-OFF}"
+quietly "$log" cmake --build --preset web -j"$jobs"
 
 if [[ ! -f web/node_modules/fflate/umd/index.js ]]; then
   (cd web && npm ci --omit=dev --no-audit --no-fund)

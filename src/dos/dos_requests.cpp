@@ -64,12 +64,12 @@ void SelectDrive(const DosCall& dos, std::uint8_t drive) {
   dos(request);
 }
 
-std::optional<DiskFigures> DiskFreeSpace(const DosCall& dos, std::uint8_t drive) {
+std::optional<pc::DiskFigures> DiskFreeSpace(const DosCall& dos, std::uint8_t drive) {
   pc::Registers request = pc::Request(fn::diskFreeSpace);
   request.setDl(drive);
   const pc::Registers out = dos(request);
   if (out.ax == kInvalidDrive) return std::nullopt;
-  return DiskFigures{out.ax, out.bx, out.cx, out.dx};
+  return pc::DiskFigures{out.ax, out.bx, out.cx, out.dx};
 }
 
 void SetTransferArea(const DosCall& dos, std::span<std::uint8_t> area) {
@@ -135,12 +135,12 @@ void DeleteFile(const DosCall& dos, std::span<std::uint8_t> name) {
   dos(named(fn::remove, name));
 }
 
-FileTime GetFileTime(const DosCall& dos, std::uint16_t handle) {
+pc::Stamp GetFileTime(const DosCall& dos, std::uint16_t handle) {
   const pc::Registers out = dos(onHandle(fn::fileTimes, handle, kGetTime));
-  return FileTime{out.cx, out.dx};
+  return pc::Stamp{out.cx, out.dx};
 }
 
-void SetFileTime(const DosCall& dos, std::uint16_t handle, FileTime stamp) {
+void SetFileTime(const DosCall& dos, std::uint16_t handle, pc::Stamp stamp) {
   pc::Registers request = onHandle(fn::fileTimes, handle, kSetTime);
   request.cx = stamp.time;
   request.dx = stamp.date;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "dos/dos_call.h"
+#include "pc/dos_interface.h"
 #include "pc/vector.h"
 
 namespace dos {
@@ -23,23 +24,6 @@ struct Answer {
   std::uint16_t value = 0;  // otherwise: a handle, a count, the attributes
 };
 
-// The four figures of function 36h.
-struct DiskFigures {
-  std::uint16_t sectorsPerCluster = 0;
-  std::uint16_t freeClusters = 0;
-  std::uint16_t bytesPerSector = 0;
-  std::uint16_t totalClusters = 0;
-};
-
-// A file's time stamp in DOS's packed form.
-struct FileTime {
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-};
-
-// Open modes of function 3Dh.
-inline constexpr std::uint8_t kOpenForReading = 0;
-
 pc::Vector GetVector(const DosCall& dos, std::uint8_t number);
 void SetVector(const DosCall& dos, std::uint8_t number, pc::Vector handler);
 // The major version of the DOS that answers.
@@ -53,7 +37,7 @@ void Terminate(const DosCall& dos, std::uint8_t code);
 // current drive and 1 for A. Nothing for a drive that does not exist.
 std::uint8_t CurrentDrive(const DosCall& dos);
 void SelectDrive(const DosCall& dos, std::uint8_t drive);
-std::optional<DiskFigures> DiskFreeSpace(const DosCall& dos, std::uint8_t drive);
+std::optional<pc::DiskFigures> DiskFreeSpace(const DosCall& dos, std::uint8_t drive);
 
 // Where find first and find next put the entries they find.
 void SetTransferArea(const DosCall& dos, std::span<std::uint8_t> area);
@@ -73,8 +57,8 @@ Answer ReadFile(const DosCall& dos, std::uint16_t handle, std::span<std::uint8_t
 Answer WriteFile(const DosCall& dos, std::uint16_t handle, std::span<std::uint8_t> data);
 void CloseFile(const DosCall& dos, std::uint16_t handle);
 void DeleteFile(const DosCall& dos, std::span<std::uint8_t> name);
-FileTime GetFileTime(const DosCall& dos, std::uint16_t handle);
-void SetFileTime(const DosCall& dos, std::uint16_t handle, FileTime stamp);
+pc::Stamp GetFileTime(const DosCall& dos, std::uint16_t handle);
+void SetFileTime(const DosCall& dos, std::uint16_t handle, pc::Stamp stamp);
 
 }  // namespace requests
 }  // namespace dos

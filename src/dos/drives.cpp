@@ -46,7 +46,7 @@ std::int32_t DosServices::DiskSpace(const std::string& drive, Clusters clusters)
   std::int32_t result = 0;
   auto criticalExit = [&] { result = 0; };
   RunGated(criticalExit, [&] {
-    const std::optional<requests::DiskFigures> figures =
+    const std::optional<pc::DiskFigures> figures =
         requests::DiskFreeSpace(gated_, DiskNumber(drive));
     if (!figures) {
       SetDosError(failure::invalidDrive);

@@ -71,10 +71,10 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
     stage = copy_stage::atSource;
     std::span<std::uint8_t> name = PlaceName(bytes, source);
     if (name.empty()) return fail(failure::badName);
-    const requests::Answer opened = requests::OpenFile(gated_, name, requests::kOpenForReading);
+    const requests::Answer opened = requests::OpenFile(gated_, name, pc::open_mode::read);
     if (opened.failed) return fail(opened.code);
     sourceHandle = opened.value;
-    const requests::FileTime sourceTime = requests::GetFileTime(gated_, sourceHandle);
+    const pc::Stamp sourceTime = requests::GetFileTime(gated_, sourceHandle);
 
     stage = copy_stage::sourceOpened;
     name = PlaceName(bytes, destination);

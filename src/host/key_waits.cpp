@@ -16,9 +16,9 @@ void KeyWaits::requested(std::uint8_t number, const pc::Registers& in) {
   const bool bufferEmpty = machine_.read16(pc::bda::kSegment, pc::bda::kKeyboardHead) ==
                            machine_.read16(pc::bda::kSegment, pc::bda::kKeyboardTail);
   if (!bufferEmpty) return;
-  pc::bios::ScreenSnapshot screen = pc::bios::TextScreen(machine_.memory()).active();
+  const pc::bios::ScreenSnapshot screen = pc::bios::TextScreen(machine_.memory()).active();
   if (last_ && *last_ == screen) return;
-  last_ = std::move(screen);
+  last_ = screen;
   if (listener_) listener_(*last_);
 }
 

@@ -63,6 +63,17 @@ inline constexpr std::uint8_t abort = 2;
 inline constexpr std::uint8_t fail = 3;
 }  // namespace critical_answer
 
+// AL of function 3Dh: the access in bits 0-2, the sharing mode in bits 4-6.
+namespace open_mode {
+inline constexpr std::uint8_t read = 0;
+inline constexpr std::uint8_t write = 1;
+inline constexpr std::uint8_t readWrite = 2;
+inline constexpr std::uint8_t accessBits = 0x07;
+inline constexpr std::uint8_t sharingShift = 4;
+inline constexpr std::uint8_t sharingBits = 0x07;
+inline constexpr std::uint8_t lastSharingMode = 4;  // deny none
+}  // namespace open_mode
+
 // The attribute bits of a directory entry, as CX of functions 3Ch, 43h and
 // 4Eh takes them and the search record holds them.
 namespace attr {
@@ -85,6 +96,21 @@ inline constexpr std::size_t kDate = 24;  // word
 inline constexpr std::size_t kSize = 26;  // double word
 inline constexpr std::size_t kName = 30;  // "NAME.EXT", zero-terminated
 }  // namespace search_record
+
+// A time stamp in the packed form of directory entries and of function 57h.
+struct Stamp {
+  std::uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
+  std::uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
+  bool operator==(const Stamp&) const = default;
+};
+
+// The four figures of function 36h.
+struct DiskFigures {
+  std::uint16_t sectorsPerCluster = 0;
+  std::uint16_t freeClusters = 0;
+  std::uint16_t bytesPerSector = 0;
+  std::uint16_t totalClusters = 0;
+};
 
 // The largest file DOS can hold: its sizes and positions are 32 bits.
 inline constexpr std::uint64_t kMaxDosFileSize = 0xFFFFFFFFu;

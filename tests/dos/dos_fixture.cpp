@@ -1,5 +1,7 @@
 #include "dos_fixture.h"
 
+#include "test_support/host_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -97,14 +99,11 @@ fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::DriveOptions options, b
 }
 
 void DosWorld::put(std::uint8_t drive, const std::string& relative, const std::string& content) {
-  std::ofstream out(host(drive) / relative, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + relative);
+  test_support::writeFile(host(drive) / relative, content);
 }
 
 std::string DosWorld::contents(std::uint8_t drive, const std::string& relative) const {
-  std::ifstream in(host(drive) / relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return test_support::readFile(host(drive) / relative);
 }
 
 bool DosWorld::exists(std::uint8_t drive, const std::string& relative) const {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "harness.h"
+#include "floppy_image_run.h"
 
 // Installing from and onto FAT disk images, made here with dosfstools and
 // mtools and checked afterwards with the same tools.
@@ -16,26 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int shell(const std::string& command) {
-  return std::system(("TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str());
-}
-
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-class ImageInstall : public ::testing::Test {
+class ImageInstall : public FloppyImageRun {
  protected:
-  void SetUp() override {
-    if (shell("command -v mkfs.fat && command -v mcopy && command -v fsck.fat") != 0) {
-      GTEST_SKIP() << "dosfstools and mtools are not installed";
-    }
-    floppy = temp.path() / "A.IMG";
-    ASSERT_EQ(shell("mkfs.fat -C " + quoted(floppy) + " 720"), 0);
-    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"),
-              0);
-  }
-
   fs::path makeTarget(const std::string& formatOptions, int kilobytes) {
     const fs::path image = temp.path() / "C.IMG";
     fs::remove(image);
@@ -52,16 +34,6 @@ class ImageInstall : public ::testing::Test {
   }
 
   static bool clean(const fs::path& image) { return shell("fsck.fat -n " + quoted(image)) == 0; }
-
-  std::string copiedFile(const fs::path& image, const std::string& name) {
-    const fs::path out = temp.path() / ("out-" + name);
-    fs::remove(out);
-    EXPECT_EQ(shell("mcopy -n -i " + quoted(image) + " ::/FK3/" + name + " " + quoted(out)), 0);
-    return readFile(out);
-  }
-
-  TempDir temp;
-  fs::path floppy;
 };
 
 TEST_F(ImageInstall, FromAFloppyImageOntoAFat16Image) {

@@ -140,7 +140,7 @@ TEST_P(InjectedCopyFault, StopsTheCopyWithItsErrorAndClosesEveryHandle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtAChosenRequest, InjectedCopyFault, ::testing::ValuesIn(injectedCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace reliability

@@ -127,9 +127,9 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
                  difference(before, snapshot(sandbox.path(), targetRelative));
              !changed.empty()) {
     fault = "outside the target drive: " + changed;
-  } else if (const std::string changed = difference(sourceBefore, sourceFiles(run.source));
-             !changed.empty()) {
-    fault = "on the source disk: " + changed;
+  } else if (const std::string touched = difference(sourceBefore, sourceFiles(run.source));
+             !touched.empty()) {
+    fault = "on the source disk: " + touched;
   } else if (result.status == 0 && !run.sourceComplete) {
     fault = "exit status 0 although the source disk lacks a readable file";
   } else if (run.targetIsImage && !imageIsClean(run.target)) {

@@ -267,7 +267,7 @@ TEST_P(SignalDuringCopy, InATerminalRestoresItAndRemovesThePartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, SignalDuringCopy, ::testing::ValuesIn(endingSignals()),
-                         [](const auto& info) { return signalName(info.param); });
+                         [](const auto& test) { return signalName(test.param); });
 
 // Ctrl+C and Ctrl+\ typed during the copy are SIGINT and SIGQUIT, as in every
 // program on a terminal.

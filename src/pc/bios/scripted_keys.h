@@ -13,9 +13,9 @@ namespace pc::bios {
 // after `keysUsed` keys.
 class KeysExhausted : public std::runtime_error {
  public:
-  explicit KeysExhausted(std::size_t keysUsed = 0)
+  explicit KeysExhausted(std::size_t used = 0)
       : std::runtime_error("the key script ran out while the program waited for a key"),
-        keysUsed(keysUsed) {}
+        keysUsed(used) {}
 
   std::size_t keysUsed;
 };

@@ -53,13 +53,6 @@ struct Status {
   bool ok() const { return kind == Kind::ok; }
 };
 
-// A time stamp in the packed DOS directory format.
-struct Stamp {
-  std::uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
-  std::uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
-  bool operator==(const Stamp&) const = default;
-};
-
 // What tells two names of one file apart from two files: the kernel refuses
 // to create or delete a file that some handle holds open, whatever name that
 // handle used.
@@ -75,14 +68,6 @@ struct DirEntry {
   Stamp stamp;
   std::uint32_t size = 0;
   EntryId id;
-};
-
-// The four figures of INT 21h function 36h.
-struct DiskFigures {
-  std::uint16_t sectorsPerCluster = 0;
-  std::uint16_t freeClusters = 0;
-  std::uint16_t bytesPerSector = 0;
-  std::uint16_t totalClusters = 0;
 };
 
 // An open file. It keeps its own position; reads and writes move it.
@@ -117,7 +102,12 @@ class File {
   virtual Status close(std::optional<Stamp> stamp) = 0;
 };
 
-enum class Access : std::uint8_t { read = 0, write = 1, readWrite = 2 };
+// As AL of function 3Dh gives it.
+enum class Access : std::uint8_t {
+  read = open_mode::read,
+  write = open_mode::write,
+  readWrite = open_mode::readWrite
+};
 
 class Drive {
  public:

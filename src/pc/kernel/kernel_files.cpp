@@ -105,9 +105,11 @@ void Kernel::createFile(Registers& r) {
 }
 
 void Kernel::openFile(Registers& r) {
-  const std::uint8_t access = r.al() & 0x07;
-  const std::uint8_t sharing = (r.al() >> 4) & 0x07;
-  if (access > 2 || sharing > 4) return refuse(r, error::invalidAccess, 1);
+  const std::uint8_t access = r.al() & open_mode::accessBits;
+  const std::uint8_t sharing = (r.al() >> open_mode::sharingShift) & open_mode::sharingBits;
+  if (access > open_mode::readWrite || sharing > open_mode::lastSharingMode) {
+    return refuse(r, error::invalidAccess, 1);
+  }
   const int handle = freeHandle();
   if (handle < 0) return refuse(r, error::tooManyOpenFiles, 1);
   std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, BadName::asResolved);

@@ -113,7 +113,7 @@ TEST(KeyboardMoments, OnlyKeyboardRequestsAskForAKeyAtOnce) {
   pc::Machine machine{clock};
   pc::bios::Keyboard keyboard{machine, source};
   keyboard.install();
-  for (std::uint8_t number : {0x10, 0x16, 0x21, 0x08}) {
+  for (const std::uint8_t number : std::initializer_list<std::uint8_t>{0x10, 0x16, 0x21, 0x08}) {
     pc::Registers r;
     machine.interrupt(number, r);
   }

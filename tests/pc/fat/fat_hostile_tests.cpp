@@ -133,7 +133,7 @@ TEST_F(FatHostileTest, TheCheckReachesEveryDirectoryAndPassesASoundVolume) {
 
   // IN.TXT's one cluster now leads on into A.TXT's chain.
   const std::string chain = must("mshowfat -i a.img ::SUB/DEEP/IN.TXT");
-  const std::uint32_t in = std::stoul(chain.substr(chain.find('<') + 1));
+  const auto in = static_cast<std::uint32_t>(std::stoul(chain.substr(chain.find('<') + 1)));
   setFat(in, firstCluster("A       TXT"));
   const std::string imageBefore = readHost(path("a.img"));
   mountImage(1, "a.img");

@@ -146,7 +146,7 @@ TEST_F(FloppyDevice, ASwappedDiskIsReadAfterAPauseAndFilesOpenOnTheOldOneFail) {
   now += 2s;
   EXPECT_TRUE(drive.stat({"NEW.TXT"}, entry).ok());
   EXPECT_EQ(entry.size, 5000u);
-  pc::kernel::DiskFigures figures;
+  pc::DiskFigures figures;
   ASSERT_TRUE(drive.figures(figures).ok());
   EXPECT_LT(figures.totalClusters * figures.sectorsPerCluster, 1440u) << "read as a 1440K disk";
   std::array<std::uint8_t, 16> buffer{};

@@ -27,7 +27,7 @@ TEST_F(FatVolumeTest, GapsAreZeroedAndTruncationFreesClusters) {
   must("mdel -i a.img ::OLD.BIN");
   pc::kernel::DriveOptions options;
   options.path = path("a.img");
-  pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
+  pc::kernel::FatDrive drive(options, [] { return pc::Stamp{0, 0x21}; });
   std::unique_ptr<pc::kernel::File> file;
   pc::kernel::DirEntry entry;
   ASSERT_TRUE(drive.create({"GAP.BIN"}, 0x20, file, entry).ok());
@@ -60,7 +60,7 @@ TEST_F(FatVolumeTest, RandomChangesReadBackWithMtools) {
     must(makes[seed]);
     pc::kernel::DriveOptions options;
     options.path = path("r.img");
-    pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
+    pc::kernel::FatDrive drive(options, [] { return pc::Stamp{0, 0x21}; });
     std::mt19937 random(seed);
     const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     std::map<std::string, std::string> files;  // "DIR/NAME" as mtools names them
@@ -150,7 +150,7 @@ TEST_F(FatVolumeTest, AFatThatCannotBeWrittenLeavesNoEntryNamingItsClusters) {
     ASSERT_EQ(location->geometry.firstDataSector * 512 % 4096, 0u);
     pc::kernel::FatVolume volume(image, *location, 1);
     ASSERT_TRUE(volume.load().ok());
-    const pc::kernel::Stamp now{0, 0x21};
+    const pc::Stamp now{0, 0x21};
     std::shared_ptr<pc::kernel::FatNode> node;
     pc::kernel::DirEntry entry;
     ASSERT_TRUE(volume.create({"NEW.BIN"}, pc::attr::archive, now, node, entry).ok());

@@ -225,12 +225,12 @@ TEST_F(FatWriteTest, LongNamesStayWithTheirFilesAndGoWithThem) {
          where);
   }
   mountImage(0, "a.img");
-  for (const std::string dir : {"A:\\", "A:\\SUB\\"}) {
-    SCOPED_TRACE(dir);
-    const std::uint16_t h = create(dir + "ANOTHE~1.DAT");
+  for (const std::string directory : {"A:\\", "A:\\SUB\\"}) {
+    SCOPED_TRACE(directory);
+    const std::uint16_t h = create(directory + "ANOTHE~1.DAT");
     EXPECT_EQ(write(h, "new").ax, 3);
     close(h);
-    ASSERT_EQ(failure(call(0x4100, dir + "LONGFI~1.TXT")), 0);
+    ASSERT_EQ(failure(call(0x4100, directory + "LONGFI~1.TXT")), 0);
   }
   expectClean("a.img");
   for (const char* where : {"::", "::SUB"}) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -91,23 +92,35 @@ TEST_F(LateRefusalTest, ADirectoryRemovedMeanwhile) {
   EXPECT_EQ(seen[0].di, pc::device::writeFault);
 }
 
+// Sets or clears the immutable flag of a host file; gives the system's reason
+// when it cannot (an ordinary user, or a file system without the flag).
+std::string setImmutable(const fs::path& host, bool immutable) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  std::string failure;
+  if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    failure = std::strerror(errno);
+  } else {
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) failure = std::strerror(errno);
+  }
+  if (fd >= 0) ::close(fd);
+  return failure;
+}
+
 // The host answers EPERM, which on its own would be a plain refusal.
 TEST_F(LateRefusalTest, AFileMadeImmutableMeanwhile) {
-  int flags = 0;
-  std::string unavailable;
-  expectWriteFaultAtTheClose([&](const fs::path& host) {
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
-        ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) != 0) {
-      unavailable = std::strerror(errno);
-    }
-    ::close(fd);
-  });
-  if (!unavailable.empty()) GTEST_SKIP() << "cannot make a file immutable here: " << unavailable;
-  const int fd = ::open((c() / "LATE.BIN").c_str(), O_RDONLY | O_CLOEXEC);
-  flags &= ~FS_IMMUTABLE_FL;
-  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-  ::close(fd);
+  // Asked first on a file of its own, so that a host that cannot do it skips
+  // the test before the close is expected to fail.
+  const fs::path probe = c() / "PROBE.BIN";
+  std::ofstream(probe).put('x');
+  if (const std::string unavailable = setImmutable(probe, true); !unavailable.empty()) {
+    GTEST_SKIP() << "cannot make a file immutable here: " << unavailable;
+  }
+  setImmutable(probe, false);
+  fs::remove(probe);
+  expectWriteFaultAtTheClose([](const fs::path& host) { EXPECT_EQ(setImmutable(host, true), ""); });
+  EXPECT_EQ(setImmutable(c() / "LATE.BIN", false), "");
 }
 
 TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {

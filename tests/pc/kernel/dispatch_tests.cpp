@@ -32,10 +32,11 @@ TEST_F(KernelTest, FunctionsItDoesNotServeAreInvalidFunctions) {
 // Every function the kernel answers other than as an invalid function has
 // a name in a trace, so no request it serves is traced as "unknown".
 TEST_F(KernelTest, EveryFunctionItServesHasATraceName) {
+  // Also the transfer area, once 1Ah has made it one: it outlives the loop.
+  std::array<std::uint8_t, 128> area{};
   for (int function = 0; function < 256; ++function) {
     if (function == pc::dos_fn::terminate) continue;  // ends the program
     pc::Registers r = pc::Request(static_cast<std::uint8_t>(function));
-    std::array<std::uint8_t, 128> area{};
     r.dsDx = area;
     r = call(r);
     const bool invalid = r.carry && r.ax == pc::error::invalidFunction;

@@ -1,7 +1,10 @@
 // Create, open, read, write, close, file times and the handle table.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -154,15 +157,15 @@ TEST_F(KernelTest, AFileOpenThroughAHandleCannotBeTruncatedOrDeleted) {
 }
 
 // A host time as the DOS stamp that the kernel reports for it.
-pc::kernel::Stamp hostStamp(const fs::path& path) {
+pc::Stamp hostStamp(const fs::path& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return pc::kernel::stampOf(info.st_mtime);
 }
 
 TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
-  const pc::kernel::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
-  const pc::kernel::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
+  const pc::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
+  const pc::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
   struct Case {
     const char* name;
     bool writeFirst, setTime, writeAfter;
@@ -202,17 +205,17 @@ TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
     ::utimensat(AT_FDCWD, host.c_str(), times, 0);
     const std::uint16_t h = open(std::string("C:\\") + c.name, 2);
     const pc::Registers before = handleCall(0x5700, h);
-    EXPECT_EQ((pc::kernel::Stamp{before.cx, before.dx}), old) << c.name;
+    EXPECT_EQ((pc::Stamp{before.cx, before.dx}), old) << c.name;
     if (c.writeFirst) write(h, "new");
     if (c.setTime) handleCall(0x5701, h, set.time, {}, set.date);
     if (c.writeAfter) write(h, "new");
     if (c.setTime) {
       const pc::Registers after = handleCall(0x5700, h);
-      EXPECT_EQ((pc::kernel::Stamp{after.cx, after.dx}), set) << c.name;
+      EXPECT_EQ((pc::Stamp{after.cx, after.dx}), set) << c.name;
     }
     const std::time_t closing = std::time(nullptr);
     close(h);
-    const pc::kernel::Stamp stamp = hostStamp(host);
+    const pc::Stamp stamp = hostStamp(host);
     if (c.keepsSetTime) {
       EXPECT_EQ(stamp, set) << c.name;
     } else if (c.writeFirst || c.writeAfter) {
@@ -237,6 +240,41 @@ TEST_F(KernelTest, CreatedAndWrittenFilesCarryTheArchiveBit) {
   // A hidden file is not created over unless the request asks for hidden.
   EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0)), 5);
   EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0x02)), 0);
+}
+
+// Root may write the extended attribute of a read-only file and anyone else
+// may not, so these requests run in a child that has become an ordinary user
+// (nobody) on a drive it owns; run as anyone else, they run here.
+TEST_F(KernelTest, AReadOnlyFileKeepsItsOtherAttributesAlsoForAUserWhoIsNotRoot) {
+  if (!xattrsWork(c())) GTEST_SKIP() << "no extended attributes here";
+  const auto wrongAnswers = [this] {
+    int wrong = 0;
+    close(create("C:\\MADE.TXT", 0x03));
+    wrong += call(0x4300, "C:\\MADE.TXT").cx != 0x23;
+    close(create("C:\\PLAIN.TXT"));
+    for (const std::uint16_t attributes : std::initializer_list<std::uint16_t>{0x01, 0x05, 0x00}) {
+      wrong += failure(call(0x4301, "C:\\PLAIN.TXT", attributes)) != 0;
+      wrong += call(0x4300, "C:\\PLAIN.TXT").cx != attributes;
+    }
+    return wrong;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(wrongAnswers(), 0);
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(c().c_str(), kNobody, kNobody), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped ? wrongAnswers() : 100);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong answers for an ordinary user (100: no such user)";
 }
 
 TEST_F(KernelTest, AReadOnlyCreateStillGivesAWritableHandle) {

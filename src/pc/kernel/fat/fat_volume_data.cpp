@@ -36,13 +36,20 @@ Status forRuns(const FatGeometry& g, const std::vector<std::uint32_t>& clusters,
   return Status::success();
 }
 
+// The part of a buffer that one run of clusters reads or fills; forRuns
+// keeps both within the buffer, whose size a size_t holds.
+template <typename Byte>
+std::span<Byte> piece(std::span<Byte> buffer, std::uint64_t done, std::uint64_t length) {
+  return buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
 Status FatVolume::read(const FatNode& node, std::uint32_t position,
                        std::span<std::uint8_t> buffer) {
   return forRuns(geometry_, node.clusters, position, buffer.size(),
                  [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->read(at, buffer.subspan(done, length), Area::data);
+                   return image_->read(at, piece(buffer, done, length), Area::data);
                  });
 }
 
@@ -50,7 +57,7 @@ Status FatVolume::writeRuns(const std::vector<std::uint32_t>& clusters, std::uin
                             std::span<const std::uint8_t> data) {
   return forRuns(geometry_, clusters, from, data.size(),
                  [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->write(at, data.subspan(done, length), Area::data);
+                   return image_->write(at, piece(data, done, length), Area::data);
                  });
 }
 

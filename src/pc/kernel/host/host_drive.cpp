@@ -198,7 +198,9 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   if (location.exists && S_ISDIR(location.info.st_mode)) {
     return Status::refused(error::accessDenied);
   }
-  const mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
+  // Made writable even when it is to be read-only: only root may store the
+  // other attributes of a read-only file, so the mode comes last.
+  const mode_t mode = 0666;
   HostFd fd;
   struct stat info {};
   if (location.linkParent.valid()) {
@@ -225,8 +227,6 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
       tree_.changedByRun(location.parent.get());
     } else if (::ftruncate(fd.get(), 0) != 0) {
       return hostFailure(errno, HostOp::create);
-    } else if (attributes & attr::readOnly) {
-      ::fchmod(fd.get(), info.st_mode & ~0222);
     }
   } else {
     fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(),
@@ -237,6 +237,10 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
   storeXattrAttributes(fd.get(), attributes);
+  if (attributes & attr::readOnly) {
+    ::fchmod(fd.get(), info.st_mode & ~0222);
+    info.st_mode &= ~0222;
+  }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
   HostFile::Traits traits{false, badOffset(options_.badFiles, path.back())};
@@ -273,10 +277,17 @@ Status HostDrive::setAttributes(const Path& path, std::uint8_t attributes) {
   if (::fstat(entry.get(), &info) != 0 || S_ISLNK(info.st_mode)) {
     return Status::refused(error::accessDenied);
   }
-  const mode_t mode = (attributes & attr::readOnly) ? info.st_mode & ~0222 : info.st_mode | S_IWUSR;
+  // Only root may store the other attributes of a read-only entry, so the
+  // entry is writable while they are stored and read-only, if it is to be,
+  // only afterwards.
   const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
-  if (::chmod(self.c_str(), mode & 07777) != 0) return hostFailure(errno, HostOp::write);
+  if (::chmod(self.c_str(), (info.st_mode | S_IWUSR) & 07777) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
   storeXattrAttributes(HostTree::procPath(location.parent.get(), location.hostName), attributes);
+  if ((attributes & attr::readOnly) && ::chmod(self.c_str(), info.st_mode & ~0222 & 07777) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
   return Status::success();
 }
 
