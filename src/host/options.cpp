@@ -36,12 +36,13 @@ void setScreenScale(Options& options, const std::string& value) {
   options.picture.scale = value[0] - '0';
 }
 
-bool endsWithPng(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string suffix = path.substr(path.size() - 4);
+// Whether the file's name ends in this extension (".png"), in any case.
+bool endsWith(const std::string& path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  std::string suffix = path.substr(path.size() - extension.size());
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return suffix == ".png";
+  return suffix == extension;
 }
 
 void claimLetter(const Options& options, char letter) {
@@ -224,9 +225,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     if (name == "--screen-format") formatChosen = true;
   }
   refuseWithVerify(options);
-  // A picture's file name says what it holds, unless a format is given.
-  if (!formatChosen && options.screenFile && endsWithPng(*options.screenFile)) {
-    options.screenFormat = ScreenFormat::Png;
+  // A picture's or a JSON file's name says what it holds, unless a format
+  // is given.
+  if (!formatChosen && options.screenFile) {
+    if (endsWith(*options.screenFile, ".png")) options.screenFormat = ScreenFormat::Png;
+    if (endsWith(*options.screenFile, ".json")) options.screenFormat = ScreenFormat::Json;
   }
   return options;
 }
@@ -248,7 +251,7 @@ the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
   --keys-file FILE         the same, from a file (- for standard input)
   --screen FILE            write the last screen to FILE (- standard output)
   --screens DIR            write every screen waited at to DIR/NNN-NAME.EXT
-  --screen-format FORMAT   text (default), json or png (default for FILE.png)
+  --screen-format FORMAT   text (default), json or png (FILE.json, FILE.png)
   --screen-scale N  --screen-aspect native|4:3  --screen-blink visible|hidden
   --trace FILE  --record FILE.cast  --sound bell|off|audio|wav:FILE
   --report FILE            what the run did, as JSON (- standard output)

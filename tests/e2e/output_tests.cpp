@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -204,6 +206,28 @@ TEST(Outputs, ClosedStandardErrorDoesNotSendMessagesIntoTheScreenFile) {
   const std::string text = readFile(screen);
   EXPECT_EQ(text.find("ran out"), std::string::npos) << text;
   EXPECT_EQ(countOf(text, "\n"), 25);
+}
+
+// A screen file's name says its format, as a picture's does; a picture is
+// never poured into a terminal.
+TEST(Outputs, AJsonNameGivesJsonAndAPictureIsRefusedOnATerminal) {
+  TempDir temp;
+  const fs::path json = temp.path() / "last.JSON";
+  Outcome o = runProgramAsGiven(
+      {"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", json.string()},
+      temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(readFile(json).rfind("{\"rows\":[", 0), 0u);
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  o = runProgramAsGiven({"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", "-",
+                         "--screen-format", "png"},
+                        temp.path(), {}, ::ptsname(master));
+  ::close(master);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("standard output is a terminal"), std::string::npos) << o.err;
 }
 
 }  // namespace
