@@ -61,7 +61,11 @@ int verify(const Options& given) {
   const Options options = readOnly(given);
   const DrivePlan plan = planDrives(options);
   const DriveLocks locks = lockDrives(plan);
-  refuseClashingOutputs(options);
+  // A verification draws on no terminal, so its report may go to one: its
+  // outputs are checked as a scripted run's are.
+  Options checked = options;
+  checked.keys = "";
+  refuseClashingOutputs(checked);
   std::unique_ptr<report::ReportFile> reportFile;
   if (options.reportFile) reportFile = std::make_unique<report::ReportFile>(*options.reportFile);
 
