@@ -13,7 +13,7 @@ set -euo pipefail
 
 build=(
   g++ cmake make pkg-config
-  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev nlohmann-json3-dev
+  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev nlohmann-json3-dev libssl-dev
   scdoc
 )
 package=(
