@@ -15,6 +15,8 @@ import shutil
 import sys
 import unittest
 
+sys.dont_write_bytecode = True  # the helpers' bytecode would land in the source tree
+
 from fleet import MANIFEST_SIZE, Fleet, installed_names, options_from, product_bytes
 
 BINARY, SOURCE, UNITTEST_ARGV = options_from(sys.argv)

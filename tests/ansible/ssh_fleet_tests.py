@@ -14,6 +14,8 @@ import os
 import sys
 import unittest
 
+sys.dont_write_bytecode = True  # the helpers' bytecode would land in the source tree
+
 from fleet import MANIFEST_SIZE, Fleet, installed_names, options_from
 from namespaces import NamespaceHosts, unavailable
 
