@@ -133,13 +133,19 @@ inline constexpr DosFunction kDosFunctions[] = {
 
 // In the order of AH, each number once, so that a lookup can stop early and
 // no function has two rows.
-static_assert(std::ranges::adjacent_find(kDosFunctions, std::ranges::greater_equal{},
-                                         &DosFunction::number) == std::end(kDosFunctions));
+// (The classic algorithms rather than std::ranges: the web build's library
+// lacks the ranges versions.)
+static_assert(std::adjacent_find(std::begin(kDosFunctions), std::end(kDosFunctions),
+                                 [](const DosFunction& a, const DosFunction& b) {
+                                   return a.number >= b.number;
+                                 }) == std::end(kDosFunctions));
 // DOS's codes are listed only for the functions the kernel serves: for the
 // others it answers 1 (invalid function) whatever a list would say.
-static_assert(std::ranges::none_of(kDosFunctions, [](const DosFunction& function) {
-  return function.service == DosService::refused && !function.errors.empty();
-}));
+static_assert(std::none_of(std::begin(kDosFunctions), std::end(kDosFunctions),
+                           [](const DosFunction& function) {
+                             return function.service == DosService::refused &&
+                                    !function.errors.empty();
+                           }));
 
 // The row of the function with this number, or null where the table has none.
 constexpr const DosFunction* FindDosFunction(std::uint8_t number) {

@@ -69,7 +69,7 @@ std::string makeJobs(const fs::path& work, std::vector<Job>& jobs) {
       job.hereD = work / "here" / (std::string(id) + "-D");
       fs::create_directories(job.dosbox.driveD);
       fs::create_directories(job.hereD);
-      for (std::string failure :
+      for (const std::string& failure :
            {buildMedium(medium, scenario, pristine), copyMedium(pristine, job.dosbox.drive),
             copyMedium(pristine, job.here)}) {
         if (!failure.empty()) return scenario.name + ": " + failure;

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "floppy_image_run.h"
+#include "test_support/loop_device.h"
 
 // Installing from and onto block devices: loop devices over FAT images made
 // with dosfstools and mtools. Needs root and a kernel with loop devices.
@@ -24,50 +25,13 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first line a command prints, if it succeeds.
-std::optional<std::string> output(const std::string& command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen((command + " 2>/dev/null").c_str(), "r"),
-                                                &pclose);
-  if (!pipe) return std::nullopt;
-  std::array<char, 256> line{};
-  if (std::fgets(line.data(), line.size(), pipe.get()) == nullptr) return std::nullopt;
-  std::string text(line.data());
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (pclose(pipe.release()) != 0 || text.empty()) return std::nullopt;
-  return text;
-}
-
-// A loop device over an image file for the length of a test.
-class LoopDevice {
- public:
-  // `options` as for losetup: "-r" read-only, "-b 4096" its logical block size.
-  LoopDevice(const fs::path& image, const std::string& options) {
-    if (auto device = output("losetup -f --show " + options + " " + quoted(image))) {
-      path_ = *device;
-    }
-  }
-  ~LoopDevice() {
-    if (!path_.empty()) shell("losetup -d " + quoted(path_));
-  }
-  LoopDevice(const LoopDevice&) = delete;
-  LoopDevice& operator=(const LoopDevice&) = delete;
-
-  bool attached() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test_support::LoopDevice;
+using test_support::whyNoLoopDevices;
 
 class BlockDeviceInstall : public FloppyImageRun {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "loop devices can only be set up as root";
-    if (!fs::exists("/dev/loop-control") || shell("command -v losetup") != 0) {
-      GTEST_SKIP()
-          << "this kernel has no loop devices (no /dev/loop-control) or losetup is missing";
-    }
+    if (const auto why = whyNoLoopDevices()) GTEST_SKIP() << *why;
     FloppyImageRun::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     hardDisk = temp.path() / "C.IMG";

@@ -48,6 +48,22 @@ TEST_F(ImageInstall, FromAFloppyImageOntoAFat16Image) {
   EXPECT_TRUE(clean(floppy));
 }
 
+// One image as the floppy A: and as the hard disk C:: the run's own writes
+// to C: change the file, which A: must not take for another disk put in.
+TEST_F(ImageInstall, OneImageAsTheFloppyAndTheHardDiskInstallsOntoItself) {
+  const fs::path both = temp.path() / "BOTH.IMG";
+  ASSERT_EQ(shell("mkfs.fat -C " + quoted(both) + " 1440"), 0);
+  ASSERT_EQ(shell("mcopy -m -i " + quoted(both) + " " + quoted(sampleDiskPath()) + "/* ::/"), 0);
+  const Outcome o = runProgram({"--drive", "A=" + both.string() + ",floppy", "--drive",
+                                "C=" + both.string(), "--keys", "{Enter}{Enter}{Enter}x"},
+                               temp.path());
+  ASSERT_EQ(o.status, 0) << o.err << o.screen.row(15);
+  EXPECT_TRUE(clean(both));
+  for (const std::string& name : expectedManifest()) {
+    EXPECT_TRUE(copiedFile(both, name) == readFile(sampleDiskPath() / name)) << name;
+  }
+}
+
 TEST_F(ImageInstall, DiskFilledDuringTheCopyLeavesAConsistentVolume) {
   // Large enough for the target checks, too small for the whole disk.
   const fs::path target = makeTarget("-F 12", 380);

@@ -4,7 +4,6 @@
 #include <array>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "installer_run.h"
@@ -71,8 +70,14 @@ TEST_F(Report, AnInstallationListsEveryFileWithItsDigestAndPlace) {
   EXPECT_TRUE(json["program"]["version"].is_string());
   EXPECT_EQ(json["exit_status"], 0);
   EXPECT_EQ(json["exit_meaning"], "installed");
-  const std::regex iso("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
-  EXPECT_TRUE(std::regex_match(json["started"].get<std::string>(), iso)) << json["started"];
+  // ISO 8601 in UTC to the second: digits where "2025-03-01T09:30:12Z" has them.
+  const std::string started = json["started"].get<std::string>();
+  const std::string shape = "0000-00-00T00:00:00Z";
+  ASSERT_EQ(started.size(), shape.size()) << started;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = started[i] >= '0' && started[i] <= '9';
+    EXPECT_TRUE(shape[i] == '0' ? digit : started[i] == shape[i]) << started;
+  }
   EXPECT_LE(json["started"].get<std::string>(), json["ended"].get<std::string>());
   ASSERT_EQ(json["drives"].size(), 2u);
   EXPECT_EQ(json["drives"][0],

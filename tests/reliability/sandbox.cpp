@@ -59,7 +59,9 @@ Tree snapshot(const fs::path& root, const fs::path& skip) {
       it.disable_recursion_pending();
       continue;
     }
-    tree[fs::relative(path, root).string()] = entryAt(path);
+    // By the entry's own name: fs::relative would follow a link at the end
+    // and name the entry by what it leads to.
+    tree[path.lexically_relative(root.lexically_normal()).string()] = entryAt(path);
   }
   return tree;
 }

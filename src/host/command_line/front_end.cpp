@@ -10,7 +10,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/output_clash.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "host/usage_error.h"
 
 namespace host::command_line {
@@ -23,10 +24,16 @@ std::unique_ptr<OutputFile> openOutput(const std::optional<std::string>& path, c
 
 std::unique_ptr<sound::WavSoundSink> openRecording(const Options& options) {
   if (!options.sound || options.sound->mode != SoundMode::Wav) return nullptr;
-  try {
-    return std::make_unique<sound::WavSoundSink>(options.sound->wavPath);
-  } catch (const std::runtime_error&) {
-    throw UsageError("--sound wav:" + options.sound->wavPath + ": " + std::strerror(errno));
+  while (true) {
+    try {
+      return std::make_unique<sound::WavSoundSink>(options.sound->wavPath);
+    } catch (const std::runtime_error&) {
+      // A FIFO's open that a signal cut short: as for the other outputs.
+      if (errno != EINTR) {
+        throw UsageError("--sound wav:" + options.sound->wavPath + ": " + std::strerror(errno));
+      }
+      if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
+    }
   }
 }
 
@@ -82,7 +89,6 @@ void refusePictureOnATerminal(const Options& options) {
 }  // namespace
 
 RunOutputs openOutputs(const Options& options) {
-  refuseClashingOutputs(options);
   refusePictureOnATerminal(options);
   RunOutputs outputs;
   // The report first: its temporary file must go again when a later output

@@ -10,6 +10,7 @@
 #include "host/command_line/screen_format.h"
 #include "host/command_line/screen_storyboard.h"
 #include "host/command_line/verify.h"
+#include "host/descriptor_room.h"
 #include "host/display.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
@@ -22,8 +23,12 @@
 #include "host/printable.h"
 #include "host/program_ending.h"
 #include "host/report/run_report.h"
+#include "host/run_picture.h"
 #include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
+#include "host/usage_error.h"
 #include "pc/bios/bios.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 
 namespace host::command_line {
@@ -118,13 +123,26 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
 }
 
 // A run refused because a drive cannot be used still leaves its report,
-// with what is known of the drives. The refusal itself is the caller's to
-// tell; a report that cannot be written is told here and changes nothing.
+// with what is known of the drives. It is never put over a file the run
+// would read: with the drives planned, the report is checked against them
+// as at any start; without, against every path the options name. The
+// refusal itself is the caller's to tell; a report that cannot be written
+// is told here and changes nothing.
 void reportRefusedDrives(const Options& options, const DrivePlan* plan, Time started) {
   Ending ending;
   ending.status = exitCode(ExitStatus::DriveUnusable);
   try {
-    refuseClashingOutputs(options);
+    if (plan) {
+      refuseClashingOutputs(RunPicture::take(options, *plan), options.scripted());
+    } else {
+      const HostObject report = lookUpHostObject(*options.reportFile);
+      for (const DriveOption& drive : options.drives) {
+        if (report.sameAs(lookUpHostObject(drive.path))) {
+          throw UsageError("--report " + *options.reportFile + " and the disk of drive " +
+                           drive.letter + ": are the same file");
+        }
+      }
+    }
     report::ReportFile file(*options.reportFile);
     const auto drives = plan ? report::reportDrives(*plan) : report::reportDrives(options);
     tell({file.commit(report::reportJson(
@@ -142,22 +160,32 @@ int emulate(const Options& options) {
   const Display display = lookUpDisplay(options.display);
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
+  // From here on a signal that asks the run to end is recorded, and the run
+  // ends at the program's first request with the screen written, instead of
+  // the process ending at once with outputs created and nothing in them.
+  signals::watch();
+  requireDescriptors(descriptorsNeeded(options));
   std::optional<DrivePlan> plan;
+  std::optional<RunPicture> picture;
   // Held to the end of the run, so no other run writes these drives meanwhile.
   std::optional<DriveLocks> locks;
   try {
     plan = planDrives(options);
-    locks.emplace(lockDrives(*plan));
+    // One look at everything the run touches, by what it is on the host.
+    picture = RunPicture::take(options, *plan);
+    locks.emplace(lockDrives(*picture));
   } catch (const DriveUnusable&) {
     if (options.reportFile) reportRefusedDrives(options, plan ? &*plan : nullptr, started);
     throw;
   }
+  refuseClashingOutputs(*picture, options.scripted());
   RunOutputs outputs = openOutputs(options);
   std::optional<ScreenStoryboard> storyboard;
   if (options.screensDir) storyboard.emplace(*options.screensDir, options, display);
   KeyWaits::Listener onKeyWait;
-  if (storyboard)
+  if (storyboard) {
     onKeyWait = [&](const pc::bios::ScreenSnapshot& screen) { storyboard->add(screen); };
+  }
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -169,6 +197,11 @@ int emulate(const Options& options) {
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
   EmulatedPc emulated(machine, display, front, options, *plan);
+  std::vector<pc::kernel::EntryId> outputFiles;
+  for (const HostId& file : picture->outputFilesAsOpened()) {
+    outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
+  }
+  emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
   const Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
   return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
                       options, display, *plan, started);

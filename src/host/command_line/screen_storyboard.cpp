@@ -1,7 +1,8 @@
 #include "host/command_line/screen_storyboard.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <regex>
 #include <system_error>
 
 #include "host/command_line/screen_format.h"
@@ -14,12 +15,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names a storyboard gives its files, and only those.
-bool isStoryboardFile(const fs::path& name) {
-  static const std::regex kPattern(
-      "[0-9]{3,}-(target|question|create-failed|source|disk-prompt|copying|complete|error|"
-      "esc-exit|screen)\\.(txt|json|png)");
-  return std::regex_match(name.string(), kPattern);
+// The names a storyboard gives its files, and only those: three digits or
+// more, a dash, a screen's name, and a format's extension.
+bool isStoryboardFile(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const auto dash = name.find('-');
+  const auto dot = name.rfind('.');
+  if (dash == std::string::npos || dash < 3 || dot == std::string::npos || dot < dash) return false;
+  const bool digits = std::all_of(name.begin(), name.begin() + static_cast<long>(dash),
+                                  [](char c) { return c >= '0' && c <= '9'; });
+  const std::string screen = name.substr(dash + 1, dot - dash - 1);
+  const std::string extension = name.substr(dot + 1);
+  static constexpr std::array kScreens = {
+      ScreenKind::Target,     ScreenKind::Question, ScreenKind::CreateFailed, ScreenKind::Source,
+      ScreenKind::DiskPrompt, ScreenKind::Copying,  ScreenKind::Complete,     ScreenKind::Error,
+      ScreenKind::EscExit,    ScreenKind::Other};
+  const bool named = std::any_of(kScreens.begin(), kScreens.end(),
+                                 [&](ScreenKind kind) { return screenName(kind) == screen; });
+  static constexpr std::array kFormats = {ScreenFormat::Text, ScreenFormat::Json,
+                                          ScreenFormat::Png};
+  const bool formatted = std::any_of(kFormats.begin(), kFormats.end(), [&](ScreenFormat format) {
+    return screenExtension(format) == extension;
+  });
+  return digits && named && formatted;
 }
 
 }  // namespace

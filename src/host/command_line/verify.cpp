@@ -14,6 +14,7 @@
 #include "host/printable.h"
 #include "host/report/report_file.h"
 #include "host/report/run_report.h"
+#include "host/run_picture.h"
 #include "host/verification.h"
 #include "host/version.h"
 #include "pc/clock.h"
@@ -60,8 +61,11 @@ int verify(const Options& given) {
   const auto started = std::chrono::system_clock::now();
   const Options options = readOnly(given);
   const DrivePlan plan = planDrives(options);
-  const DriveLocks locks = lockDrives(plan);
-  refuseClashingOutputs(options);
+  const RunPicture picture = RunPicture::take(options, plan);
+  const DriveLocks locks = lockDrives(picture);
+  // A verification draws on no terminal, so its report may go to one: its
+  // outputs are checked as a scripted run's are.
+  refuseClashingOutputs(picture, /*scripted=*/true);
   std::unique_ptr<report::ReportFile> reportFile;
   if (options.reportFile) reportFile = std::make_unique<report::ReportFile>(*options.reportFile);
 

@@ -7,7 +7,10 @@
 namespace pc::bios {
 
 bool isEnhancedOnly(KeyStroke key) {
-  return key.scan > 0x84 || key.character == 0xF0;
+  // F0h marks the enhanced keys that have a scan code (Alt+Esc, Alt+[); with
+  // scan code 0 it is character 240 typed with Alt and the keypad, a
+  // character like any other.
+  return key.scan > 0x84 || (key.character == 0xF0 && key.scan != 0);
 }
 
 KeyStroke asPlainKey(KeyStroke key) {

@@ -93,8 +93,8 @@ constexpr bool servesWhatTheTableSays(const Handlers& handlers) {
   for (const DosFunction& function : kDosFunctions) {
     if (function.service != DosService::served) continue;
     ++served;
-    if (std::ranges::none_of(handlers,
-                             [&](const auto& h) { return h.function == function.number; })) {
+    if (std::none_of(std::begin(handlers), std::end(handlers),
+                     [&](const auto& h) { return h.function == function.number; })) {
       return false;
     }
   }

@@ -39,9 +39,14 @@ Kernel::OpenFile* Kernel::fileAt(std::uint16_t handle) {
 // may map the same host directory, and a copy between them must not
 // truncate its own source.
 bool Kernel::isOpen(const EntryId& id) const {
+  if (isHeldOutside(id)) return true;
   return std::any_of(handles_.begin(), handles_.end(), [&](const auto& open) {
     return open && open->kind == OpenFile::Kind::file && open->id == id;
   });
+}
+
+bool Kernel::isHeldOutside(const EntryId& id) const {
+  return std::find(heldOutside_.begin(), heldOutside_.end(), id) != heldOutside_.end();
 }
 
 // Several handles on one file, through one drive or two that reach the same
@@ -128,6 +133,10 @@ void Kernel::openFile(Registers& r) {
   if ((entry.attributes & attr::readOnly) && open->writable()) {
     open->file->close(std::nullopt);
     return refuse(r, error::accessDenied);
+  }
+  if (isHeldOutside(entry.id)) {
+    open->file->close(std::nullopt);
+    return refuse(r, error::sharingViolation);
   }
   open->drive = target->drive;
   open->path = target->path;

@@ -123,11 +123,11 @@ TEST_F(FatVolumeTest, RandomChangesReadBackWithMtools) {
   }
 }
 
-// A write whose FAT cannot be written fails, and the volume is left as if it
-// had not been asked: answered with retry, the write is then whole on the
-// disk; answered with fail, the file stays empty. Either way no entry names
-// a cluster that the FAT on the disk does not hold. The image is addressed
-// in 4 KiB blocks, so a cluster is written whole while a 512-byte FAT sector
+// A commit whose FAT cannot be written fails and keeps the file as it was
+// in memory: retried, the file is then whole on the disk; given up, its
+// clusters are let go and the file stays empty. Either way no entry names a
+// cluster that the FAT on the disk does not hold. The image is addressed in
+// 4 KiB blocks, so a cluster is written whole while a 512-byte FAT sector
 // needs its block read first; for the failure the descriptor is made
 // write-only.
 TEST_F(FatVolumeTest, AFatThatCannotBeWrittenLeavesNoEntryNamingItsClusters) {
@@ -160,16 +160,14 @@ TEST_F(FatVolumeTest, AFatThatCannotBeWrittenLeavesNoEntryNamingItsClusters) {
                                               data.size());
     std::uint32_t count = 0;
     ASSERT_EQ(::dup2(writeOnly, fd), fd);
-    const pc::kernel::Status failed = volume.write(*node, 0, bytes, now, count);
+    ASSERT_TRUE(volume.write(*node, 0, bytes, now, count).ok());
+    EXPECT_EQ(count, data.size());
+    const pc::kernel::Status failed = volume.commit(*node, now);
     EXPECT_EQ(failed.kind, pc::kernel::Status::Kind::device);
     EXPECT_EQ(failed.area, pc::kernel::Area::fat);
-    EXPECT_EQ(count, 0u);
     ASSERT_EQ(::dup2(readWrite, fd), fd);
-    if (retry) {
-      ASSERT_TRUE(volume.write(*node, 0, bytes, now, count).ok());
-      EXPECT_EQ(count, data.size());
-    }
-    ASSERT_TRUE(volume.setStamp(*node, now).ok());
+    if (!retry) volume.giveBack(*node);
+    ASSERT_TRUE(volume.commit(*node, now).ok());
     ::close(readWrite);
     ::close(writeOnly);
     expectClean("r.img");

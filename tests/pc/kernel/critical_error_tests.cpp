@@ -123,6 +123,63 @@ TEST_F(LateRefusalTest, AFileMadeImmutableMeanwhile) {
   EXPECT_EQ(setImmutable(c() / "LATE.BIN", false), "");
 }
 
+// A file read from a floppy whose directory is taken out (removed, or
+// renamed away, perhaps with another put in its place) reads no further
+// from the open file: the next read that goes to the disk finds no disk,
+// so a copy cannot end as if it had read the whole file.
+TEST_F(CriticalTest, AFloppyTakenOutWhileAFileIsReadFailsTheNextReadAsNotReady) {
+  TempDir disk;
+  const fs::path a = disk.path() / "A";
+  const std::string content(100 * 1024, 'r');
+  struct Case {
+    const char* how;
+    std::function<void()> takeOut;
+  };
+  const Case cases[] = {
+      {"removed", [&] { fs::remove_all(a); }},
+      {"renamed", [&] { fs::rename(a, disk.path() / "B"); }},
+      {"replaced",
+       [&] {
+         fs::rename(a, disk.path() / "B");
+         fs::create_directory(a);
+         writeHost(a / "README.DOC", content);
+       }},
+      {"left in", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(a);
+    fs::remove_all(disk.path() / "B");
+    fs::create_directory(a);
+    writeHost(a / "README.DOC", content);
+    auto options = at(a);
+    options.floppy = true;
+    mount(0, options);
+    const std::uint16_t h = open("A:\\README.DOC");
+    std::vector<std::uint8_t> buffer(4096);
+    ASSERT_FALSE(handleCall(0x3F00, h, 4096, buffer).carry);
+    c.takeOut();
+    answer(3);
+    std::size_t read = 4096;
+    pc::Registers r;
+    do {
+      r = handleCall(0x3F00, h, 4096, buffer);
+      if (!r.carry) read += r.ax;
+    } while (!r.carry && r.ax > 0);
+    close(h);
+    if (std::string(c.how) == "left in") {
+      EXPECT_EQ(read, content.size());
+      EXPECT_TRUE(seen.empty());
+      continue;
+    }
+    EXPECT_TRUE(r.carry);
+    EXPECT_LT(read, content.size()) << "the copy read on from the open file";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].di, 0x02) << "not ready";
+    EXPECT_EQ((seen[0].ah >> 1) & 3, 3) << "in the file's data";
+  }
+}
+
 TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {
   TempDir disk;
   const fs::path missing = disk.path() / "A";

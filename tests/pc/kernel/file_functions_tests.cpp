@@ -156,6 +156,32 @@ TEST_F(KernelTest, AFileOpenThroughAHandleCannotBeTruncatedOrDeleted) {
   EXPECT_EQ(readHost(c() / "SOURCE.TXT"), "");
 }
 
+// The run's own outputs are files another program holds open: no request
+// may write them, cut them, delete them or read them half written, through
+// any of their names.
+TEST_F(KernelTest, AFileHeldOutsideDosIsNeverOpenedCreatedDeletedOrChanged) {
+  writeHost(c() / "TRACE.TXT", "trace");
+  fs::create_directory(c() / "SUB");
+  fs::create_hard_link(c() / "TRACE.TXT", c() / "SUB" / "OTHER.TXT");
+  writeHost(c() / "FREE.TXT", "free");
+  struct stat info {};
+  ASSERT_EQ(::stat((c() / "TRACE.TXT").c_str(), &info), 0);
+  kernel.setFilesHeldOutside({pc::kernel::hostEntryId(info.st_dev, info.st_ino)});
+  for (const char* name : {"C:\\TRACE.TXT", "c:\\sub\\other.txt"}) {
+    SCOPED_TRACE(name);
+    const std::uint16_t refused[] = {0x3D00, 0x3D01, 0x3D02, 0x3C00, 0x4100, 0x4301};
+    for (const std::uint16_t ax : refused) {
+      EXPECT_EQ(failure(call(ax, name, 0x20)), 5) << std::hex << ax;
+      EXPECT_EQ(extendedCode(), 32) << std::hex << ax;
+    }
+    EXPECT_EQ(failure(call(0x4300, name)), 0) << "its attributes may be read";
+  }
+  EXPECT_EQ(readHost(c() / "TRACE.TXT"), "trace");
+  EXPECT_TRUE(fs::exists(c() / "SUB" / "OTHER.TXT"));
+  EXPECT_TRUE(kernel.openFiles().empty());
+  EXPECT_EQ(readFile("C:\\FREE.TXT"), "free") << "other files are not held";
+}
+
 // A host time as the DOS stamp that the kernel reports for it.
 pc::Stamp hostStamp(const fs::path& path) {
   struct stat info {};

@@ -32,7 +32,7 @@ DirEntry entryOf(const std::string& dosName, int parent, const std::string& host
   if (S_ISREG(info.st_mode)) {
     entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, kMaxDosFileSize));
   }
-  entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  entry.id = hostEntryId(info.st_dev, info.st_ino);
   return entry;
 }
 
@@ -66,6 +66,10 @@ Status replaceEntry(int directory, const std::string& name, mode_t mode, HostFd&
 
 }  // namespace
 
+EntryId hostEntryId(dev_t device, ino_t inode) {
+  return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)};
+}
+
 HostDrive::HostDrive(DriveOptions options, FixedSpace space)
     : options_(std::move(options)),
       space_(space),
@@ -96,6 +100,11 @@ std::uint64_t HostDrive::hostTotalBytes() const {
   struct statvfs info {};
   if (::statvfs(options_.path.c_str(), &info) != 0) return 0;
   return std::uint64_t{info.f_blocks} * info.f_frsize;
+}
+
+std::function<bool()> HostDrive::diskStillIn() const {
+  if (!options_.floppy) return {};
+  return tree_.sameRootCheck();
 }
 
 Status HostDrive::ready() {
@@ -185,7 +194,8 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
     return Status::refused(error::accessDenied);
   }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back()),
+                          diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
   return Status::success();
 }
@@ -243,7 +253,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
-  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back()), diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
   return Status::success();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +24,10 @@ struct FixedSpace {
   std::optional<std::uint64_t> free = std::nullopt;
 };
 
+// The EntryId of a host file or directory, by its device and inode: one
+// file reached through two names or two drives has one id.
+EntryId hostEntryId(dev_t device, ino_t inode);
+
 class HostDrive final : public Drive {
  public:
   explicit HostDrive(DriveOptions options, FixedSpace space = {});
@@ -40,6 +47,8 @@ class HostDrive final : public Drive {
 
  private:
   std::uint64_t hostTotalBytes() const;
+  // For a floppy drive, the check its open files make of their disk.
+  std::function<bool()> diskStillIn() const;
 
   DriveOptions options_;
   FixedSpace space_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,10 @@ class HostFile final : public File {
     bool writeProtected = false;  // the drive's disk is
     // Reads that reach this offset fail as a bad sector does.
     std::optional<std::uint32_t> badFrom;
+    // For a removable disk: whether it is still in the drive, asked before
+    // every read that reaches the host. A disk taken out fails the read as
+    // not ready, rather than letting the copy read on from the open file.
+    std::function<bool()> diskStillIn;
   };
 
   HostFile(HostFd fd, std::uint64_t size, Traits traits, std::shared_ptr<SpaceLedger> ledger);
