@@ -7,6 +7,7 @@ words.
 Usage: local_fleet_tests.py FK3_INSTALL SOURCE_DIR
 """
 
+import fcntl
 import hashlib
 import json
 import os
@@ -215,6 +216,8 @@ class FailuresInWords(FleetTest):
         ("bad_display", {"fk3_display": "plasma"},
          r"^--display plasma: unknown adapter \(one of mda, .*\)"),
         ("bad_dos_version", {"fk3_dos_version": "eleven"}, r"^--dos-version eleven: "),
+        # Another run writes this host's drive C: (the test holds its lock).
+        ("locked", {}, r"^drive C: \S+/locked/c: in use by another run$"),
         ("comma", {"fk3_drive_c": "/tmp/c,free=0"},
          r"^drive_c: /tmp/c,free=0 holds a comma, which fk3-install's --drive would read as "
          r"the start of a drive option; give a path without one$"),
@@ -231,6 +234,9 @@ class FailuresInWords(FleetTest):
             fleet.add_local(host, **{k: v for k, v in entry.items() if v is not None})
             if variables.get("fk3_binary", "") is None:
                 fleet.hosts[host].pop("fk3_binary")
+        held = os.open(fleet.path("locked", "c"), os.O_RDONLY | os.O_DIRECTORY)
+        self.addCleanup(os.close, held)
+        fcntl.flock(held, fcntl.LOCK_EX)
         play = fleet.play()
         self.assertEqual(play.changed_hosts(), [])
         self.assertEqual(play.failed_hosts(), sorted(host for host, _, _ in self.CASES))
