@@ -281,22 +281,26 @@ def install(module, program, directory, result):
     module.fail_json(msg=message, **result)
 
 
-def main():
-    module = AnsibleModule(argument_spec=ARGUMENTS, supports_check_mode=True)
+def prepared_program(module, result):
+    """The program with the task's drives and options, or the task failed
+    in words before anything ran."""
     params = module.params
-    directory = params["directory"]
-    result = dict(changed=False)
     try:
-        install_keys(directory, params["overwrite"])
+        install_keys(params["directory"], params["overwrite"])
         program = Program(module, find_binary(module), shared_options(params))
         program.set_drives(params["disk"], params["drive_c"])
+        return program
     except UntypableDirectory as refused:
-        module.fail_json(msg="directory: %s %s" % (directory, refused), **result)
+        module.fail_json(msg="directory: %s %s" % (params["directory"], refused), **result)
     except ProgramRefused as refused:
         if refused.run is not None:
             result.update(refused.run.facts())
         module.fail_json(msg=str(refused), **result)
 
+
+def differing_files(module, program, directory, result):
+    """What the verification found to install; the task ends here when it
+    found nothing, or when overwrite forbids what it would take."""
     verification = program.run(["--verify", directory])
     result.update(verification.facts())
     if verification.report is not None:
@@ -305,29 +309,36 @@ def main():
         module.fail_json(msg=verification.said or "fk3-install --verify ended with exit status %d"
                          % verification.status, **result)
 
-    report = verification.report
-    files = report["files"]
-    place = report["target"]["dos_path"]
+    files = verification.report["files"]
+    place = (verification.report.get("target") or {}).get("dos_path") or directory
     differing = [dict(name=entry["name"], status=entry["status"])
                  for entry in files if entry["status"] != SAME]
     result["differing"] = differing
     if not differing:
         module.exit_json(msg="%s holds the %d files of the product disk" % (place, len(files)),
                          **result)
-
     present = [entry for entry in files if entry["status"] != MISSING]
-    if present and not params["overwrite"]:
+    if present and not module.params["overwrite"]:
         different = [entry for entry in present if entry["status"] == DIFFERENT]
         module.fail_json(msg="%s holds %d of the %d files, %d of them different from the product "
                          "disk, and overwrite is false" % (
                              place, len(present), len(files), len(different)), **result)
+    return place, differing
+
+
+def main():
+    module = AnsibleModule(argument_spec=ARGUMENTS, supports_check_mode=True)
+    directory = module.params["directory"]
+    result = dict(changed=False)
+    program = prepared_program(module, result)
+    place, differing = differing_files(module, program, directory, result)
 
     result["changed"] = True
     if module._diff:
-        result["diff"] = file_diff(report)
+        result["diff"] = file_diff(result["report"])
     if module.check_mode:
         module.exit_json(msg="would install %d of the %d files into %s" % (
-            len(differing), len(files), place), **result)
+            len(differing), len(result["report"]["files"]), place), **result)
     install(module, program, directory, result)
 
 
