@@ -112,7 +112,7 @@ EXAMPLES = r"""
     dest: "/var/log/fk3-install-report.json"
     mode: "0644"
 
-- name: Install only where the directory is not there yet
+- name: Install, but never into a directory that is there already (the task fails there)
   fk3.installer.fk3_install:
     drive_c: /home/dos/c
     overwrite: false
