@@ -216,8 +216,9 @@ class FailuresInWords(FleetTest):
         ("bad_display", {"fk3_display": "plasma"},
          r"^--display plasma: unknown adapter \(one of mda, .*\)"),
         ("bad_dos_version", {"fk3_dos_version": "eleven"}, r"^--dos-version eleven: "),
-        # Another run writes this host's drive C: (the test holds its lock).
-        ("locked", {}, r"^drive C: \S+/locked/c: in use by another run$"),
+        # Another run writes this host's drive C: (this test holds its lock).
+        ("locked", {},
+         r"^drive C: \S+/locked/c: in use by another run \(process %d\)$" % os.getpid()),
         ("comma", {"fk3_drive_c": "/tmp/c,free=0"},
          r"^drive_c: /tmp/c,free=0 holds a comma, which fk3-install's --drive would read as "
          r"the start of a drive option; give a path without one$"),
