@@ -13,7 +13,7 @@ set -euo pipefail
 
 build=(
   g++ cmake make pkg-config
-  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev nlohmann-json3-dev
+  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev nlohmann-json3-dev libssl-dev
   scdoc
 )
 package=(
@@ -23,7 +23,7 @@ package=(
 test=(
   "${package[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-  tmux dosfstools mtools asciinema nasm dosbox
+  tmux dosfstools mtools asciinema nasm dosbox ansible-core openssh-server
   clang libclang-rt-dev clang-format clang-tidy valgrind
   mandoc groff-base man-db bash-completion zsh lintian
 )

@@ -48,7 +48,8 @@ class LiveTerminal {
   // The program is about to wait for a key: the screen is drawn, and the
   // first time the options' firstWait runs.
   void refreshToWait();
-  // `note` is one line shown below the last screen; none when empty.
+  // `note` is shown below the last screen, a line for each line of it;
+  // nothing when empty.
   void finish(std::string_view note = {});
   // Whether the window shows the screen now, drawn for its present size.
   bool screenShown();
