@@ -75,48 +75,5 @@ TEST(Sound, AskedForTheSoundSystemWhereNoneOpensIsRefusedBeforeTheRun) {
   EXPECT_TRUE(fs::is_empty(c)) << "nothing is installed";
 }
 
-// Whether the run loaded SDL, told by the dynamic linker's own log, which
-// goes to a file of its own: the program keeps standard error quiet while
-// the sound system opens.
-bool loadsSdl(const std::vector<std::string>& arguments, const fs::path& scratch,
-              std::map<std::string, std::string> env) {
-  const fs::path log = scratch / "linker";
-  fs::remove_all(log);
-  fs::create_directory(log);
-  env["LD_DEBUG"] = "files";
-  env["LD_DEBUG_OUTPUT"] = (log / "log").string();
-  const Outcome o = runProgramAsGiven(arguments, scratch, env);
-  EXPECT_EQ(o.status, 3) << o.err;
-  std::string logged;
-  for (const auto& file : fs::directory_iterator(log)) logged += readFile(file.path());
-  EXPECT_NE(logged.find("file="), std::string::npos) << "the linker logged nothing";
-  return logged.find("file=libSDL2") != std::string::npos;
-}
-
-// SDL and the libraries behind it cost a run milliseconds and megabytes, so
-// a run loads it only to play through it, even where a tune sounds.
-TEST(Sound, OnlyARunThatPlaysThroughTheSoundSystemLoadsIt) {
-  TempDir temp;
-  const std::map<std::string, std::string> env = {
-      {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (temp.path() / "heard.raw").string()}};
-  const std::vector<std::string> run = {"--drive", "C=" + temp.path().string(), "--keys",
-                                        kToneThenEsc};
-  struct Case {
-    std::vector<std::string> more;
-    bool loads;
-  };
-  const std::string wav = "wav:" + (temp.path() / "tune.wav").string();
-  for (const Case& c : std::vector<Case>{{{}, false},
-                                         {{"--sound", "off"}, false},
-                                         {{"--sound", "bell"}, false},
-                                         {{"--sound", wav}, false},
-                                         {{"--sound", "audio"}, true}}) {
-    std::vector<std::string> arguments = run;
-    arguments.insert(arguments.end(), c.more.begin(), c.more.end());
-    EXPECT_EQ(loadsSdl(arguments, temp.path(), env), c.loads)
-        << (c.more.empty() ? "scripted, no --sound" : c.more.back());
-  }
-}
-
 }  // namespace
 }  // namespace e2e

@@ -42,6 +42,9 @@ if readelf -d "$program" | grep -q 'NEEDED.*libSDL2'; then
 else
   pass "the program does not link libSDL2"
 fi
+# libcrypto is loaded only for --report and --verify, so dpkg-shlibdeps does
+# not see it: the dependency is written by hand.
+[[ $depends == *libssl3* ]] && pass "depends on libssl3" || fail "Depends lacks libssl3: $depends"
 out=$("$program" --version)
 [[ $out == "fk3-install $version"* ]] && pass "--version: $out" || fail "--version printed '$out'"
 
@@ -87,6 +90,19 @@ if dpkg-query -W -f='${Status}' libsdl2-2.0-0 2>/dev/null | grep -q "install ok 
     fail "--sound audio without a device exited $status: $(cat "$scratch/err.txt")"
 else
   fail "libsdl2-2.0-0 is not installed: the tune through the sound system cannot be tried"
+fi
+
+# The product files' digests, from the libcrypto loaded for them.
+rm -rf "$scratch/report-c" && mkdir "$scratch/report-c"
+status=0
+"$program" --drive "A=$sample,floppy,readonly" --drive "C=$scratch/report-c" \
+  --keys '{Enter}{Enter}x{Enter}' --report "$scratch/report.json" >/dev/null 2>"$scratch/err.txt" ||
+  status=$?
+readme_sum=$(sha256sum "$sample/README.DOC" | cut -d' ' -f1)
+if [ "$status" -eq 0 ] && grep -q "$readme_sum" "$scratch/report.json"; then
+  pass "--report gives README.DOC's SHA-256"
+else
+  fail "--report exited $status without README.DOC's SHA-256 $readme_sum: $(cat "$scratch/err.txt")"
 fi
 
 page=$root/usr/share/man/man1/fk3-install.1.gz

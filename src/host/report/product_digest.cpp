@@ -1,15 +1,16 @@
 #include "host/report/product_digest.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 #include <memory>
+
+#include "host/report/crypto_library.h"
 
 namespace host::report {
 namespace {
 
 struct DigestContextFree {
-  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+  const CryptoLibrary* crypto;
+  void operator()(EVP_MD_CTX* context) const { crypto->mdContextFree(context); }
 };
 
 std::string hex(const unsigned char* bytes, unsigned int count) {
@@ -25,12 +26,14 @@ std::string hex(const unsigned char* bytes, unsigned int count) {
 }  // namespace
 
 std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path& path) {
-  if (!drive.ready().ok()) return std::nullopt;
+  const CryptoLibrary* crypto = cryptoLibrary();
+  if (crypto == nullptr || !drive.ready().ok()) return std::nullopt;
   std::unique_ptr<pc::kernel::File> file;
   pc::kernel::DirEntry entry;
   if (!drive.open(path, pc::kernel::Access::read, file, entry).ok()) return std::nullopt;
-  const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(EVP_MD_CTX_new());
-  bool sound = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1;
+  const std::unique_ptr<EVP_MD_CTX, DigestContextFree> context(crypto->mdContextNew(),
+                                                               DigestContextFree{crypto});
+  bool sound = context && crypto->digestInit(context.get(), crypto->sha256(), nullptr) == 1;
   Digest digest;
   std::array<std::uint8_t, 64 * 1024> block{};
   while (sound) {
@@ -38,12 +41,12 @@ std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path&
     if (!file->read(block, count).ok()) sound = false;
     if (!sound || count == 0) break;
     digest.size += count;
-    sound = EVP_DigestUpdate(context.get(), block.data(), count) == 1;
+    sound = crypto->digestUpdate(context.get(), block.data(), count) == 1;
   }
   file->close(std::nullopt);
   std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
   unsigned int length = 0;
-  if (!sound || EVP_DigestFinal_ex(context.get(), sum.data(), &length) != 1) return std::nullopt;
+  if (!sound || crypto->digestFinal(context.get(), sum.data(), &length) != 1) return std::nullopt;
   digest.sha256 = hex(sum.data(), length);
   return digest;
 }
