@@ -37,14 +37,17 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $depends != *libsdl2* ]] && pass "does not depend on libsdl2" || fail "Depends names libsdl2: $depends"
 [[ $recommends == *libsdl2-2.0-0* ]] && pass "recommends libsdl2-2.0-0" ||
   fail "Recommends lacks libsdl2-2.0-0: $recommends"
-if readelf -d "$program" | grep -q 'NEEDED.*libSDL2'; then
-  fail "the program links libSDL2 instead of loading it when a tune plays"
-else
-  pass "the program does not link libSDL2"
-fi
-# libcrypto is loaded only for --report and --verify, so dpkg-shlibdeps does
-# not see it: the dependency is written by hand.
+# libcrypto is loaded only for --report and --verify, and libpng only for
+# pictures, so dpkg-shlibdeps does not see them: their dependencies are
+# written by hand.
 [[ $depends == *libssl3* ]] && pass "depends on libssl3" || fail "Depends lacks libssl3: $depends"
+for library in libSDL2 libcrypto libpng16; do
+  if readelf -d "$program" | grep -q "NEEDED.*$library"; then
+    fail "the program links $library instead of loading it where a run uses it"
+  else
+    pass "the program does not link $library"
+  fi
+done
 out=$("$program" --version)
 [[ $out == "fk3-install $version"* ]] && pass "--version: $out" || fail "--version printed '$out'"
 
@@ -103,6 +106,16 @@ if [ "$status" -eq 0 ] && grep -q "$readme_sum" "$scratch/report.json"; then
   pass "--report gives README.DOC's SHA-256"
 else
   fail "--report exited $status without README.DOC's SHA-256 $readme_sum: $(cat "$scratch/err.txt")"
+fi
+
+# A picture of the last screen, from the libpng loaded for it.
+status=0
+"$program" --drive "C=$scratch/report-c" --keys '{Esc}' --screen "$scratch/last.png" \
+  >/dev/null 2>"$scratch/err.txt" || status=$?
+if [ "$status" -eq 3 ] && [ "$(head -c 8 "$scratch/last.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]; then
+  pass "--screen FILE.png writes a PNG file"
+else
+  fail "--screen FILE.png exited $status: $(cat "$scratch/err.txt")"
 fi
 
 page=$root/usr/share/man/man1/fk3-install.1.gz
