@@ -23,7 +23,7 @@ package=(
 test=(
   "${package[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-  tmux dosfstools mtools asciinema nasm dosbox
+  tmux dosfstools mtools asciinema nasm dosbox graphviz
   clang libclang-rt-dev clang-format clang-tidy valgrind
   mandoc groff-base man-db bash-completion zsh lintian
 )
