@@ -17,7 +17,7 @@ source scripts/lib/quietly.sh
 
 # The layers from the top, each "title|libraries".
 layers=(
-  "the front ends' parts|host_command_line web_parts host_terminal host_recording host_png host_sound"
+  "the front ends' parts|host_command_line web_parts host_report host_terminal host_recording host_png host_sound"
   "the host core: every front end links it|host host_signals host_keys host_picture"
   "the installer program|flow screen input dos"
   "the emulated PC|pc_core pc_bios pc_kernel pc_kernel_host pc_kernel_fat"
@@ -37,7 +37,7 @@ interrupts=(
 )
 # The outside libraries as the graph names them, and as the picture does.
 outside="PkgConfig::NCURSESW=ncurses PNG::PNG=libpng PkgConfig::SDL2=SDL2
-  nlohmann_json::nlohmann_json=nlohmann-json ZLIB::ZLIB=zlib"
+  nlohmann_json::nlohmann_json=nlohmann-json PkgConfig::LIBMD=libmd ZLIB::ZLIB=zlib"
 # The project's interface libraries: an arrow to one stands for the arrows
 # from it (fk3_json to the JSON library; fk3_warnings to nothing).
 through="fk3_json fk3_warnings"

@@ -69,7 +69,9 @@ END {
     split(front[i], part, "|")
     printf "    \"%s\" [shape=ellipse, fillcolor=\"#fff8e0\", label=<%s<BR/><FONT POINT-SIZE=\"9\">%s</FONT>>];\n", part[1], part[1], part[2]
     entry[i] = part[1] "|" part[3]
+    same = same " \"" part[1] "\";"
   }
+  print "    {rank=same;" same "}"
   print "  }"
   colour[1] = "#e6eef8"; colour[2] = "#e4f2e4"; colour[3] = "#f6e6e6"; colour[4] = "#ececec"
   for (i = 1; i <= nl; ++i) {
