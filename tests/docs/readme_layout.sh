@@ -2,7 +2,8 @@
 # README's layout names every top-level folder and every script, and names
 # nothing that is not there: the block under "## Layout" has a line per
 # entry, the entry first (`src/pc/`, `.clang-tidy`), and the line of
-# scripts/ names each script by its name without .sh.
+# scripts/ names each script by its name without .sh. Its list under
+# "## More" links every page of docs/.
 #   readme_layout.sh SOURCE_DIR
 set -euo pipefail
 cd "$1"
@@ -12,7 +13,7 @@ layout=$(awk '/^## Layout/ { section = 1; next }
   inside' README.md)
 status=0
 fail() {
-  echo "README.md's layout: $*"
+  echo "README.md: $*"
   status=1
 }
 
@@ -40,5 +41,9 @@ for script in scripts/*; do
   [[ -d $script ]] && name+=/
   grep -qE "(^|[ ,(])${name}([ ,)]|$)" <<<"$scripts_line" ||
     fail "the line of scripts/ does not name $name ($script)"
+done
+more=$(awk '/^## More/ { section = 1; next } section && /^## / { exit } section' README.md)
+for page in docs/*.md; do
+  grep -qF "]($page)" <<<"$more" || fail "the list under More does not link $page"
 done
 exit $status
