@@ -24,7 +24,7 @@ function transferSizes() {
   let raw = 0;
   let gzip = 0;
   let brotli = 0;
-  for (const name of readdirSync(site)) {
+  for (const name of readdirSync(site).filter((file) => !/\.(br|gz)$/.test(file))) {
     const bytes = readFileSync(join(site, name));
     raw += bytes.length;
     gzip += gzipSync(bytes, { level: 9 }).length;

@@ -5,7 +5,7 @@
 
 (function () {
   // Where the page keeps the drives in the program's in-memory file system.
-  const SAMPLE_DISK = "/sample-disk.img";
+  const SAMPLE_DISK_URL = "sample-disk.img";
   const FLOPPY_IMAGE = "/disks/A.IMG";
   const HARD_DISK_IMAGE = "/disks/C.IMG";
   const MEMORY_DRIVE_C = "/drive-c";
@@ -193,22 +193,50 @@
 
   // ---- the drives and the runs
 
-  function removeTree(path) {
-    const fs = program.FS;
-    let stat;
+  // The program's files, through its own calls (page_files.cpp). They are
+  // called directly, not through ccall: while the program waits, ccall
+  // would take any call for one that waits too.
+  function withText(text, call) {
+    const size = text.length * 3 + 1;
+    const pointer = program._malloc(size);
     try {
-      stat = fs.stat(path);
-    } catch (error) {
-      return;
+      program.stringToUTF8(text, pointer, size);
+      return call(pointer);
+    } finally {
+      program._free(pointer);
     }
-    if (fs.isDir(stat.mode)) {
-      for (const name of fs.readdir(path)) {
-        if (name !== "." && name !== "..") removeTree(path + "/" + name);
-      }
-      fs.rmdir(path);
-    } else {
-      fs.unlink(path);
+  }
+
+  function putFile(path, bytes, readOnly) {
+    const buffer = program._fk3_buffer(bytes.length);
+    program.HEAPU8.set(bytes, buffer);
+    if (!withText(path, (name) => program._fk3_put_file(name, bytes.length, readOnly ? 1 : 0))) {
+      throw new Error(path + " cannot be written");
     }
+  }
+
+  function getFile(path) {
+    const size = withText(path, (name) => program._fk3_get_file(name));
+    if (size < 0) throw new Error(path + " cannot be read");
+    const start = program._fk3_buffer_data();
+    return program.HEAPU8.slice(start, start + size);
+  }
+
+  function removeTree(path) {
+    withText(path, (name) => program._fk3_remove(name));
+  }
+
+  function makeDirectory(path) {
+    withText(path, (name) => program._fk3_make_directory(name));
+  }
+
+  function listDirectory(path) {
+    const names = withText(path, (name) => program.UTF8ToString(program._fk3_list(name)));
+    return names.split("\n").filter((name) => name !== "");
+  }
+
+  function modified(path) {
+    return new Date(withText(path, (name) => program._fk3_modified(name)) * 1000);
   }
 
   // Puts the chosen disk in drive A:. A new file at the drive's path is a
@@ -216,26 +244,26 @@
   // moment it has handed the page control; a file it still has open stays
   // readable as on the old disk. The sample disk is write-protected.
   function insertFloppy() {
-    const fs = program.FS;
     removeTree(FLOPPY_IMAGE);
     if (drives.a === null) return;
-    const bytes = drives.a === "sample" ? fs.readFile(SAMPLE_DISK) : drives.a.bytes;
-    fs.writeFile(FLOPPY_IMAGE, bytes);
-    fs.chmod(FLOPPY_IMAGE, drives.a === "sample" ? 0o444 : 0o644);
+    // The sample disk is on its way while the program starts; until it has
+    // come the drive is empty, and it goes in when it comes.
+    if (drives.a === "sample" && !sampleDisk) return;
+    const bytes = drives.a === "sample" ? sampleDisk : drives.a.bytes;
+    putFile(FLOPPY_IMAGE, bytes, drives.a === "sample");
   }
 
   function prepareDrives() {
-    const fs = program.FS;
     removeTree("/disks");
     removeTree(MEMORY_DRIVE_C);
-    fs.mkdir("/disks");
+    makeDirectory("/disks");
     insertFloppy();
     const options = ["--drive", "A=" + FLOPPY_IMAGE + ",floppy"];
     if (drives.c) {
-      fs.writeFile(HARD_DISK_IMAGE, drives.c.bytes);
+      putFile(HARD_DISK_IMAGE, drives.c.bytes, false);
       options.push("--drive", "C=" + HARD_DISK_IMAGE);
     } else {
-      fs.mkdir(MEMORY_DRIVE_C);
+      makeDirectory(MEMORY_DRIVE_C);
       options.push("--drive", "C=" + MEMORY_DRIVE_C);
     }
     options.push("--display", adapterSelect.value);
@@ -274,20 +302,13 @@
 
   // The directory that the installation made current, as a zip file of it.
   async function offerInstalledFiles() {
-    const fs = program.FS;
     const directory = program.UTF8ToString(program._fk3_installed_directory());
-    let folders;
-    try {
-      folders = fs.readdir(EXPORT_ROOT).filter((name) => name !== "." && name !== "..");
-    } catch (error) {
-      return;
-    }
+    const folders = listDirectory(EXPORT_ROOT);
     const trees = folders.map((folder) => {
       const tree = {};
-      for (const name of fs.readdir(EXPORT_ROOT + "/" + folder)) {
-        if (name === "." || name === "..") continue;
+      for (const name of listDirectory(EXPORT_ROOT + "/" + folder)) {
         const path = EXPORT_ROOT + "/" + folder + "/" + name;
-        tree[name] = [fs.readFile(path), { mtime: fs.stat(path).mtime }];
+        tree[name] = [getFile(path), { mtime: modified(path) }];
       }
       return [folder, tree];
     });
@@ -317,7 +338,7 @@
     statusElement.textContent = "The installer ended with status " + status + " (" + meaning +
       ")" + (message ? ": " + message : ".");
     if (drives.c) {
-      offerDownload(drives.c.name, program.FS.readFile(HARD_DISK_IMAGE),
+      offerDownload(drives.c.name, getFile(HARD_DISK_IMAGE),
         "application/octet-stream", "Download the C: image (" + drives.c.name + ")");
     }
     if (status === 0) await offerInstalledFiles();
@@ -408,6 +429,19 @@
   window.addEventListener("keydown", onKeyDown);
   window.addEventListener("resize", fitScreen);
   screenElement.addEventListener("click", () => screenElement.focus());
+
+  // Fetched beside the program, not before it: the first screen does not
+  // need it, and a person needs a moment to reach the disk prompt.
+  let sampleDisk = null;
+  fetch(SAMPLE_DISK_URL).then((response) => {
+    if (!response.ok) throw new Error(response.status + " " + response.statusText);
+    return response.arrayBuffer();
+  }).then((bytes) => {
+    sampleDisk = new Uint8Array(bytes);
+    if (program && running && drives.a === "sample") insertFloppy();
+  }, (error) => {
+    statusElement.textContent = "The sample disk could not be loaded: " + error.message;
+  });
 
   createInstaller({
     onScreen: showLayers,

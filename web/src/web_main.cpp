@@ -4,10 +4,11 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "browser_keys.h"
@@ -41,9 +42,11 @@ extern "C" {
 // status, or -1 when fk3_stop ended it.
 EMSCRIPTEN_KEEPALIVE int fk3_run(const char* options) {
   std::vector<std::string> arguments;
-  std::istringstream lines(options);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) arguments.push_back(line);
+  std::string_view rest(options);
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    if (end > 0) arguments.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
   }
   current = std::make_unique<web::InstallerRun>(std::move(arguments));
   return current->run();

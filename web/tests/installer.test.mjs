@@ -11,7 +11,8 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { unzipSync } from "fflate";
 import {
-  launchBrowser, openInstaller, repository, screenText, servePage, waitForScreen, waitForStatus,
+  launchBrowser, openInstaller, repository, screenText, servePage, site, waitForScreen,
+  waitForStatus,
 } from "./browser.mjs";
 
 const sampleDisk = join(repository, "sample-disk");
@@ -87,8 +88,8 @@ test("installs from the sample disk by keyboard, and the zip holds the disk's 36
   await page.close();
 });
 
-test("the built-in disk holds the sample disk's files and nothing else", () => {
-  const image = join(repository, "build-web", "wasm", "web", "sample-disk.img");
+test("the page's sample disk holds the sample disk's files and nothing else", () => {
+  const image = join(site, "sample-disk.img");
   const listed = execFileSync("mdir", ["-b", "-a", "-i", image, "::/"], { encoding: "utf8" });
   assert.deepEqual(listed.trim().split("\n").map((line) => line.replace("::/", "")).sort(),
     sampleFiles());
