@@ -137,6 +137,13 @@ const std::map<std::string, Setter>& valuedOptions() {
              "--screen-blink", v,
              {{"visible", picture::BlinkPhase::Visible}, {"hidden", picture::BlinkPhase::Hidden}});
        }},
+      {"--screen-phosphor",
+       [](Options& o, const std::string& v) {
+         o.picture.phosphor = oneOf<picture::Phosphor>("--screen-phosphor", v,
+                                                       {{"white", picture::Phosphor::White},
+                                                        {"green", picture::Phosphor::Green},
+                                                        {"amber", picture::Phosphor::Amber}});
+       }},
       {"--trace", fileName("--trace", &Options::traceFile)},
       {"--sound", setSound},
       {"--record", fileName("--record", &Options::recordFile)},
@@ -207,7 +214,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
   // One screen: the details (key names, dump formats, exit statuses, files)
   // are in the manual page.
-  return R"(Usage: fk3-install [OPTION]...
+  return R"(Usage: fk3-install [OPTION]...  (-h, --help, --version; -- ends the options)
 Runs the FolioKeeperSuite 3 installer on an emulated PC. Without --drive, A: is
 the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
 
@@ -224,10 +231,10 @@ the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
   --screen FILE            write the last screen to FILE (- standard output)
   --screen-format FORMAT   text (default), json or png (default for FILE.png)
   --screen-scale N  --screen-aspect native|4:3  --screen-blink visible|hidden
+  --screen-phosphor white|green|amber  a monochrome screen's png in that colour
   --trace FILE             log every BIOS and DOS request (- standard output)
   --record FILE            record the run as an asciicast v2 file
   --sound MODE             bell, off, audio or wav:FILE
-  -h, --help, --version, --  this text, the version, the end of the options
 Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
 65 keys ran out, 66 a drive unusable or in use, 70 internal error, 74 an output
 lost, 128+N signal N. The manual page has the rest: man fk3-install
