@@ -105,7 +105,7 @@ test("Esc at the first screen leaves with status 3 and offers nothing to downloa
   assert.equal(await waitForStatus(page), 3);
   // The status in the program's own words.
   assert.equal(await page.$eval("#status", (element) => element.textContent),
-    "The installer ended with status 3 (left with Esc).");
+    "The installer ended with status 3 (left with Esc). Nothing was installed.");
   assert.equal(await page.$("#downloads a"), null);
   await page.close();
 });
