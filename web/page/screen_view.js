@@ -48,6 +48,11 @@ export function wholePixelScale(width, height, roomWidth, roomHeight, aspect) {
   return best && { across: best.across, down: best.down };
 }
 
+const first = (list) => list[0];
+// Positions in the layout are kept in 64ths of a CSS pixel.
+const LAYOUT_STEPS = 64;
+const LAYOUT_STEPS_TRIED = 8 * LAYOUT_STEPS;
+
 export class ScreenView {
   constructor(box, canvases) {
     this.box = box;
@@ -140,6 +145,29 @@ export class ScreenView {
       canvas.style.height = cssHeight + "px";
     }
     this.scale = whole ? scale : null;
+    this.alignToDevicePixels(ratio);
+  }
+
+  // At a fractional pixel ratio the page's layout can put the screen between
+  // two device pixels, and the browser would then blend every dot with its
+  // neighbour: the screen is moved by a margin of less than a few pixels to
+  // where it starts on a device pixel. Layout positions are in 64ths of a
+  // pixel, so at a ratio of 1.5 that is the next even CSS pixel.
+  alignToDevicePixels(ratio) {
+    const screen = first(this.canvases).parentElement;
+    screen.style.margin = "0";
+    const rect = screen.getBoundingClientRect();
+    const shift = (position) => {
+      for (let step = 0; step < LAYOUT_STEPS_TRIED; ++step) {
+        const moved = (Math.round(position * LAYOUT_STEPS) + step) / LAYOUT_STEPS;
+        const device = moved * ratio;
+        if (Math.abs(device - Math.round(device)) < 1e-6) return moved - position;
+      }
+      return 0;
+    };
+    const left = shift(rect.left + window.scrollX);
+    const top = shift(rect.top + window.scrollY);
+    screen.style.margin = `${top}px 0 0 ${left}px`;
   }
 
   async toggleFullScreen() {

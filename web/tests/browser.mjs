@@ -102,11 +102,13 @@ export async function launchBrowser() {
   return browser;
 }
 
-// Opens the page and waits until the installer shows its first screen.
-export async function openInstaller(browser, url) {
+// Opens the page (on a viewport of this size, if given) and waits until the
+// installer shows its first screen.
+export async function openInstaller(browser, url, viewport) {
   const page = await browser.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
+  if (viewport) await page.setViewport(viewport);
   await page.goto(url);
   await waitForScreen(page, "where you would like the");
   page.problems = problems;
