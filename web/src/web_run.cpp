@@ -31,15 +31,21 @@ namespace web {
 struct InstallerRun::Parts {
   Parts(const host::Display& display, host::picture::Phosphor phosphor)
       : layers(display.look, phosphor),
-        clock([this] { refresh(); }),
+        clock([this] { beforeWait(); }),
         machine(clock),
-        keys(clock, [this] { refresh(); }),
+        keys(clock, [this] { beforeWait(); }),
         session(keys, [this] { refresh(); }),
         bios(machine, display.config, keys, sound),
         kernel(machine) {
     machine.addObserver(session);
   }
   ~Parts() { machine.removeObserver(session); }
+
+  // The program is about to wait for a key or on the clock.
+  void beforeWait() {
+    session.checkMayWait();
+    refresh();
+  }
 
   // Shows the screen when it has changed since it was last shown (or is to
   // be shown in other colours).
