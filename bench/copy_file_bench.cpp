@@ -36,11 +36,11 @@ struct CopyWorld {
   explicit CopyWorld(std::uint64_t bytesPerFile) {
     const fs::path a = scratch.path() / "a";
     bench::makeSourceDisk(a, bytesPerFile);
-    pc::kernel::HostDriveOptions source;
+    pc::kernel::DriveOptions source;
     source.path = a;
     source.floppy = true;
     kernel.mount(kDriveA, std::make_unique<pc::kernel::HostDrive>(source));
-    pc::kernel::HostDriveOptions target;
+    pc::kernel::DriveOptions target;
     target.path = scratch.fresh("c");
     kernel.mount(kDriveC, std::make_unique<pc::kernel::HostDrive>(target));
   }

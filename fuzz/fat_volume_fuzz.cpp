@@ -26,7 +26,7 @@ void readEverything(pc::kernel::Drive& drive, const Path& directory, int depth) 
     if (entry.name == "." || entry.name == ".." || entry.name.empty()) continue;
     Path path = directory;
     path.push_back(entry.name);
-    if (entry.attributes & pc::kernel::attr::directory) {
+    if (entry.attributes & pc::attr::directory) {
       readEverything(drive, path, depth + 1);
       continue;
     }
@@ -51,12 +51,12 @@ void change(pc::kernel::Drive& drive) {
     file->write(data, count);
     file->seek(100);
     file->truncate();
-    file->close(pc::kernel::Stamp{0x1234, 0x2345});
+    file->close(pc::Stamp{0x1234, 0x2345});
   }
   std::vector<DirEntry> entries;
   if (!drive.list({}, entries).ok()) return;
   for (const DirEntry& e : entries) {
-    if (e.attributes & (pc::kernel::attr::directory | pc::kernel::attr::volume)) continue;
+    if (e.attributes & (pc::attr::directory | pc::attr::volume)) continue;
     drive.setAttributes({e.name}, 0x20);
     drive.remove({e.name});
     break;
@@ -75,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
     return 0;
   }
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = "/proc/self/fd/" + std::to_string(fd);
   {
-    pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
-    pc::kernel::DiskFigures figures;
+    pc::kernel::FatDrive drive(options, [] { return pc::Stamp{0, 0x21}; });
+    pc::DiskFigures figures;
     drive.figures(figures);
     readEverything(drive, {}, 0);
     change(drive);

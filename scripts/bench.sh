@@ -3,36 +3,35 @@
 # Each prints FIGURE lines (a figure beside its target); the table at the end
 # gathers them. Exit status: 0 every target met, 1 a target missed, 2 a
 # benchmark could not run. docs/benchmarks.md says what each one measures.
+# FK3_BENCH_CPUS=2,3 runs every benchmark, and all it starts, on those
+# processors only (taskset), for a machine that other work shares.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What building the program needs, then what the benchmarks need beyond
-# that, each installed only when missing.
-scripts/deps.sh build
-packages=(libbenchmark-dev libgtest-dev libvterm-dev coreutils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# What building the program needs, and what the benchmarks need beyond that
+# (the anchors' tools among them), each installed only when missing.
+scripts/deps.sh build libbenchmark-dev libgtest-dev libvterm-dev coreutils util-linux \
+  dosfstools mtools
 
+# The build of the bench preset, in the directory FK3_BENCH_BUILD names (by
+# default the preset's own); its output goes to build.log there.
+source scripts/lib/quietly.sh
 build=${FK3_BENCH_BUILD:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFK3_TESTS=OFF -DFK3_BENCH=ON >/dev/null
-cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}" >/dev/null
+mkdir -p "$build"
+: >"$build/build.log"
+quietly "$build/build.log" cmake --preset bench -B "$build"
+quietly "$build/build.log" cmake --build "$build" --target benchmarks -j"${FK3_JOBS:-$(nproc)}"
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 status=0
+pin=()
+[ -z "${FK3_BENCH_CPUS:-}" ] || pin=(taskset -c "$FK3_BENCH_CPUS")
 run() {
   echo "== $1"
   local code=0
   set +o pipefail
-  "$build/bench/$1" "${@:2}" | tee -a "$results"
+  "${pin[@]}" "$build/bench/$1" "${@:2}" | tee -a "$results"
   code=${PIPESTATUS[0]}
   set -o pipefail
   if ((code >= 2)); then
@@ -42,15 +41,16 @@ run() {
   fi
 }
 
-run bench_install_throughput
+run bench_install_directory
+run bench_install_image
 run bench_peak_memory
 run bench_large_directory
 run bench_terminal_bytes
-run bench_idle_cpu
+run bench_idle_wake_ups
 run bench_startup
 run bench_picture_render
 echo "== bench_copy_file"
-"$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
+"${pin[@]}" "$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
 
 echo
 echo "| figure | measured | target | |"

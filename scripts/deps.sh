@@ -6,7 +6,7 @@
 #   package  that and building the Debian package (scripts/package.sh)
 #   test     everything the whole suite uses (scripts/test.sh; the default)
 # More packages follow for a part of the project that needs them (the web
-# page's emscripten and chromium). The compilers are the distribution's
+# page's emscripten and chromium). It says in one line what it installs. The compilers are the distribution's
 # default ones, so that no version is pinned here: its clang and the compiler
 # runtime that goes with it.
 set -euo pipefail
@@ -23,8 +23,8 @@ package=(
 test=(
   "${package[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-  tmux dosfstools mtools asciinema
-  clang libclang-rt-dev clang-format valgrind
+  tmux dosfstools mtools asciinema nasm dosbox
+  clang libclang-rt-dev clang-format clang-tidy valgrind
   mandoc groff-base man-db bash-completion zsh lintian
 )
 
@@ -53,10 +53,15 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# apt-get's and dpkg's lines go to a log that is shown only when they fail.
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
+  source "$(dirname "$0")/lib/quietly.sh"
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  quietly "$log" $sudo apt-get update -qq
+  quietly "$log" $sudo env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

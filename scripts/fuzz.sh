@@ -4,13 +4,15 @@
 # any target finds a crash; what it found is kept in build-fuzz/artifacts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/quietly.sh
 
 seconds=${1:-20}
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFK3_FUZZ=ON \
-  -DFK3_TESTS=OFF -DFK3_BENCH=OFF -DFK3_WERROR=ON >/dev/null
-cmake --build build-fuzz -j"${FK3_JOBS:-$(nproc)}"
-
 mkdir -p build-fuzz/artifacts build-fuzz/logs
+log=build-fuzz/logs/build.log
+: >"$log"
+echo "building the fuzz targets in build-fuzz/ (clang)"
+quietly "$log" cmake --preset fuzz
+quietly "$log" cmake --build --preset fuzz -j"${FK3_JOBS:-$(nproc)}"
 pids=()
 names=()
 for target in build-fuzz/fuzz/*_fuzz; do

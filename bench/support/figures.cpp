@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace bench {
@@ -37,6 +38,10 @@ void reportContext(const std::string& name, double value, const std::string& uni
 std::string programPath() {
   if (const char* path = std::getenv("FK3_INSTALL"); path && *path) return path;
   return FK3_INSTALL_PATH;
+}
+
+std::string anchorPath(const std::string& name) {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
 }  // namespace bench

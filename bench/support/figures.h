@@ -20,4 +20,8 @@ void reportContext(const std::string& name, double value, const std::string& uni
 // the one this benchmark was built with.
 std::string programPath();
 
+// A program built beside the running benchmark, such as one of the anchors
+// a figure is measured against.
+std::string anchorPath(const std::string& name);
+
 }  // namespace bench

@@ -30,6 +30,26 @@ std::vector<std::string> expectedFirstScreen(const std::filesystem::path& scratc
   return rows;
 }
 
+namespace {
+
+bool rowsMatch(const test_support::VirtualTerminal& screen,
+               const std::vector<std::string>& expected) {
+  for (int row = 0; row < kRows; ++row) {
+    std::string line = expected[static_cast<std::size_t>(row)];
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (screen.rowText(row) != line) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool showsScreen(const std::string& output, const std::vector<std::string>& expected) {
+  test_support::VirtualTerminal screen(kRows, kColumns);
+  screen.feed(output);
+  return rowsMatch(screen, expected);
+}
+
 bool waitForScreen(PtyChild& child, const std::vector<std::string>& expected,
                    std::chrono::milliseconds limit) {
   test_support::VirtualTerminal screen(kRows, kColumns);
@@ -38,12 +58,24 @@ bool waitForScreen(PtyChild& child, const std::vector<std::string>& expected,
       [&](const std::string& output) {
         screen.feed(output.substr(fed));
         fed = output.size();
+        return rowsMatch(screen, expected);
+      },
+      limit);
+}
+
+bool waitForText(PtyChild& child, const std::string& text, const std::string& without,
+                 std::chrono::milliseconds limit) {
+  return child.readUntil(
+      [&](const std::string& output) {
+        test_support::VirtualTerminal screen(kRows, kColumns);
+        screen.feed(output);
+        bool shown = false;
         for (int row = 0; row < kRows; ++row) {
-          std::string line = expected[static_cast<std::size_t>(row)];
-          while (!line.empty() && line.back() == ' ') line.pop_back();
-          if (screen.rowText(row) != line) return false;
+          const std::string line = screen.rowText(row);
+          if (!without.empty() && line.find(without) != std::string::npos) return false;
+          shown = shown || line.find(text) != std::string::npos;
         }
-        return true;
+        return shown;
       },
       limit);
 }

@@ -3,11 +3,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -93,6 +95,26 @@ void PtyChild::type(const std::string& bytes) {
     if (n < 0) throw std::runtime_error("cannot type into the terminal");
     done += static_cast<std::size_t>(n);
   }
+}
+
+void PtyChild::resize(unsigned short rows, unsigned short columns) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  if (::ioctl(master_, TIOCSWINSZ, &size) != 0)
+    throw std::runtime_error("cannot resize the terminal");
+}
+
+long long PtyChild::wakeUps() const {
+  // The third figure of a thread's schedstat counts the times it ran.
+  long long total = 0;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid_) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    long long onCpu = 0, waiting = 0, slices = 0;
+    if (schedstat >> onCpu >> waiting >> slices) total += slices;
+  }
+  return total;
 }
 
 nanoseconds PtyChild::cpuTime() const {

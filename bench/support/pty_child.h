@@ -37,9 +37,15 @@ class PtyChild {
   const std::string& output() const { return output_; }
 
   void type(const std::string& bytes);
+  // Gives the terminal another size, as a person dragging the window's
+  // corner does; the kernel tells the program with SIGWINCH.
+  void resize(unsigned short rows, unsigned short columns);
 
   // CPU time the child has used so far, user and system together.
   std::chrono::nanoseconds cpuTime() const;
+  // How many times the child's threads have been put on a processor so far:
+  // every wake-up from a sleep counts once.
+  long long wakeUps() const;
 
   // Waits for the child to end and returns its exit code (128 + N after
   // signal N); -1 when it has not ended within `limit`.

@@ -19,6 +19,18 @@ void fill(std::vector<char>& block, std::uint64_t& state) {
   }
 }
 
+void writeRandomFile(const std::filesystem::path& path, std::uint64_t bytes,
+                     std::vector<char>& block, std::uint64_t& state) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (std::uint64_t left = bytes; left > 0;) {
+    fill(block, state);
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    out.write(block.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
 }  // namespace
 
 void makeSourceDisk(const std::filesystem::path& directory, std::uint64_t bytesPerFile) {
@@ -26,16 +38,21 @@ void makeSourceDisk(const std::filesystem::path& directory, std::uint64_t bytesP
   std::vector<char> block(1 << 16);
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
   for (const std::string& name : test_support::expectedManifest()) {
-    std::ofstream out(directory / name, std::ios::binary | std::ios::trunc);
-    for (std::uint64_t left = bytesPerFile; left > 0;) {
-      fill(block, state);
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-      out.write(block.data(), static_cast<std::streamsize>(n));
-      left -= n;
-    }
-    if (!out.flush())
-      throw std::runtime_error("cannot write the source disk in " + directory.string());
+    writeRandomFile(directory / name, bytesPerFile, block, state);
   }
+}
+
+std::uint64_t makeProductDisk(const std::filesystem::path& directory, std::uint64_t smallest) {
+  std::filesystem::create_directories(directory);
+  std::vector<char> block(1 << 16);
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  std::uint64_t total = 0, extra = 12345;
+  for (const std::string& name : test_support::expectedManifest()) {
+    writeRandomFile(directory / name, smallest + extra, block, state);
+    total += smallest + extra;
+    extra += 46337;
+  }
+  return total;
 }
 
 std::vector<std::string> manifestPaths(const std::filesystem::path& directory) {

@@ -1,25 +1,17 @@
 #include <algorithm>
 
+#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/terminate_hook.h"
-#include "pc/requests.h"
+#include "pc/dos_interface.h"
 
 namespace dos {
 
-namespace {
-
-// Extended error codes of 59h that name a conflict rather than a device.
-constexpr std::uint16_t kSharingViolation = 32;
-constexpr std::uint16_t kLockViolation = 33;
-
-constexpr std::uint8_t kIgnore = 0;
-constexpr std::uint16_t kReadOnlyBit = 0x01;
-
-}  // namespace
-
 DosServices::DosServices(pc::Machine& machine)
     : machine_(machine),
+      gated_(machine, CodeAddress(leaveOnCriticalError_)),
+      direct_(machine),
       criticalHandler_(pc::makeVector([this](pc::Registers& r) { CriticalErrorHandler(r); })),
       terminateHook_(std::make_shared<TerminateHook>(machine)) {}
 
@@ -34,33 +26,20 @@ DosServices::~DosServices() {
 
 void DosServices::BeginDosCall(CodeAddress exit) {
   CriticalExit = exit;
-
-  pc::Registers get =
-      pc::Interrupt(machine_, pc::interrupt::dos,
-                    pc::Request(pc::dos_fn::getVector, pc::interrupt::criticalError));
-  SavedCriticalVector = get.vector;
-
-  pc::Registers set = pc::Request(pc::dos_fn::setVector, pc::interrupt::criticalError);
-  set.vector = criticalHandler_;
-  pc::Interrupt(machine_, pc::interrupt::dos, set);
-
-  DosMajorVersion =
-      pc::Interrupt(machine_, pc::interrupt::dos, pc::Request(pc::dos_fn::version)).al();
-
+  SavedCriticalVector = requests::GetVector(direct_, pc::interrupt::criticalError);
+  requests::SetVector(direct_, pc::interrupt::criticalError, criticalHandler_);
+  DosMajorVersion = requests::MajorVersion(direct_);
   ErrorNumber = 0;
   CriticalErrorSeen = 0;
 }
 
 void DosServices::EndDosCall() {
-  pc::Registers set = pc::Request(pc::dos_fn::setVector, pc::interrupt::criticalError);
-  set.vector = SavedCriticalVector;
-  pc::Interrupt(machine_, pc::interrupt::dos, set);
+  requests::SetVector(direct_, pc::interrupt::criticalError, SavedCriticalVector);
 }
 
-pc::Registers DosServices::CallDos(pc::Registers request) {
-  machine_.interrupt(pc::interrupt::dos, request);
-  if ((CriticalErrorSeen & 1) == 0) return request;
-  CriticalErrorSeen = 0;
+void DosServices::LeaveOnCriticalError::operator()() const {
+  if ((services.CriticalErrorSeen & 1) == 0) return;
+  services.CriticalErrorSeen = 0;
   throw CriticalExitTaken{};
 }
 
@@ -78,7 +57,7 @@ void DosServices::TakeCriticalExit() {
 }
 
 // Runs inside a DOS request, on DOS's behalf: it only records the failure
-// and tells DOS to carry on, so the request comes back to CallDos.
+// and tells DOS to carry on, so the request comes back to the operation.
 void DosServices::CriticalErrorHandler(pc::Registers& registers) {
   machine_.sti();
   bool recorded = false;
@@ -91,27 +70,24 @@ void DosServices::CriticalErrorHandler(pc::Registers& registers) {
   }
   if (!recorded) SetDeviceError(registers.di & 0xFF);
   CriticalErrorSeen = 1;
-  registers.setAl(kIgnore);
+  registers.setAl(pc::critical_answer::ignore);
 }
 
 DosServices::ExtendedError DosServices::ReadExtendedError() {
-  pc::Registers request = pc::Request(pc::dos_fn::extendedError);
-  request.bx = 0;
-  const std::uint16_t code = pc::Interrupt(machine_, pc::interrupt::dos, request).ax;
-  if (code == kSharingViolation) return {true, failure::sharingViolation};
-  if (code == kLockViolation) return {true, failure::lockViolation};
+  const std::uint16_t code = requests::ExtendedErrorCode(direct_);
+  // Extended codes that name a conflict rather than a device.
+  if (code == pc::error::sharingViolation) return {true, failure::sharingViolation};
+  if (code == pc::error::lockViolation) return {true, failure::lockViolation};
   return {false, code};
 }
 
-// Made directly rather than through CallDos: a device failure here must not
-// abandon the operation before it has reported the refusal it is refining.
+// Made outside the gated path: a device failure here must not abandon the
+// operation before it has reported the refusal it is refining.
 std::uint16_t DosServices::RefineAccessDenied(std::uint16_t code, std::span<std::uint8_t> name) {
   if (code != failure::accessDenied) return code;
-  pc::Registers query = pc::Request(pc::dos_fn::attributes, 0);
-  query.dsDx = name;
-  const pc::Registers answer = pc::Interrupt(machine_, pc::interrupt::dos, query);
-  if (answer.carry) return failure::noSuchEntry;
-  if ((answer.cx & kReadOnlyBit) != 0) return failure::readOnlyEntry;
+  const requests::Answer entry = requests::GetAttributes(direct_, name);
+  if (entry.failed) return failure::noSuchEntry;
+  if ((entry.value & pc::attr::readOnly) != 0) return failure::readOnlyEntry;
   return failure::accessDenied;
 }
 
@@ -122,15 +98,12 @@ std::uint16_t DosServices::ToAsciiz(const std::string& text) {
   return failure::none;
 }
 
-std::optional<pc::Registers> DosServices::PathRequest(std::uint8_t function,
-                                                      const std::string& path) {
+bool DosServices::PlacePath(const std::string& path) {
   if (const std::uint16_t code = ToAsciiz(path)) {
     SetDosError(code);
-    return std::nullopt;
+    return false;
   }
-  pc::Registers request = pc::Request(function);
-  request.dsDx = PathBuffer;
-  return request;
+  return true;
 }
 
 }  // namespace dos

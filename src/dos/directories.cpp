@@ -1,22 +1,21 @@
+#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
-#include "dos/search_record.h"
-#include "pc/requests.h"
+#include "pc/dos_interface.h"
 
 namespace dos {
 
 namespace {
 
-constexpr std::uint16_t kFindDirectories = 0x10;
-constexpr std::uint8_t kPlainDirectory = 0x10;
+// Directories, and nothing but directories among the entries found.
+constexpr std::uint16_t kFindDirectories = pc::attr::directory;
+constexpr std::uint8_t kPlainDirectory = pc::attr::directory;
 
 }  // namespace
 
 void DosServices::UseSearchRecord() {
-  pc::Registers request = pc::Request(pc::dos_fn::setTransferArea);
-  request.dsDx = SearchRecord;
-  CallDos(request);
+  requests::SetTransferArea(gated_, SearchRecord);
 }
 
 // Only entries that are nothing but a directory count, and never "." or
@@ -26,20 +25,18 @@ std::int16_t DosServices::DirExists(const std::string& path) {
   auto criticalExit = [&] { count = 0; };
   RunGated(criticalExit, [&] {
     UseSearchRecord();
-    std::optional<pc::Registers> first = PathRequest(pc::dos_fn::findFirst, path);
-    if (!first) return;
-    first->cx = kFindDirectories;
-    pc::Registers found = CallDos(*first);
-    if (found.carry) {
-      if (found.ax != failure::fileNotFound) SetDosError(found.ax);
+    if (!PlacePath(path)) return;
+    requests::Answer found = requests::FindFirst(gated_, PathBuffer, kFindDirectories);
+    if (found.failed) {
+      if (found.code != failure::fileNotFound) SetDosError(found.code);
       return;
     }
-    while (!found.carry) {
-      if (SearchRecord[search_record::kAttribute] == kPlainDirectory &&
-          SearchRecord[search_record::kName] != '.') {
+    while (!found.failed) {
+      if (SearchRecord[pc::search_record::kAttribute] == kPlainDirectory &&
+          SearchRecord[pc::search_record::kName] != '.') {
         ++count;
       }
-      found = CallDos(pc::Request(pc::dos_fn::findNext));
+      found = requests::FindNext(gated_);
     }
   });
   return count;
@@ -48,10 +45,9 @@ std::int16_t DosServices::DirExists(const std::string& path) {
 void DosServices::MakeDir(const std::string& path) {
   auto criticalExit = [] {};
   RunGated(criticalExit, [&] {
-    const std::optional<pc::Registers> request = PathRequest(pc::dos_fn::makeDirectory, path);
-    if (!request) return;
-    const pc::Registers answer = CallDos(*request);
-    if (answer.carry) SetDosError(RefineAccessDenied(answer.ax, PathBuffer));
+    if (!PlacePath(path)) return;
+    const requests::Answer made = requests::MakeDirectory(gated_, PathBuffer);
+    if (made.failed) SetDosError(RefineAccessDenied(made.code, PathBuffer));
   });
 }
 
@@ -60,10 +56,9 @@ void DosServices::MakeDir(const std::string& path) {
 void DosServices::ChangeDir(const std::string& path) {
   auto criticalExit = [] {};
   RunGated(criticalExit, [&] {
-    const std::optional<pc::Registers> request = PathRequest(pc::dos_fn::changeDirectory, path);
-    if (!request) return;
-    const pc::Registers answer = CallDos(*request);
-    if (answer.carry) SetDosError(answer.ax);
+    if (!PlacePath(path)) return;
+    const requests::Answer changed = requests::ChangeDirectory(gated_, PathBuffer);
+    if (changed.failed) SetDosError(changed.code);
   });
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "dos/code_address.h"
+#include "dos/dos_call.h"
+#include "pc/dos_interface.h"
 #include "pc/machine.h"
 #include "pc/registers.h"
 #include "pc/vector.h"
@@ -87,16 +89,22 @@ class DosServices {
   void RunGated(Exit& criticalExit, Body&& body);
   void TakeCriticalExit();
 
+  // Leaves the gated operation that is running when the request just made
+  // met a critical error; the gated requests pass it after each one.
+  struct LeaveOnCriticalError {
+    DosServices& services;
+    void operator()() const;
+  };
+
   void BeginDosCall(CodeAddress exit);
   void EndDosCall();
-  pc::Registers CallDos(pc::Registers request);
   void CriticalErrorHandler(pc::Registers& registers);
   ExtendedError ReadExtendedError();
   std::uint16_t RefineAccessDenied(std::uint16_t code, std::span<std::uint8_t> name);
   std::uint16_t ToAsciiz(const std::string& text);
-  // A request whose DS:DX points at `path` as an ASCIIZ string. A path that
-  // cannot be one becomes the error to report instead, and no request.
-  std::optional<pc::Registers> PathRequest(std::uint8_t function, const std::string& path);
+  // Puts `path` into PathBuffer as an ASCIIZ string. A path that cannot be
+  // one becomes the error to report instead, and the answer is false.
+  bool PlacePath(const std::string& path);
   void SetDosError(std::uint16_t code);
   void SetDeviceError(std::uint16_t code);
 
@@ -107,6 +115,10 @@ class DosServices {
                    std::uint16_t& destinationHandle, std::int16_t& result);
 
   pc::Machine& machine_;
+  LeaveOnCriticalError leaveOnCriticalError_{*this};
+  // The requests of a gated operation, and those made outside one.
+  DosCall gated_;
+  DosCall direct_;
   pc::Vector criticalHandler_;
 
   std::int16_t ErrorNumber = 0;
@@ -115,7 +127,7 @@ class DosServices {
   std::uint8_t CriticalErrorSeen = 0;
   std::uint8_t DosMajorVersion = 0;
   std::array<std::uint8_t, 65> PathBuffer{};
-  std::array<std::uint8_t, 43> SearchRecord{};
+  std::array<std::uint8_t, pc::search_record::kBytes> SearchRecord{};
 
   // Shared with the INT 21h vector, which keeps it alive for the rest of the
   // run once the hook is in place.

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/dos_interface.h"
+
 namespace dos {
 
 // FailureCodes: 0 to 18 are the codes DOS returns for a refused INT 21h
@@ -10,9 +12,9 @@ namespace dos {
 // for; 33 stands for every larger code.
 namespace failure {
 inline constexpr std::uint16_t none = 0;
-inline constexpr std::uint16_t fileNotFound = 2;
-inline constexpr std::uint16_t accessDenied = 5;
-inline constexpr std::uint16_t invalidDrive = 15;
+inline constexpr std::uint16_t fileNotFound = pc::error::fileNotFound;
+inline constexpr std::uint16_t accessDenied = pc::error::accessDenied;
+inline constexpr std::uint16_t invalidDrive = pc::error::invalidDrive;
 inline constexpr std::uint16_t badName = 19;
 inline constexpr std::uint16_t shortWrite = 21;
 inline constexpr std::uint16_t noSuchEntry = 22;

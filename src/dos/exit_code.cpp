@@ -1,6 +1,6 @@
+#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/terminate_hook.h"
-#include "pc/requests.h"
 
 namespace dos {
 
@@ -14,7 +14,7 @@ void TerminateHook::operator()(pc::Registers& registers) const {
   // it rather than coming round to the hook again. The vector is written
   // directly: DOS behind an empty vector could not do it for us.
   machine_.setVector(pc::interrupt::dos, SavedDosVector);
-  pc::Interrupt(machine_, pc::interrupt::dos, pc::Request(pc::dos_fn::terminate, ExitCode));
+  requests::Terminate(DosCall(machine_), ExitCode);
 }
 
 void DosServices::SetExitCode(std::int16_t code) {
@@ -23,13 +23,10 @@ void DosServices::SetExitCode(std::int16_t code) {
   if (hook.installed != 0) return;
   hook.installed = 1;
 
-  hook.SavedDosVector = pc::Interrupt(machine_, pc::interrupt::dos,
-                                      pc::Request(pc::dos_fn::getVector, pc::interrupt::dos))
-                            .vector;
-  pc::Registers set = pc::Request(pc::dos_fn::setVector, pc::interrupt::dos);
-  set.vector =
-      pc::makeVector([state = terminateHook_](pc::Registers& registers) { (*state)(registers); });
-  pc::Interrupt(machine_, pc::interrupt::dos, set);
+  hook.SavedDosVector = requests::GetVector(direct_, pc::interrupt::dos);
+  requests::SetVector(
+      direct_, pc::interrupt::dos,
+      pc::makeVector([state = terminateHook_](pc::Registers& registers) { (*state)(registers); }));
 }
 
 }  // namespace dos

@@ -1,19 +1,20 @@
 #include <algorithm>
 #include <limits>
+#include <utility>
 
+#include "dos/dos_requests.h"
 #include "dos/dos_services.h"
 #include "dos/error_tables.h"
 #include "dos/gated_operation.h"
-#include "pc/requests.h"
+#include "pc/dos_interface.h"
 
 namespace dos {
 
 namespace {
 
-constexpr std::uint16_t kFindFiles = 0x27;  // read-only, hidden, system, archive
-constexpr std::uint8_t kOpenForReading = 0;
-constexpr std::uint8_t kGetTimes = 0;
-constexpr std::uint8_t kSetTimes = 1;
+constexpr std::uint16_t kFindFiles =
+    pc::attr::readOnly | pc::attr::hidden | pc::attr::system | pc::attr::archive;
+constexpr std::uint16_t kPlainFile = 0;
 constexpr std::size_t kLongestName = 64;
 
 // A name at the start of the transfer buffer, as the requests of the copy
@@ -33,14 +34,12 @@ std::int16_t DosServices::FileExists(const std::string& name) {
   auto criticalExit = [&] { result = 0; };
   RunGated(criticalExit, [&] {
     UseSearchRecord();
-    std::optional<pc::Registers> first = PathRequest(pc::dos_fn::findFirst, name);
-    if (!first) return;
-    first->cx = kFindFiles;
-    const pc::Registers found = CallDos(*first);
-    if (!found.carry) {
+    if (!PlacePath(name)) return;
+    const requests::Answer found = requests::FindFirst(gated_, PathBuffer, kFindFiles);
+    if (!found.failed) {
       result = -1;
-    } else if (found.ax != failure::fileNotFound) {
-      SetDosError(found.ax);
+    } else if (found.code != failure::fileNotFound) {
+      SetDosError(found.code);
     }
   });
   return result;
@@ -63,83 +62,46 @@ void DosServices::CopyFile(const std::string& source, const std::string& destina
   };
 
   RunGated(cleanUp, [&] {
-    if (bytes.size() <= kLongestName) {
-      SetDosError(failure::bufferTooSmall);
-      return cleanUp();
-    }
+    const auto fail = [&](std::uint16_t code) {
+      SetDosError(code);
+      cleanUp();
+    };
+    if (bytes.size() <= kLongestName) return fail(failure::bufferTooSmall);
 
     stage = copy_stage::atSource;
-    // A request moves at most 65,535 bytes; a larger buffer is used only
-    // that far rather than letting its length wrap to a smaller block.
-    const std::uint16_t blockLength = static_cast<std::uint16_t>(
-        std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint16_t>::max()));
     std::span<std::uint8_t> name = PlaceName(bytes, source);
-    if (name.empty()) {
-      SetDosError(failure::badName);
-      return cleanUp();
-    }
-    pc::Registers open = pc::Request(pc::dos_fn::open, kOpenForReading);
-    open.dsDx = name;
-    const pc::Registers opened = CallDos(open);
-    if (opened.carry) {
-      SetDosError(opened.ax);
-      return cleanUp();
-    }
-    sourceHandle = opened.ax;
-    pc::Registers getTimes = pc::Request(pc::dos_fn::fileTimes, kGetTimes);
-    getTimes.bx = sourceHandle;
-    const pc::Registers times = CallDos(getTimes);
-    const std::uint16_t sourceTime = times.cx;
-    const std::uint16_t sourceDate = times.dx;
+    if (name.empty()) return fail(failure::badName);
+    const requests::Answer opened = requests::OpenFile(gated_, name, pc::open_mode::read);
+    if (opened.failed) return fail(opened.code);
+    sourceHandle = opened.value;
+    const pc::Stamp sourceTime = requests::GetFileTime(gated_, sourceHandle);
 
     stage = copy_stage::sourceOpened;
     name = PlaceName(bytes, destination);
-    if (name.empty()) {
-      SetDosError(failure::badName);
-      return cleanUp();
-    }
-    pc::Registers create = pc::Request(pc::dos_fn::create);
-    create.cx = 0;
-    create.dsDx = name;
-    const pc::Registers created = CallDos(create);
-    if (created.carry) {
-      SetDosError(RefineAccessDenied(created.ax, name));
-      return cleanUp();
-    }
-    destinationHandle = created.ax;
+    if (name.empty()) return fail(failure::badName);
+    const requests::Answer created = requests::CreateFile(gated_, name, kPlainFile);
+    if (created.failed) return fail(RefineAccessDenied(created.code, name));
+    destinationHandle = created.value;
 
+    // A request moves at most 65,535 bytes; a larger buffer is used only
+    // that far rather than letting its length wrap to a smaller block.
+    const std::span<std::uint8_t> block =
+        bytes.first(std::min<std::size_t>(bytes.size(), std::numeric_limits<std::uint16_t>::max()));
     for (;;) {
-      pc::Registers read = pc::Request(pc::dos_fn::read);
-      read.bx = sourceHandle;
-      read.cx = blockLength;
-      read.dsDx = bytes.first(blockLength);
-      const pc::Registers got = CallDos(read);
-      if (got.carry) {
-        SetDosError(got.ax);
-        return cleanUp();
-      }
-      if (got.ax == 0) break;
-
-      const std::uint16_t count = std::min(got.ax, blockLength);
-      pc::Registers write = pc::Request(pc::dos_fn::write);
-      write.bx = destinationHandle;
-      write.cx = count;
-      write.dsDx = bytes.first(count);
-      const pc::Registers put = CallDos(write);
-      if (put.carry || put.ax != count) {
+      const requests::Answer got = requests::ReadFile(gated_, sourceHandle, block);
+      if (got.failed) return fail(got.code);
+      if (got.value == 0) break;
+      const std::span<std::uint8_t> data =
+          block.first(std::min<std::size_t>(got.value, block.size()));
+      const requests::Answer put = requests::WriteFile(gated_, destinationHandle, data);
+      if (put.failed || put.value != data.size()) {
         // A short write is how DOS says the disk is full; what was written
         // is of no use and goes.
         stage = copy_stage::shortWriteKept;
-        SetDosError(failure::shortWrite);
-        return cleanUp();
+        return fail(failure::shortWrite);
       }
     }
-
-    pc::Registers setTimes = pc::Request(pc::dos_fn::fileTimes, kSetTimes);
-    setTimes.bx = destinationHandle;
-    setTimes.cx = sourceTime;
-    setTimes.dx = sourceDate;
-    CallDos(setTimes);
+    requests::SetFileTime(gated_, destinationHandle, sourceTime);
     cleanUp();
   });
 }
@@ -149,21 +111,13 @@ void DosServices::CopyCleanUp(std::span<std::uint8_t> buffer, const std::string&
                               std::uint16_t& destinationHandle, std::int16_t& result) {
   if (sourceHandle != 0) {
     if (destinationHandle != 0) {
-      pc::Registers close = pc::Request(pc::dos_fn::close);
-      close.bx = destinationHandle;
-      destinationHandle = 0;
-      CallDos(close);
+      requests::CloseFile(gated_, std::exchange(destinationHandle, 0));
       if (stage == copy_stage::shortWriteKept) {
         stage = copy_stage::sourceOpened;
-        pc::Registers remove = pc::Request(pc::dos_fn::remove);
-        remove.dsDx = PlaceName(buffer, destination);
-        CallDos(remove);
+        requests::DeleteFile(gated_, PlaceName(buffer, destination));
       }
     }
-    pc::Registers close = pc::Request(pc::dos_fn::close);
-    close.bx = sourceHandle;
-    sourceHandle = 0;
-    CallDos(close);
+    requests::CloseFile(gated_, std::exchange(sourceHandle, 0));
   }
   result = stage;
 }

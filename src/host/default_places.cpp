@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "host/drive_unusable.h"
 
@@ -33,6 +35,47 @@ std::optional<fs::path> findSampleDisk() {
   return std::nullopt;
 }
 
+namespace {
+
+[[noreturn]] void refuseDriveC(const std::string& why) {
+  throw DriveUnusable("drive C: " + why + "; give one with --drive C=DIR");
+}
+
+// Makes the directories of `path` that are missing, each with mode 0700 as
+// the XDG base directory convention asks of the directories it makes, and
+// only below a directory that is there and belongs to the user: a chain
+// made from a directory of another user's (a world-writable /tmp, another
+// user's home) could be taken over by that user meanwhile.
+void makePrivateDirectories(const fs::path& path) {
+  std::vector<fs::path> missing;
+  fs::path at = path;
+  struct stat info {};
+  while (::stat(at.c_str(), &info) != 0) {
+    if (errno != ENOENT || !at.has_relative_path()) {
+      refuseDriveC("cannot create " + path.string() + ": " + at.string() + ": " +
+                   std::strerror(errno));
+    }
+    missing.push_back(at);
+    at = at.parent_path();
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    refuseDriveC("cannot create " + path.string() + ": " + at.string() + ": " +
+                 std::strerror(ENOTDIR));
+  }
+  if (missing.empty()) return;
+  if (info.st_uid != ::geteuid()) {
+    refuseDriveC("cannot create " + path.string() + ": " + at.string() +
+                 " belongs to another user");
+  }
+  for (auto step = missing.rbegin(); step != missing.rend(); ++step) {
+    if (::mkdir(step->c_str(), 0700) != 0 && errno != EEXIST) {
+      refuseDriveC("cannot create " + path.string() + ": " + std::strerror(errno));
+    }
+  }
+}
+
+}  // namespace
+
 fs::path defaultDriveC() {
   fs::path base;
   // XDG base directories must be absolute; a relative value is ignored.
@@ -40,6 +83,7 @@ fs::path defaultDriveC() {
   if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
     base = dataHome;
   } else {
+    // An empty HOME is no home, as if it were not set.
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') {
       const passwd* user = getpwuid(getuid());
@@ -60,11 +104,9 @@ fs::path defaultDriveC() {
     base = fs::path(home) / ".local" / "share";
   }
   const fs::path drive = base / "fk3-install" / "drive-c";
-  std::error_code error;
-  fs::create_directories(drive, error);
-  if (error || !fs::is_directory(drive)) {
-    throw DriveUnusable("drive C: cannot create " + drive.string() +
-                        (error ? ": " + error.message() : std::string()));
+  makePrivateDirectories(drive);
+  if (!fs::is_directory(drive)) {
+    refuseDriveC("cannot create " + drive.string() + ": " + std::strerror(ENOTDIR));
   }
   return drive;
 }

@@ -16,23 +16,37 @@
 namespace host {
 namespace {
 
+// One lock to take: on the host object, for the first drive that reaches it
+// (the one named in a refusal), of the stronger kind any of them needs.
 struct Wanted {
-  const DrivePlan::Entry* entry = nullptr;  // the first drive that reaches it
+  const RunPicture::Drive* drive = nullptr;
+  std::string path;  // to open for the lock
   bool exclusive = false;
+  // The file behind a loop device, not named by the run: one this process
+  // may not open is left unlocked, since the run does not need to open it.
+  bool behindDevice = false;
 };
 
-// Whether the run may write through this drive. An image whose owner may not
-// write it is a write-protected disk, as the drive treats it.
-bool mayWrite(const DrivePlan::Entry& entry, const struct stat& info) {
-  if (entry.host.readOnly) return false;
-  return !entry.image || (info.st_mode & S_IWUSR) != 0;
+// Opens without waiting: a FIFO put at an image path would block a plain
+// open until a writer came, and a device without a disk would wait for one.
+int openForLock(const std::string& path, bool directory) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  return ::open(path.c_str(), directory ? flags | O_DIRECTORY : flags);
 }
 
-// Opens without waiting: a FIFO put at an image path would block a plain
-// open until a writer came.
-int openForLock(const DrivePlan::Entry& entry) {
-  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  return ::open(entry.host.path.c_str(), entry.image ? flags : flags | O_DIRECTORY);
+void want(std::map<HostId, Wanted>& wanted, HostId id, const RunPicture::Drive& drive,
+          const std::string& path, bool behindDevice) {
+  Wanted& lock = wanted[id];
+  if (lock.drive == nullptr || (drive.mayWrite && !lock.exclusive)) {
+    lock.drive = &drive;
+    lock.path = path;
+    lock.behindDevice = behindDevice;
+  }
+  lock.exclusive = lock.exclusive || drive.mayWrite;
+}
+
+[[noreturn]] void refuse(const RunPicture::Drive& drive, const std::string& why) {
+  throw DriveUnusable(drive.label() + ": " + why);
 }
 
 }  // namespace
@@ -45,36 +59,47 @@ DriveLocks::DriveLocks(DriveLocks&& other) noexcept : fds_(std::move(other.fds_)
   other.fds_.clear();
 }
 
-DriveLocks lockDrives(const DrivePlan& plan) {
-  DriveLocks locks;
-  std::map<std::pair<dev_t, ino_t>, Wanted> wanted;
-  std::map<std::pair<dev_t, ino_t>, int> opened;
-  for (const DrivePlan::Entry& entry : plan.drives) {
-    if (entry.empty) continue;
-    const int fd = openForLock(entry);
-    if (fd < 0) continue;  // a floppy drive without its disk: nothing to protect yet
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || (entry.image && !S_ISREG(info.st_mode))) {
-      ::close(fd);
-      continue;
+DriveLocks lockDrives(const RunPicture& picture) {
+  std::map<HostId, Wanted> wanted;
+  for (const RunPicture::Drive& drive : picture.drives()) {
+    const HostObject& object = drive.object;
+    // A floppy drive without its disk has nothing to protect yet.
+    if (!object.exists()) continue;
+    const bool directory = object.kind == HostObject::Kind::directory;
+    if (!directory && object.kind != HostObject::Kind::file &&
+        object.kind != HostObject::Kind::blockDevice) {
+      continue;  // a FIFO or the like, which the drive does not read as a disk
     }
-    const auto key = std::make_pair(info.st_dev, info.st_ino);
-    Wanted& want = wanted[key];
-    const bool writes = mayWrite(entry, info);
-    if (want.entry == nullptr || (writes && !want.exclusive)) want.entry = &entry;
-    want.exclusive = want.exclusive || writes;
-    if (!opened.emplace(key, fd).second) {
-      ::close(fd);
-    } else {
-      locks.hold(fd);
+    if (object.kind != HostObject::Kind::blockDevice) {
+      want(wanted, object.id, drive, drive.entry->host.path.string(), false);
+    } else if (object.backingFile && !object.backingPath.empty()) {
+      // A loop device's bytes are its file's: a run that names the file, or
+      // another loop device over it, writes the same disk. The file is
+      // locked as if it had been named, where its name reaches it from here.
+      want(wanted, *object.backingFile, drive, object.backingPath, true);
     }
+    // The device itself is claimed by the drive with O_EXCL when it writes;
+    // an advisory lock on it would also meet the shared locks that udev
+    // takes while it looks at a device, and refuse a run for no other run.
   }
-  for (const auto& [key, want] : wanted) {
-    const int fd = opened.at(key);
-    if (::flock(fd, (want.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) continue;
+  DriveLocks locks;
+  for (const auto& [id, lock] : wanted) {
+    const bool directory = lock.drive->object.kind == HostObject::Kind::directory;
+    const int fd = openForLock(lock.path, directory);
+    if (fd < 0) {
+      // Gone since it was looked at: a floppy's disk taken out.
+      if (errno == ENOENT) continue;
+      if (lock.behindDevice && (errno == EACCES || errno == EPERM)) continue;
+      refuse(*lock.drive, std::string("cannot be locked: ") + std::strerror(errno));
+    }
+    locks.hold(fd);
+    struct stat info {};
+    // Swapped for another since it was looked at: that one is not the
+    // object the picture knows, and is left to the drive to meet.
+    if (::fstat(fd, &info) != 0 || HostId{info.st_dev, info.st_ino} != id) continue;
+    if (::flock(fd, (lock.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) continue;
     if (errno != EWOULDBLOCK) continue;  // no locks on this file system
-    throw DriveUnusable(std::string("drive ") + want.entry->letter + ": " +
-                        want.entry->host.path.string() + ": in use by another run");
+    refuse(*lock.drive, "in use by another run");
   }
   return locks;
 }

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/drive_setup.h"
+#include "host/run_picture.h"
 
 namespace host {
 
@@ -11,7 +11,9 @@ namespace host {
 // would cross-link its clusters, and two copying into one directory would
 // leave files that match neither source; so a drive the run may write takes
 // an exclusive lock, and a write-protected one a shared lock, which lets any
-// number of runs read one disk at a time.
+// number of runs read one disk at a time. A loop device locks the file
+// behind it, so a run on the device and a run on the file, or on another
+// loop device over it, are two runs on one disk.
 class DriveLocks {
  public:
   DriveLocks() = default;
@@ -27,11 +29,13 @@ class DriveLocks {
   std::vector<int> fds_;
 };
 
-// Locks every drive of the plan whose directory or image is there. Drives
-// that reach one host directory or image (a floppy mapped onto the target)
-// share one lock of the stronger kind, so a run never refuses itself.
-// Throws DriveUnusable naming the drive when another run holds a lock that
-// excludes this run's. A file system without locks is not a refusal.
-DriveLocks lockDrives(const DrivePlan& plan);
+// Locks every drive of the picture whose directory, image or loop device's
+// file is there. Drives that reach one host object (a floppy mapped onto the
+// target, a loop device and its file) share one lock of the stronger kind,
+// so a run never refuses itself. Throws DriveUnusable naming the drive when
+// another run holds a lock that excludes this run's, or when an object
+// that is there cannot be opened to be locked (too many open files). A file
+// system without locks is not a refusal.
+DriveLocks lockDrives(const RunPicture& picture);
 
 }  // namespace host

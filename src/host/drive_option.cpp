@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "host/usage_error.h"
+#include "pc/dos_interface.h"
 
 namespace host {
 namespace {
@@ -56,7 +57,7 @@ void applyOption(DriveOption& drive, std::string_view whole, std::string_view op
     for (char c : fileName) bad.name += upper(c);
     if (at != std::string_view::npos) {
       const std::uint64_t offset = parseBytes(whole, "bad=NAME@", value.substr(at + 1));
-      if (offset > 0xFFFFFFFFu) refuse(whole, "bad=NAME@ needs an offset below 4 GiB");
+      if (offset > pc::kMaxDosFileSize) refuse(whole, "bad=NAME@ needs an offset below 4 GiB");
       bad.offset = static_cast<std::uint32_t>(offset);
     }
     drive.badFiles.push_back(bad);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/kernel/host/host_drive.h"
+#include "pc/kernel/drive_options.h"
 
 namespace host {
 

@@ -12,6 +12,7 @@
 #include "host/default_places.h"
 #include "host/drive_unusable.h"
 #include "host/usage_error.h"
+#include "pc/kernel/empty_drive.h"
 #include "pc/kernel/fat/fat_drive.h"
 #include "pc/kernel/fat/fat_geometry.h"
 #include "pc/kernel/host/host_drive.h"
@@ -88,8 +89,8 @@ DrivePlan::Entry fromOption(const DriveOption& option) {
   entry.host.path = option.path;
   entry.host.floppy = option.floppy;
   entry.host.readOnly = option.readOnly;
-  entry.host.size = option.sizeBytes;
-  entry.host.free = option.freeBytes;
+  entry.space.size = option.sizeBytes;
+  entry.space.free = option.freeBytes;
   entry.host.badFiles = option.badFiles;
   return entry;
 }
@@ -159,7 +160,7 @@ void mountDrives(const DrivePlan& plan, pc::kernel::Kernel& kernel) {
     } else if (entry.image) {
       kernel.mount(number, pc::kernel::makeImageDrive(entry.host));
     } else {
-      kernel.mount(number, std::make_unique<pc::kernel::HostDrive>(entry.host));
+      kernel.mount(number, std::make_unique<pc::kernel::HostDrive>(entry.host, entry.space));
     }
   }
   kernel.setCurrentDrive(static_cast<std::uint8_t>(plan.current - 'A'));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "pc/kernel/drive_options.h"
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 
@@ -15,7 +16,8 @@ struct DrivePlan {
     char letter = 'A';
     bool empty = false;  // a floppy drive without a disk
     bool image = false;  // host names a disk image file, not a directory
-    pc::kernel::HostDriveOptions host;
+    pc::kernel::DriveOptions host;
+    pc::kernel::FixedSpace space = {};  // a directory's; an image has its own figures
   };
   std::vector<Entry> drives;  // in letter order
   char current = 'A';

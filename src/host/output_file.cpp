@@ -9,6 +9,7 @@
 #include <cstring>
 #include <streambuf>
 
+#include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
 #include "host/usage_error.h"
 
@@ -97,9 +98,17 @@ namespace {
 
 int openForWriting(const std::string& path, const std::string& label) {
   if (path == "-") return STDOUT_FILENO;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (fd < 0) throw UsageError(label + ": " + std::strerror(errno));
-  return fd;
+  while (true) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) throw UsageError(label + ": " + std::strerror(errno));
+    // A FIFO waits for its reader, and every watched signal cuts the wait
+    // short: one that asks the run to end ends it here; another (a resize)
+    // is waited through.
+    if (const int signal = signals::takeTermination()) {
+      throw signals::Interrupted{signal};
+    }
+  }
 }
 
 }  // namespace

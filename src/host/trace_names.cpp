@@ -40,22 +40,8 @@ std::string character(std::uint8_t byte) {
 }
 
 bool namesAFile(std::uint8_t function) {
-  namespace fn = pc::dos_fn;
-  switch (function) {
-    case fn::makeDirectory:
-    case fn::removeDirectory:
-    case fn::changeDirectory:
-    case fn::create:
-    case fn::open:
-    case fn::remove:
-    case fn::attributes:
-    case fn::findFirst:
-    case fn::rename:
-    case fn::createNew:
-      return true;
-    default:
-      return false;
-  }
+  const pc::DosFunction* dos = pc::FindDosFunction(function);
+  return dos && dos->takes == pc::DosName::inDsDx;
 }
 
 }  // namespace

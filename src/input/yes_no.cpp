@@ -1,5 +1,6 @@
 #include "input/yes_no.h"
 
+#include "pc/requests.h"
 #include "screen/bios_requests.h"
 
 namespace input {
@@ -34,7 +35,7 @@ void AskYesNo(pc::Machine& machine, std::string& Answer, const std::string& Prom
     bios::WriteCharAtCursor(machine, page, static_cast<std::uint8_t>(character), promptAttr);
   }
 
-  bios::SetCursorShape(machine, video.mode == bios::kMonochromeTextMode ? 0x0C0D : 0x0607);
+  bios::SetCursorShape(machine, video.mode == pc::video_mode::monochromeText ? 0x0C0D : 0x0607);
   bios::SetCursorPosition(machine, page, row, column);
   bios::WriteCharAtCursor(machine, page, answerLetter(Answer),
                           static_cast<std::uint8_t>(AnswerAttr));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/dos_functions.h"
 #include "pc/machine.h"
 #include "pc/registers.h"
 
@@ -38,6 +39,12 @@ inline constexpr std::uint8_t egaInformation = 0x10;
 inline constexpr std::uint8_t displayCombination = 0x1A;
 }  // namespace video_fn
 
+// The 80x25 text modes of INT 10h function 00h.
+namespace video_mode {
+inline constexpr std::uint8_t colourText = 0x03;
+inline constexpr std::uint8_t monochromeText = 0x07;
+}  // namespace video_mode
+
 // INT 16h functions, by AH.
 namespace keyboard_fn {
 inline constexpr std::uint8_t readKey = 0x00;
@@ -46,42 +53,6 @@ inline constexpr std::uint8_t shiftFlags = 0x02;
 inline constexpr std::uint8_t readExtendedKey = 0x10;
 inline constexpr std::uint8_t extendedKeyWaiting = 0x11;
 }  // namespace keyboard_fn
-
-// INT 21h functions, by AH: the ones the kernel serves and the others a
-// program may still ask for, so a trace can name every request.
-namespace dos_fn {
-inline constexpr std::uint8_t displayCharacter = 0x02;
-inline constexpr std::uint8_t directConsole = 0x06;
-inline constexpr std::uint8_t displayString = 0x09;
-inline constexpr std::uint8_t selectDrive = 0x0E;
-inline constexpr std::uint8_t currentDrive = 0x19;
-inline constexpr std::uint8_t setTransferArea = 0x1A;
-inline constexpr std::uint8_t setVector = 0x25;
-inline constexpr std::uint8_t getDate = 0x2A;
-inline constexpr std::uint8_t getTime = 0x2C;
-inline constexpr std::uint8_t version = 0x30;
-inline constexpr std::uint8_t getVector = 0x35;
-inline constexpr std::uint8_t diskFreeSpace = 0x36;
-inline constexpr std::uint8_t makeDirectory = 0x39;
-inline constexpr std::uint8_t removeDirectory = 0x3A;
-inline constexpr std::uint8_t changeDirectory = 0x3B;
-inline constexpr std::uint8_t create = 0x3C;
-inline constexpr std::uint8_t open = 0x3D;
-inline constexpr std::uint8_t close = 0x3E;
-inline constexpr std::uint8_t read = 0x3F;
-inline constexpr std::uint8_t write = 0x40;
-inline constexpr std::uint8_t remove = 0x41;
-inline constexpr std::uint8_t seek = 0x42;
-inline constexpr std::uint8_t attributes = 0x43;
-inline constexpr std::uint8_t currentDirectory = 0x47;
-inline constexpr std::uint8_t terminate = 0x4C;
-inline constexpr std::uint8_t findFirst = 0x4E;
-inline constexpr std::uint8_t findNext = 0x4F;
-inline constexpr std::uint8_t rename = 0x56;
-inline constexpr std::uint8_t fileTimes = 0x57;
-inline constexpr std::uint8_t extendedError = 0x59;
-inline constexpr std::uint8_t createNew = 0x5B;
-}  // namespace dos_fn
 
 // What a request to this interrupt with this AH does, in a few words; empty
 // for a request the PC does not know. Interrupts that take no function

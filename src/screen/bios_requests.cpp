@@ -1,5 +1,6 @@
 #include "screen/bios_requests.h"
 
+#include "pc/bios_data_area.h"
 #include "pc/requests.h"
 
 namespace screen::bios {
@@ -8,9 +9,6 @@ namespace {
 
 namespace video = pc::video_fn;
 namespace keyboard = pc::keyboard_fn;
-
-constexpr std::uint16_t kBiosDataSegment = 0x40;
-constexpr std::uint16_t kPageSizeOffset = 0x4C;
 
 pc::Registers callVideo(pc::Machine& machine, const pc::Registers& in) {
   return pc::Interrupt(machine, pc::interrupt::video, in);
@@ -92,7 +90,7 @@ bool KeyWaiting(pc::Machine& machine) {
 }
 
 std::uint16_t PageSize(const pc::Machine& machine) {
-  return machine.read16(kBiosDataSegment, kPageSizeOffset);
+  return machine.read16(pc::bda::kSegment, pc::bda::kPageSize);
 }
 
 }  // namespace screen::bios

@@ -12,9 +12,6 @@ namespace screen {
 // else, so a trace shows the same registers whichever routine asked.
 namespace bios {
 
-// The video mode of the monochrome adapters' 80x25 text.
-inline constexpr std::uint8_t kMonochromeTextMode = 7;
-
 struct VideoMode {
   std::uint8_t mode = 0;
   std::uint8_t columns = 0;

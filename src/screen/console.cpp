@@ -40,7 +40,7 @@ void Console::placeCursor() {
 void Console::applyVisibility() {
   std::uint16_t shape = kHiddenCursor;
   if (cursorShown_) {
-    const bool mono = bios::ReadVideoMode(machine_).mode == bios::kMonochromeTextMode;
+    const bool mono = bios::ReadVideoMode(machine_).mode == pc::video_mode::monochromeText;
     shape = mono ? kMonoCursor : kColourCursor;
   }
   bios::SetCursorShape(machine_, shape);

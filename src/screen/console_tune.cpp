@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "pc/hardware.h"
 #include "pc/requests.h"
 #include "pc/timer_rate.h"
 #include "screen/console.h"
@@ -32,14 +33,16 @@ class TuneTimer {
 
   void sound(std::uint32_t hz) {
     const auto divisor = static_cast<std::uint16_t>(pc::kTimerHz / hz);
-    machine_.out8(0x43, 0xB6);  // channel 2, low then high byte, square wave
-    machine_.out8(0x42, static_cast<std::uint8_t>(divisor));
-    machine_.out8(0x42, static_cast<std::uint8_t>(divisor >> 8));
+    machine_.out8(pc::port::timerMode, pc::timer_command::channel2SquareWave);
+    machine_.out8(pc::port::timerChannel2, static_cast<std::uint8_t>(divisor));
+    machine_.out8(pc::port::timerChannel2, static_cast<std::uint8_t>(divisor >> 8));
     speaker(true);
   }
   void speaker(bool on) {
-    const std::uint8_t port = machine_.in8(0x61);
-    machine_.out8(0x61, static_cast<std::uint8_t>(on ? port | 0x03 : port & ~0x03));
+    constexpr std::uint8_t kOn = pc::system_control::speakerOn;
+    const std::uint8_t port = machine_.in8(pc::port::systemControl);
+    machine_.out8(pc::port::systemControl,
+                  static_cast<std::uint8_t>(on ? port | kOn : port & ~kOn));
   }
   void wait(std::uint32_t ticks) {
     const std::uint64_t until = ticks_ + ticks;
@@ -49,9 +52,9 @@ class TuneTimer {
  private:
   void programChannel0(std::uint16_t divisor) {
     machine_.cli();
-    machine_.out8(0x43, 0x36);  // channel 0, low then high byte, square wave
-    machine_.out8(0x40, static_cast<std::uint8_t>(divisor));
-    machine_.out8(0x40, static_cast<std::uint8_t>(divisor >> 8));
+    machine_.out8(pc::port::timerMode, pc::timer_command::channel0SquareWave);
+    machine_.out8(pc::port::timerChannel0, static_cast<std::uint8_t>(divisor));
+    machine_.out8(pc::port::timerChannel0, static_cast<std::uint8_t>(divisor >> 8));
     machine_.sti();
   }
   // Passes every 32nd tick on, so the BIOS's time of day keeps its pace.

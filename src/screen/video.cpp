@@ -1,14 +1,11 @@
 #include "screen/video.h"
 
+#include "pc/bios_data_area.h"
+#include "pc/hardware.h"
 #include "screen/bios_requests.h"
 
 namespace screen {
 namespace {
-
-constexpr std::uint16_t kMonoSegment = 0xB000;
-constexpr std::uint16_t kColourSegment = 0xB800;
-constexpr std::uint16_t kMonoStatus = 0x3BA;
-constexpr std::uint16_t kColourStatus = 0x3DA;
 
 // AL after a display combination request the BIOS answered.
 constexpr std::uint8_t kCombinationAnswered = 0x1A;
@@ -26,26 +23,28 @@ constexpr std::uint8_t kStandardColourSwitches = 6;
 }  // namespace
 
 // The monochrome controller answers at 3B4h, whose low byte the BIOS keeps
-// at 0040:0063; any other value there means a colour controller.
+// in its data area; any other value there means a colour controller.
 bool Video::monoController() const {
-  return machine_.read8(0x0040, 0x0063) == 0xB4;
+  return machine_.read8(pc::bda::kSegment, pc::bda::kCrtcPort) ==
+         static_cast<std::uint8_t>(pc::port::monoCrtc);
 }
 
 // A Hercules card's vertical sync (bit 7 of 3BAh) changes many times within
 // 32768 readings; a plain monochrome adapter's never does.
 bool Video::herculesSync() {
-  const std::uint8_t first = machine_.in8(kMonoStatus) & 0x80;
+  constexpr std::uint8_t kSync = pc::display_status::herculesSync;
+  const std::uint8_t first = machine_.in8(pc::port::monoStatus) & kSync;
   for (int reading = 0; reading < 32768; ++reading) {
-    if ((machine_.in8(kMonoStatus) & 0x80) != first) return true;
+    if ((machine_.in8(pc::port::monoStatus) & kSync) != first) return true;
   }
   return false;
 }
 
 std::int16_t Video::decideDisplay() {
   const bool mono = monoController();
-  state_.VideoSegment = kColourSegment;
+  state_.VideoSegment = pc::video_memory::colourSegment;
   if (mono) {
-    state_.VideoSegment = kMonoSegment;
+    state_.VideoSegment = pc::video_memory::monoSegment;
     if (herculesSync()) return display::hercules;
   }
 
@@ -71,7 +70,7 @@ std::int16_t Video::decideDisplay() {
   if (mono) return display::monochromeAdapter;
   const bios::DisplayCombination again = bios::ReadDisplayCombination(machine_);
   if (again.status == kCombinationAbsent) {
-    state_.StatusPort = kColourStatus;
+    state_.StatusPort = pc::port::colourStatus;
     return display::cga;
   }
   return again.active == kMcgaAnalogMonochrome ? display::mcgaMonochrome : display::mcgaOther;

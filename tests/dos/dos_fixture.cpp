@@ -1,5 +1,7 @@
 #include "dos_fixture.h"
 
+#include "test_support/host_files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -31,27 +33,24 @@ DosWorld::~DosWorld() {
   machine.removeObserver(log);
 }
 
-pc::kernel::HostDriveOptions DosWorld::floppy() {
-  pc::kernel::HostDriveOptions options;
+pc::kernel::DriveOptions DosWorld::floppy() {
+  pc::kernel::DriveOptions options;
   options.floppy = true;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosWorld::sized(std::uint64_t size, std::uint64_t free) {
-  pc::kernel::HostDriveOptions options;
-  options.size = size;
-  options.free = free;
-  return options;
+pc::kernel::FixedSpace DosWorld::sized(std::uint64_t size, std::uint64_t free) {
+  return {size, free};
 }
 
-pc::kernel::HostDriveOptions DosWorld::readOnly() {
-  pc::kernel::HostDriveOptions options;
+pc::kernel::DriveOptions DosWorld::readOnly() {
+  pc::kernel::DriveOptions options;
   options.readOnly = true;
   return options;
 }
 
-pc::kernel::HostDriveOptions DosWorld::withBadFile(const std::string& name) {
-  pc::kernel::HostDriveOptions options;
+pc::kernel::DriveOptions DosWorld::withBadFile(const std::string& name) {
+  pc::kernel::DriveOptions options;
   options.badFiles.push_back({name, 0});
   return options;
 }
@@ -90,24 +89,21 @@ fs::path DosWorld::host(std::uint8_t drive) const {
   return temp.path() / std::string(1, static_cast<char>('A' + drive));
 }
 
-fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::HostDriveOptions options,
-                         bool makeDirectory) {
+fs::path DosWorld::mount(std::uint8_t drive, pc::kernel::DriveOptions options, bool makeDirectory,
+                         pc::kernel::FixedSpace space) {
   const fs::path directory = host(drive);
   if (makeDirectory) fs::create_directories(directory);
   options.path = directory;
-  kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
+  kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options), space));
   return directory;
 }
 
 void DosWorld::put(std::uint8_t drive, const std::string& relative, const std::string& content) {
-  std::ofstream out(host(drive) / relative, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + relative);
+  test_support::writeFile(host(drive) / relative, content);
 }
 
 std::string DosWorld::contents(std::uint8_t drive, const std::string& relative) const {
-  std::ifstream in(host(drive) / relative, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return test_support::readFile(host(drive) / relative);
 }
 
 bool DosWorld::exists(std::uint8_t drive, const std::string& relative) const {

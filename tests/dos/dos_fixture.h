@@ -13,6 +13,7 @@
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
+#include "test_support/fault_queue.h"
 #include "test_support/temp_dir.h"
 
 namespace dos_test {
@@ -44,7 +45,7 @@ struct DosWorld {
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
   // The failures the kernel is to raise; DosWorld() plugs it in.
-  pc::kernel::FaultQueue faults;
+  test_support::FaultQueue faults;
   dos::DosServices services{machine};
   TempDir temp{"fk3-dos"};
   RequestLog log;
@@ -54,10 +55,10 @@ struct DosWorld {
   DosWorld(const DosWorld&) = delete;
   DosWorld& operator=(const DosWorld&) = delete;
 
-  static pc::kernel::HostDriveOptions floppy();
-  static pc::kernel::HostDriveOptions sized(std::uint64_t size, std::uint64_t free);
-  static pc::kernel::HostDriveOptions readOnly();
-  static pc::kernel::HostDriveOptions withBadFile(const std::string& name);
+  static pc::kernel::DriveOptions floppy();
+  static pc::kernel::FixedSpace sized(std::uint64_t size, std::uint64_t free);
+  static pc::kernel::DriveOptions readOnly();
+  static pc::kernel::DriveOptions withBadFile(const std::string& name);
 
   static pc::kernel::InjectedFault deviceFault(std::uint8_t function, std::uint8_t deviceCode,
                                                pc::kernel::Area area, unsigned skip = 0);
@@ -68,8 +69,12 @@ struct DosWorld {
 
   // Mounts a drive on a new host directory named after its letter; with
   // floppy and no directory wanted, the drive has no disk.
-  std::filesystem::path mount(std::uint8_t drive, pc::kernel::HostDriveOptions options = {},
-                              bool makeDirectory = true);
+  std::filesystem::path mount(std::uint8_t drive, pc::kernel::DriveOptions options = {},
+                              bool makeDirectory = true, pc::kernel::FixedSpace space = {});
+  // The same, with the disk's figures fixed.
+  std::filesystem::path mount(std::uint8_t drive, pc::kernel::FixedSpace space) {
+    return mount(drive, {}, true, space);
+  }
   std::filesystem::path host(std::uint8_t drive) const;
 
   // Host-side look at the drives, without going through DOS.

@@ -71,7 +71,7 @@ struct ServicesWithoutDisk : ::testing::Test {
 TEST_F(ServicesWithoutDisk, SetErrorIsWhatDosErrorAndWhichErrorReport) {
   EXPECT_EQ(services.DosError(), 0);
   EXPECT_EQ(services.WhichError(), 0);
-  for (const std::int16_t number : {5, -1, 300, 0}) {
+  for (const std::int16_t number : std::initializer_list<std::int16_t>{5, -1, 300, 0}) {
     services.SetError(number);
     EXPECT_EQ(services.WhichError(), number);
     EXPECT_EQ(services.DosError(), number != 0 ? -1 : 0) << number;

@@ -35,16 +35,13 @@ TEST_F(ExitCode, TheParentSeesTheLastCodeSetOrZero) {
       {.codes = {258}, .returned = 2},  {.codes = {-1}, .returned = 255},
   };
   for (const Case& c : cases) {
-    pc::VirtualClock clock;
-    pc::Machine machine(clock);
-    pc::kernel::Kernel kernel(machine);
-    dos::DosServices services(machine);
-    for (const std::int16_t code : c.codes) services.SetExitCode(code);
+    DosWorld fresh;
+    for (const std::int16_t code : c.codes) fresh.services.SetExitCode(code);
     pc::Registers request;
     request.ax = 0x4C00;
     int returned = -1;
     try {
-      machine.interrupt(0x21, request);
+      fresh.machine.interrupt(0x21, request);
     } catch (const pc::ProgramExit& exit) {
       returned = exit.returnCode;
     }
@@ -74,35 +71,28 @@ TEST_F(ExitCode, TheHookOutlivesTheServices) {
 // alike, and the hook must add no request of its own.
 TEST_F(ExitCode, EveryOtherRequestPassesThroughUnchanged) {
   const auto run = [](bool hooked) {
-    pc::VirtualClock clock;
-    pc::Machine machine(clock);
-    pc::kernel::Kernel kernel(machine);
-    dos::DosServices services(machine);
-    TempDir temp;
-    pc::kernel::HostDriveOptions options = sized(1'000'000, 500'000);
-    options.path = temp.path();
-    kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
-    kernel.setCurrentDrive(2);
-    if (hooked) services.SetExitCode(3);
-    RequestLog log;
-    machine.addObserver(log);
+    DosWorld fresh;
+    fresh.mount(C, sized(1'000'000, 500'000));
+    fresh.kernel.setCurrentDrive(C);
+    if (hooked) fresh.services.SetExitCode(3);
+    fresh.log.entries.clear();
     std::string buffer(4096, ' ');
     std::int16_t stage = 0;
-    std::vector<std::int32_t> results = {services.CurrentDrive(), services.DriveValid("C"),
-                                         services.DiskFree("C"), services.DirExists("C:\\FK3")};
-    services.MakeDir("C:\\FK3");
-    results.push_back(services.WhichError());
-    services.MakeDir("C:\\FK3");
-    results.push_back(services.WhichError());
-    results.push_back(services.FileExists("C:\\NONE.TXT"));
-    results.push_back(services.WhichError());
-    services.CopyFile("C:\\NONE.TXT", "C:\\FK3\\NONE.TXT", buffer, stage);
-    results.push_back(services.WhichError());
-    services.ChangeDir("C:\\FK3");
-    results.push_back(services.WhichError());
-    machine.removeObserver(log);
+    std::vector<std::int32_t> results = {
+        fresh.services.CurrentDrive(), fresh.services.DriveValid("C"), fresh.services.DiskFree("C"),
+        fresh.services.DirExists("C:\\FK3")};
+    fresh.services.MakeDir("C:\\FK3");
+    results.push_back(fresh.services.WhichError());
+    fresh.services.MakeDir("C:\\FK3");
+    results.push_back(fresh.services.WhichError());
+    results.push_back(fresh.services.FileExists("C:\\NONE.TXT"));
+    results.push_back(fresh.services.WhichError());
+    fresh.services.CopyFile("C:\\NONE.TXT", "C:\\FK3\\NONE.TXT", buffer, stage);
+    results.push_back(fresh.services.WhichError());
+    fresh.services.ChangeDir("C:\\FK3");
+    results.push_back(fresh.services.WhichError());
     std::vector<std::uint16_t> answers;
-    for (const RequestLog::Entry& e : log.entries) {
+    for (const RequestLog::Entry& e : fresh.log.entries) {
       answers.insert(answers.end(), {e.function, e.out.ax, e.out.bx, e.out.cx, e.out.dx,
                                      static_cast<std::uint16_t>(e.out.carry)});
     }

@@ -9,8 +9,8 @@ namespace dos_test {
 namespace {
 
 namespace fn = pc::dos_fn;
-namespace device = pc::kernel::device;
-namespace error = pc::kernel::error;
+namespace device = pc::device;
+namespace error = pc::error;
 using pc::kernel::Area;
 using Kind = pc::kernel::InjectedFault::Kind;
 
@@ -145,7 +145,7 @@ const CopyRow kRows[] = {
      {.setup =
           [](Disks& d) {
             d.put(C, "FK3/SOURCE.TXT", "old");
-            d.setAttributes(C, {"FK3", "SOURCE.TXT"}, pc::kernel::attr::readOnly);
+            d.setAttributes(C, {"FK3", "SOURCE.TXT"}, pc::attr::readOnly);
           }}},
     {"destination is a directory",
      {sourceOpened, 75, absent, 1},
@@ -265,7 +265,7 @@ struct CopyFileTest : DosFixture {
 TEST_F(CopyFileTest, AnEmptySourceGivesAnEmptyDestinationWithItsTime) {
   put(A, "EMPTY.TXT", "");
   ageFile(A, "EMPTY.TXT");
-  EXPECT_EQ(copy("EMPTY.TXT"), 2);
+  EXPECT_EQ(copy("EMPTY.TXT"), sourceOpened);
   EXPECT_EQ(services.WhichError(), 0);
   EXPECT_TRUE(exists(C, "EMPTY.TXT"));
   EXPECT_EQ(contents(C, "EMPTY.TXT"), "");
@@ -275,37 +275,39 @@ TEST_F(CopyFileTest, AnEmptySourceGivesAnEmptyDestinationWithItsTime) {
 TEST_F(CopyFileTest, OneFullBlockTakesOneReadOneWriteAndAnEmptyRead) {
   put(A, "BLOCK.BIN", pattern(4096));
   log.entries.clear();
-  EXPECT_EQ(copy("BLOCK.BIN"), 2);
+  EXPECT_EQ(copy("BLOCK.BIN"), sourceOpened);
   EXPECT_EQ(services.WhichError(), 0);
   std::vector<std::uint16_t> reads;
   for (const RequestLog::Entry& e : log.entries) {
-    if (e.function == 0x3F) reads.push_back(e.out.ax);
-    if (e.function == 0x3F || e.function == 0x40) {
+    if (e.function == fn::read) reads.push_back(e.out.ax);
+    if (e.function == fn::read || e.function == fn::write) {
       EXPECT_EQ(e.in.cx, 4096) << int{e.function};
     }
   }
   EXPECT_EQ(reads, (std::vector<std::uint16_t>{4096, 0}));
-  EXPECT_EQ(log.count(0x40), 1);
+  EXPECT_EQ(log.count(fn::write), 1);
   EXPECT_EQ(contents(C, "BLOCK.BIN"), pattern(4096));
 }
 
 TEST_F(CopyFileTest, AnExistingDestinationIsReplacedEntirely) {
   put(C, "SHORT.TXT", pattern(9000));
   put(A, "SHORT.TXT", "new");
-  EXPECT_EQ(copy("SHORT.TXT"), 2);
+  EXPECT_EQ(copy("SHORT.TXT"), sourceOpened);
   EXPECT_EQ(services.WhichError(), 0);
   EXPECT_EQ(contents(C, "SHORT.TXT"), "new");
 }
 
 TEST_F(CopyFileTest, TheDestinationNeverTakesTheSourcesAttributes) {
-  for (const std::uint8_t attributes : {0x01, 0x02, 0x04, 0x07}) {
+  namespace attr = pc::attr;
+  const std::uint8_t kept = attr::readOnly | attr::hidden | attr::system;
+  for (const std::uint8_t attributes : {attr::readOnly, attr::hidden, attr::system, kept}) {
     put(A, "MARKED.TXT", "data");
     setAttributes(A, {"MARKED.TXT"}, attributes);
-    EXPECT_EQ(copy("MARKED.TXT"), 2);
+    EXPECT_EQ(copy("MARKED.TXT"), sourceOpened);
     EXPECT_EQ(services.WhichError(), 0) << int{attributes};
-    EXPECT_EQ(entry(C, {"MARKED.TXT"}).attributes & 0x17, 0) << int{attributes};
+    EXPECT_EQ(entry(C, {"MARKED.TXT"}).attributes & (kept | attr::directory), 0) << int{attributes};
     EXPECT_EQ(contents(C, "MARKED.TXT"), "data");
-    setAttributes(A, {"MARKED.TXT"}, 0x20);
+    setAttributes(A, {"MARKED.TXT"}, attr::archive);
   }
 }
 
@@ -315,7 +317,7 @@ TEST_F(CopyFileTest, TheDestinationNeverTakesTheSourcesAttributes) {
 TEST_F(CopyFileTest, ABufferOf64KiBOrMoreStillCopiesEverything) {
   put(A, "LARGE.BIN", pattern(200'000));
   for (const std::size_t size : {65'535u, 65'536u, 70'000u}) {
-    EXPECT_EQ(copy("LARGE.BIN", size), 2) << size;
+    EXPECT_EQ(copy("LARGE.BIN", size), sourceOpened) << size;
     EXPECT_EQ(services.WhichError(), 0) << size;
     EXPECT_EQ(contents(C, "LARGE.BIN"), pattern(200'000)) << size;
   }
@@ -325,9 +327,10 @@ TEST_F(CopyFileTest, FileExistsFindsFilesOfEveryKindButNoDirectory) {
   mount(B, floppy(), false);
   put(A, "PLAIN.TXT", "x");
   for (const char* name : {"RO.TXT", "HIDDEN.TXT", "SYSTEM.TXT"}) put(A, name, "x");
-  setAttributes(A, {"RO.TXT"}, 0x01);
-  setAttributes(A, {"HIDDEN.TXT"}, 0x22);
-  setAttributes(A, {"SYSTEM.TXT"}, 0x24);
+  namespace attr = pc::attr;
+  setAttributes(A, {"RO.TXT"}, attr::readOnly);
+  setAttributes(A, {"HIDDEN.TXT"}, attr::hidden | attr::archive);
+  setAttributes(A, {"SYSTEM.TXT"}, attr::system | attr::archive);
   makeHostDirectory(A, "SUBDIR");
   struct Case {
     std::string name;

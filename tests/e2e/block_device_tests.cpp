@@ -16,7 +16,8 @@
 #include <optional>
 #include <thread>
 
-#include "harness.h"
+#include "floppy_image_run.h"
+#include "test_support/loop_device.h"
 
 // Installing from and onto block devices: loop devices over FAT images made
 // with dosfstools and mtools. Needs root and a kernel with loop devices.
@@ -24,65 +25,15 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::LoopDevice;
+using test_support::whyNoLoopDevices;
 
-int shell(const std::string& command) {
-  return std::system(("{ TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + "; } >/dev/null 2>&1").c_str());
-}
-
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-// The first line a command prints, if it succeeds.
-std::optional<std::string> output(const std::string& command) {
-  std::unique_ptr<FILE, decltype(&pclose)> pipe(popen((command + " 2>/dev/null").c_str(), "r"),
-                                                &pclose);
-  if (!pipe) return std::nullopt;
-  std::array<char, 256> line{};
-  if (std::fgets(line.data(), line.size(), pipe.get()) == nullptr) return std::nullopt;
-  std::string text(line.data());
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  if (pclose(pipe.release()) != 0 || text.empty()) return std::nullopt;
-  return text;
-}
-
-// A loop device over an image file for the length of a test.
-class LoopDevice {
- public:
-  // `options` as for losetup: "-r" read-only, "-b 4096" its logical block size.
-  LoopDevice(const fs::path& image, const std::string& options) {
-    if (auto device = output("losetup -f --show " + options + " " + quoted(image))) {
-      path_ = *device;
-    }
-  }
-  ~LoopDevice() {
-    if (!path_.empty()) shell("losetup -d " + quoted(path_));
-  }
-  LoopDevice(const LoopDevice&) = delete;
-  LoopDevice& operator=(const LoopDevice&) = delete;
-
-  bool attached() const { return !path_.empty(); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-class BlockDeviceInstall : public ::testing::Test {
+class BlockDeviceInstall : public FloppyImageRun {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "loop devices can only be set up as root";
-    if (!fs::exists("/dev/loop-control") || shell("command -v losetup") != 0) {
-      GTEST_SKIP()
-          << "this kernel has no loop devices (no /dev/loop-control) or losetup is missing";
-    }
-    if (shell("command -v mkfs.fat && command -v mcopy && command -v fsck.fat") != 0) {
-      GTEST_SKIP() << "dosfstools and mtools are not installed";
-    }
-    floppy = temp.path() / "A.IMG";
-    ASSERT_EQ(shell("mkfs.fat -C " + quoted(floppy) + " 720"), 0);
-    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"),
-              0);
+    if (const auto why = whyNoLoopDevices()) GTEST_SKIP() << *why;
+    FloppyImageRun::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     hardDisk = temp.path() / "C.IMG";
     ASSERT_EQ(shell("mkfs.fat -F 16 -C " + quoted(hardDisk) + " 16384"), 0);
   }
@@ -100,15 +51,6 @@ class BlockDeviceInstall : public ::testing::Test {
     return runProgram({"--drive", "A=" + a, "--drive", "C=" + c, "--keys", keys}, temp.path());
   }
 
-  std::string copiedFile(const fs::path& image, const std::string& name) {
-    const fs::path out = temp.path() / ("out-" + name);
-    fs::remove(out);
-    EXPECT_EQ(shell("mcopy -n -i " + quoted(image) + " ::/FK3/" + name + " " + quoted(out)), 0);
-    return readFile(out);
-  }
-
-  TempDir temp;
-  fs::path floppy;
   fs::path hardDisk;
 };
 
@@ -220,14 +162,15 @@ class ToneHold {
     while (std::chrono::steady_clock::now() < deadline) {
       for (const auto& process : fs::directory_iterator("/proc")) {
         // The parent's id is the second field after the name in brackets.
-        const std::string stat = readFile(process.path() / "stat");
+        const std::string stat = test_support::readFileIfAny(process.path() / "stat");
         const auto name = stat.rfind(')');
         int parent = 0;
         if (name == std::string::npos ||
             std::sscanf(stat.c_str() + name + 1, " %*c %d", &parent) != 1 || parent != ::getpid()) {
           continue;
         }
-        if (readFile(process.path() / "wchan").find("pipe_write") != std::string::npos) {
+        if (test_support::readFileIfAny(process.path() / "wchan").find("pipe_write") !=
+            std::string::npos) {
           return true;
         }
       }

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,64 @@ TEST(CommandLine, MissingHomeIsNotCreated) {
   EXPECT_TRUE(oneLine(o.err)) << o.err;
   EXPECT_NE(o.err.find(home.string() + ": " + std::strerror(ENOENT)), std::string::npos) << o.err;
   EXPECT_FALSE(fs::exists(home));
+}
+
+// The data home and what the program makes below it are private, and no
+// chain of them is made below another user's directory.
+TEST(CommandLine, TheDataHomeIsMadePrivateAndOnlyBelowADirectoryOfTheUsers) {
+  TempDir temp;
+  const fs::path data = temp.path() / "deep" / "er";
+  const Outcome o =
+      runProgram({"--keys", "{Esc}"}, temp.path(), {{"XDG_DATA_HOME", data.string()}});
+  EXPECT_EQ(o.status, 3) << o.err;
+  for (const fs::path& made :
+       {temp.path() / "deep", data, data / "fk3-install", data / "fk3-install" / "drive-c"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+  }
+
+  // Root may give a directory to another user; anyone else finds / owned by
+  // root.
+  fs::path others = "/";
+  if (::geteuid() == 0) {
+    others = temp.path() / "others";
+    fs::create_directory(others);
+    ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+  }
+  const fs::path refused = others / ("fk3-not-made-" + std::to_string(::getpid())) / "data";
+  const Outcome o2 =
+      runProgram({"--keys", "{Esc}"}, temp.path(), {{"XDG_DATA_HOME", refused.string()}});
+  EXPECT_EQ(o2.status, 66);
+  EXPECT_TRUE(oneLine(o2.err)) << o2.err;
+  EXPECT_NE(o2.err.find(others.string() + " belongs to another user"), std::string::npos) << o2.err;
+  EXPECT_FALSE(fs::exists(refused.parent_path()));
+}
+
+// Short of descriptors, the drives and the program would fail as if the
+// disk were too small or too many files were open; the run is refused first.
+TEST(CommandLine, TooFewFileDescriptorsAreRefusedBeforeTheProgramStarts) {
+  TempDir temp;
+  for (const int limit : {7, 10, 11}) {
+    SCOPED_TRACE(limit);
+    const fs::path err = temp.path() / "err.txt";
+    const fs::path screen = temp.path() / "screen.txt";
+    // Standard error first, while the shell may still open a file.
+    const std::string command =
+        "exec 2>'" + err.string() + "' && ulimit -n " + std::to_string(limit) + " && exec '" +
+        programPath().string() + "' --drive C='" + temp.path().string() +
+        "' --keys '{Enter}{Enter}{Enter}x' --screen '" + screen.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 66);
+    const std::string message = readFile(err);
+    EXPECT_TRUE(oneLine(message)) << message;
+    EXPECT_NE(message.find("too few file descriptors"), std::string::npos) << message;
+    EXPECT_NE(message.find("(ulimit -n " + std::to_string(limit) + ")"), std::string::npos)
+        << message;
+    EXPECT_FALSE(fs::exists(screen));
+    EXPECT_FALSE(fs::exists(temp.path() / "FK3"));
+  }
 }
 
 TEST(CommandLine, KeysFromStandardInput) {

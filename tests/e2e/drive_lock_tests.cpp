@@ -10,15 +10,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "installer_run.h"
+#include "test_support/loop_device.h"
 
 // Two runs at once on one drive, as two processes.
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::LoopDevice;
+using test_support::whyNoLoopDevices;
 
 // A run that is held in the middle of its installation, its drives locked:
 // its trace goes into a FIFO that is not read, so it stops at the first
@@ -150,6 +154,39 @@ TEST_F(TwoRuns, OneRunWhoseDrivesShareADirectoryDoesNotRefuseItself) {
     run.insert(run.end(), {"--keys", "{Esc}"});
     const Outcome o = runProgram(run, scratch);
     EXPECT_EQ(o.status, 3) << o.err;
+  }
+}
+
+// A loop device's bytes are those of the file behind it: a run on the
+// device and a run on the file, or on another loop device over it, write
+// one disk, whatever each calls it. Unlocked, both end with 0 and leave
+// directories that share clusters.
+TEST_F(TwoRuns, ALoopDeviceAndTheFileBehindItAreOneDisk) {
+  if (const auto why = whyNoLoopDevices()) GTEST_SKIP() << *why;
+  const fs::path image = temp.path() / "hd.img";
+  { std::ofstream{image}; }
+  fs::resize_file(image, 2048 * 1024);
+  // In place, so that the loop devices stay over the file.
+  const auto format = [&] {
+    return std::system(("mkfs.fat '" + image.string() + "' >/dev/null 2>&1").c_str()) == 0;
+  };
+  if (!format()) GTEST_SKIP() << "dosfstools is not installed";
+  const LoopDevice one(image);
+  const LoopDevice two(image);
+  ASSERT_TRUE(one.attached() && two.attached()) << "losetup gave no loop device";
+  const fs::path named[][2] = {{one.path(), image}, {image, one.path()}, {one.path(), two.path()}};
+  for (const auto& [first, second] : named) {
+    SCOPED_TRACE(first.string() + " then " + second.string());
+    HeldRun held(installOnto(first), scratch);
+    ASSERT_TRUE(held.heldAtWork());
+    const Outcome refused = runProgram(installOnto(second), scratch);
+    EXPECT_EQ(refused.status, 66);
+    EXPECT_NE(refused.err.find("drive C: " + second.string() + ": in use by another run"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(held.finish(), 0);
+    EXPECT_EQ(std::system(("fsck.fat -n '" + image.string() + "' >/dev/null 2>&1").c_str()), 0);
+    ASSERT_TRUE(format());
   }
 }
 

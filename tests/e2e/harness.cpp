@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -20,9 +18,6 @@ namespace fs = std::filesystem;
 
 fs::path programPath() {
   return FK3_INSTALL_BINARY;
-}
-fs::path sampleDiskPath() {
-  return FK3_SAMPLE_DISK;
 }
 
 namespace {
@@ -57,13 +52,6 @@ std::string Screen::text(int r, int c, int count) const {
   return out;
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 int countOf(const std::string& text, const std::string& part) {
   int count = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -84,7 +72,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const fs::path& sc
   all.insert(all.end(), {"--trace", traceFile.string()});
   Outcome outcome = runProgramAsGiven(all, scratch, env);
   outcome.screen = readScreen(screenFile);
-  outcome.trace = readFile(traceFile);
+  // A run refused at its command line has no trace.
+  outcome.trace = test_support::readFileIfAny(traceFile);
   return outcome;
 }
 

@@ -6,14 +6,16 @@
 #include <vector>
 
 #include "test_support/expected_manifest.h"
+#include "test_support/host_files.h"
+#include "test_support/install_world.h"
 #include "test_support/screen_check.h"
 #include "test_support/temp_dir.h"
 
 namespace e2e {
 
-// The built program and the demo disk, as CMake tells them.
+// The built program, as CMake tells it.
 std::filesystem::path programPath();
-std::filesystem::path sampleDiskPath();
+using test_support::sampleDiskPath;
 
 // The last screen as the program wrote it with --screen-format json.
 struct Screen {
@@ -55,9 +57,9 @@ Outcome runProgramAsGiven(const std::vector<std::string>& arguments,
                           const std::filesystem::path& standardOutput = {});
 
 using test_support::expectedManifest;
+using test_support::readFile;
 using test_support::TempDir;
 
-std::string readFile(const std::filesystem::path& path);
 int countOf(const std::string& text, const std::string& part);
 
 }  // namespace e2e

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "harness.h"
+#include "floppy_image_run.h"
 
 // Installing from and onto FAT disk images, made here with dosfstools and
 // mtools and checked afterwards with the same tools.
@@ -16,26 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int shell(const std::string& command) {
-  return std::system(("TZ=UTC MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str());
-}
-
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-class ImageInstall : public ::testing::Test {
+class ImageInstall : public FloppyImageRun {
  protected:
-  void SetUp() override {
-    if (shell("command -v mkfs.fat && command -v mcopy && command -v fsck.fat") != 0) {
-      GTEST_SKIP() << "dosfstools and mtools are not installed";
-    }
-    floppy = temp.path() / "A.IMG";
-    ASSERT_EQ(shell("mkfs.fat -C " + quoted(floppy) + " 720"), 0);
-    ASSERT_EQ(shell("mcopy -m -i " + quoted(floppy) + " " + quoted(sampleDiskPath()) + "/* ::/"),
-              0);
-  }
-
   fs::path makeTarget(const std::string& formatOptions, int kilobytes) {
     const fs::path image = temp.path() / "C.IMG";
     fs::remove(image);
@@ -52,16 +34,6 @@ class ImageInstall : public ::testing::Test {
   }
 
   static bool clean(const fs::path& image) { return shell("fsck.fat -n " + quoted(image)) == 0; }
-
-  std::string copiedFile(const fs::path& image, const std::string& name) {
-    const fs::path out = temp.path() / ("out-" + name);
-    fs::remove(out);
-    EXPECT_EQ(shell("mcopy -n -i " + quoted(image) + " ::/FK3/" + name + " " + quoted(out)), 0);
-    return readFile(out);
-  }
-
-  TempDir temp;
-  fs::path floppy;
 };
 
 TEST_F(ImageInstall, FromAFloppyImageOntoAFat16Image) {
@@ -74,6 +46,22 @@ TEST_F(ImageInstall, FromAFloppyImageOntoAFat16Image) {
   }
   // The source image is write-protected and must come out as it went in.
   EXPECT_TRUE(clean(floppy));
+}
+
+// One image as the floppy A: and as the hard disk C:: the run's own writes
+// to C: change the file, which A: must not take for another disk put in.
+TEST_F(ImageInstall, OneImageAsTheFloppyAndTheHardDiskInstallsOntoItself) {
+  const fs::path both = temp.path() / "BOTH.IMG";
+  ASSERT_EQ(shell("mkfs.fat -C " + quoted(both) + " 1440"), 0);
+  ASSERT_EQ(shell("mcopy -m -i " + quoted(both) + " " + quoted(sampleDiskPath()) + "/* ::/"), 0);
+  const Outcome o = runProgram({"--drive", "A=" + both.string() + ",floppy", "--drive",
+                                "C=" + both.string(), "--keys", "{Enter}{Enter}{Enter}x"},
+                               temp.path());
+  ASSERT_EQ(o.status, 0) << o.err << o.screen.row(15);
+  EXPECT_TRUE(clean(both));
+  for (const std::string& name : expectedManifest()) {
+    EXPECT_TRUE(copiedFile(both, name) == readFile(sampleDiskPath() / name)) << name;
+  }
 }
 
 TEST_F(ImageInstall, DiskFilledDuringTheCopyLeavesAConsistentVolume) {

@@ -117,5 +117,27 @@ TEST_F(Install, AnEscTypedAheadIsDrainedByTheNextKeyWait) {
   }
 }
 
+// Character code 240 typed with Alt and the keypad (scan code 0) is a
+// character like any other: the BIOS drops F0h only beside a scan code.
+TEST_F(Install, CharacterTwoFortyReachesTheFieldTheQuestionAndTheKeyWaits) {
+  const Outcome field = run("{Alt+C}C:\\{Char 240}");
+  EXPECT_EQ(field.status, 65) << field.err;
+  EXPECT_EQ(field.screen.row(15), "     C:\\\u2261");
+
+  // The question takes it (and, being neither Y nor N, asks again); the disk
+  // prompt and the completion message are each answered by it.
+  fs::create_directory(c / "FK3");
+  const Outcome install = run("{Enter}{Char 240}Y{Enter}{Char 240}{Char 240}");
+  EXPECT_EQ(install.status, 0) << install.err;
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name));
+  int answered = 0;
+  for (std::size_t at = 0; (at = install.trace.find("INT 16 read key", at)) != std::string::npos;
+       ++at) {
+    const std::size_t end = install.trace.find('\n', at);
+    if (install.trace.substr(at, end - at).find("| out AX=00F0") != std::string::npos) ++answered;
+  }
+  EXPECT_EQ(answered, 3);
+}
+
 }  // namespace
 }  // namespace e2e

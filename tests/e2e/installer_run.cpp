@@ -5,17 +5,8 @@
 namespace e2e {
 namespace fs = std::filesystem;
 
-InstallerRun::InstallerRun()
-    : disk(temp.path() / "disk"), c(temp.path() / "c"), scratch(temp.path() / "scratch") {
-  fs::create_directories(disk);
-  fs::create_directories(c);
+InstallerRun::InstallerRun() {
   fs::create_directories(scratch);
-  for (const std::string& name : expectedManifest()) {
-    fs::copy_file(sampleDiskPath() / name, disk / name);
-    // Git does not keep times: give each file a known one in the past.
-    fs::last_write_time(disk / name,
-                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
-  }
 }
 
 Outcome InstallerRun::run(const std::string& keys, const Drives& drives) {

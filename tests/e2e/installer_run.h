@@ -11,7 +11,8 @@
 namespace e2e {
 
 // A product disk (a copy of the demo disk) in drive A and an empty hard
-// disk in drive C, both temporary directories.
+// disk in drive C, both temporary directories; the program's screen and
+// trace go to a third beside them.
 class InstallerRun : public ::testing::Test {
  protected:
   InstallerRun();
@@ -34,10 +35,13 @@ class InstallerRun : public ::testing::Test {
   ::testing::AssertionResult copied(const std::filesystem::path& dir,
                                     const std::string& name) const;
 
-  TempDir temp;
-  std::filesystem::path disk;
-  std::filesystem::path c;
-  std::filesystem::path scratch;
+  test_support::InstallWorld world{"fk3-e2e"};
+  const TempDir& temp = world.temp;
+  // The directories of the run's drives A: and C: (a test may point them
+  // elsewhere), and where its screen and trace go.
+  std::filesystem::path disk = world.a;
+  std::filesystem::path c = world.c;
+  std::filesystem::path scratch = temp.path() / "scratch";
 };
 
 }  // namespace e2e

@@ -80,7 +80,7 @@ TEST_P(LinkedTarget, EveryNameGetsItsOwnCopyAndNothingLinkedChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkedTarget, ::testing::ValuesIn(kLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -19,8 +19,11 @@ struct Event {
   std::string text;
 };
 
+// The header stays the line it was, parsed where it is read: a JSON value
+// as a member would give the struct a destructor that the checks cannot see
+// to be free of exceptions.
 struct Cast {
-  nlohmann::json header;
+  std::string header;
   std::vector<Event> events;
 };
 
@@ -29,7 +32,7 @@ Cast readCast(const std::string& file) {
   std::string line;
   Cast cast;
   std::getline(lines, line);
-  cast.header = nlohmann::json::parse(line);
+  cast.header = line;
   while (std::getline(lines, line)) {
     const nlohmann::json event = nlohmann::json::parse(line);
     EXPECT_EQ(event.size(), 3u) << line;
@@ -61,10 +64,11 @@ TEST(Recording, AScriptedRunReplaysToItsLastScreen) {
                  temp.path());
   ASSERT_EQ(o.status, 0) << o.err;
   const Cast recording = readCast(readFile(cast));
-  EXPECT_EQ(recording.header.at("version"), 2);
-  EXPECT_EQ(recording.header.at("width"), 80);
-  EXPECT_EQ(recording.header.at("height"), 25);
-  EXPECT_EQ(recording.header.at("title"), "fk3-install");
+  const nlohmann::json header = nlohmann::json::parse(recording.header);
+  EXPECT_EQ(header.at("version"), 2);
+  EXPECT_EQ(header.at("width"), 80);
+  EXPECT_EQ(header.at("height"), 25);
+  EXPECT_EQ(header.at("title"), "fk3-install");
   ASSERT_FALSE(recording.events.empty());
 
   // Four key reads, each a fixed pause after the frame before it.

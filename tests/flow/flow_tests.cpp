@@ -39,12 +39,12 @@ class FlowTest : public ::testing::Test {
     for (const std::string& name : test_support::expectedManifest()) {
       std::ofstream(root / "a" / name) << name;
     }
-    pc::kernel::HostDriveOptions a;
+    pc::kernel::DriveOptions a;
     a.path = root / "a";
     a.floppy = true;
     a.readOnly = true;
     kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(a));
-    pc::kernel::HostDriveOptions c;
+    pc::kernel::DriveOptions c;
     c.path = root / "c";
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(c));
   }

@@ -24,7 +24,7 @@ class InstalledDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(root_ / "Apps" / "Fk3");
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = root_;
     kernel_.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     kernel_.setCurrentDrive(2);

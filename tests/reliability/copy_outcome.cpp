@@ -72,7 +72,8 @@ std::string checkErrorBox(const std::vector<std::string>& screen, const std::str
     return "row 13 is not the box title: '" + screenRow(screen, 13) + "'";
   }
   // Centred in 66 columns from column 7, a half blank going to the even side.
-  const auto pad = static_cast<std::size_t>(std::nearbyint((66.0 - text.size()) / 2.0));
+  const auto pad =
+      static_cast<std::size_t>(std::nearbyint((66.0 - static_cast<double>(text.size())) / 2.0));
   const std::string line = std::string(1 + pad, ' ') + text;
   if (boxPart(screen, 15) != line) return "row 15 is '" + screenRow(screen, 15) + "'";
   const std::string advice = " Unable to continue.  Please correct the problem and re-run INSTALL.";

@@ -167,7 +167,7 @@ TEST_P(CopyFailure, ShowsItsErrorBoxEndsWith2AndLeavesTheTargetAsTheCopyLeftIt) 
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheCommandLine, CopyFailure, ::testing::ValuesIn(faultCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A destination name longer than DOS takes: the path is accepted, the
 // directory made, and the copy stops at the first name that no longer fits.
@@ -226,7 +226,7 @@ TEST_P(SourceIsTheTarget, RefusesToTruncateTheSource) {
 INSTANTIATE_TEST_SUITE_P(FromTheCommandLine, SourceIsTheTarget,
                          ::testing::Values(AliasCase{"SameDirectory", false},
                                            AliasCase{"ThroughALink", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Failures the flow meets before any copy: it refuses and asks again, so a
 // script that runs out ends with 65, and a script that gives up with 3.
@@ -316,7 +316,7 @@ TEST_P(CopyRefusal, AsksAgainAndChangesNothingOnTheSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheCommandLine, CopyRefusal, ::testing::ValuesIn(refusalCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace reliability

@@ -17,6 +17,7 @@
 #include "pc/kernel/kernel.h"
 #include "pc/program_exit.h"
 #include "sandbox.h"
+#include "test_support/fault_queue.h"
 
 namespace reliability {
 namespace {
@@ -42,17 +43,17 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   host::sound::NullSound sound;
   pc::bios::Bios bios(machine, *pc::bios::displayPreset("vga"), scripted, sound);
   pc::kernel::Kernel kernel(machine);
-  pc::kernel::HostDriveOptions source{a, true, true, {}, {}, {}};
-  pc::kernel::HostDriveOptions target{c, false, false, {}, {}, {}};
+  pc::kernel::DriveOptions source{a, true, true, {}};
+  pc::kernel::DriveOptions target{c, false, false, {}};
+  pc::kernel::FixedSpace space;
   if (smallTarget) {
     // 512-byte clusters, and exactly the installer's minimum free.
-    target.size = 1048576;
-    target.free = 362496;
+    space = {1048576, 362496};
   }
   kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
-  kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target));
+  kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target, space));
   kernel.setCurrentDrive(0);
-  pc::kernel::FaultQueue faults;
+  test_support::FaultQueue faults;
   faults.add(fault);
   kernel.setFaultInjection(&faults);
 
@@ -92,7 +93,7 @@ InjectedFault deviceFault(std::uint8_t function, unsigned skip, std::uint8_t cod
 }
 
 std::vector<InjectedCase> injectedCases() {
-  using namespace pc::kernel::device;
+  using namespace pc::device;
   return {
       // FK.HLP's third block: two blocks were written and stay.
       {"BadSectorInALaterBlock", deviceFault(0x3F, kReadsOfTheFirstFile + 2, dataError, false),
@@ -139,7 +140,7 @@ TEST_P(InjectedCopyFault, StopsTheCopyWithItsErrorAndClosesEveryHandle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AtAChosenRequest, InjectedCopyFault, ::testing::ValuesIn(injectedCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace reliability

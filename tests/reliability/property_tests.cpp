@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -49,20 +50,55 @@ bool installedSomewhere(const fs::path& target, const fs::path& source) {
   return false;
 }
 
+// The run: through the command line's own path, or with the PC composed
+// here where another process changes a drive's disk during it.
+InProcessRun runOnce(const RandomRun& run, bool& changed) {
+  changed = false;
+  if (!run.change) return runInProcess(run.arguments);
+  return runWithChangeOnHost(run.arguments, run.change->drive, run.change->operation,
+                             run.change->make, changed);
+}
+
 // The run under its file-size limit, if it has one: SIGXFSZ is ignored, as
 // a shell's `trap '' XFSZ` leaves it, so the limit fails the host's write.
-InProcessRun runLimited(const RandomRun& run, const std::vector<std::string>& arguments) {
-  if (run.fileSizeLimit == 0) return runInProcess(arguments);
+InProcessRun runLimited(const RandomRun& run, bool& changed) {
+  if (run.fileSizeLimit == 0) return runOnce(run, changed);
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   rlimit lowered = saved;
   lowered.rlim_cur = run.fileSizeLimit;
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &lowered);
-  InProcessRun result = runInProcess(arguments);
+  InProcessRun result = runOnce(run, changed);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, handler);
   return result;
+}
+
+// Leaves out what another process's change altered on purpose.
+Tree without(Tree tree, const std::vector<fs::path>& touched) {
+  std::erase_if(tree, [&](const auto& entry) {
+    for (const fs::path& path : touched) {
+      const std::string prefix = path.string();
+      if (entry.first == prefix || entry.first.starts_with(prefix + "/")) return true;
+    }
+    return false;
+  });
+  return tree;
+}
+
+// An output that the run wrote whole: the screen's 25 rows, or a trace of
+// DOS requests.
+std::string outputFault(const RandomRun::Output& output) {
+  const std::string text = readFile(output.path);
+  if (output.option == "--screen") {
+    if (std::count(text.begin(), text.end(), '\n') != 25) {
+      return "the screen dump " + output.path.string() + " is not whole";
+    }
+  } else if (text.find("INT 21 ") == std::string::npos) {
+    return "the trace " + output.path.string() + " is not whole";
+  }
+  return "";
 }
 
 // The manifest files on the source disk, wherever it lies (it may be inside
@@ -89,9 +125,11 @@ fs::path installedFiles(const RandomRun& run, const fs::path& root) {
 
 // Everything that must hold after any run, whatever the keys did; the
 // empty string when it all holds.
-std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
+std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings,
+                        bool* onALoopDevice = nullptr) {
   TempDir sandbox{"fk3-rel"};
   RandomRun run = makeRandomRun(seed, sandbox.path());
+  if (onALoopDevice) *onALoopDevice = run.loop != nullptr;
   // For a replay: where the last screen of the run goes.
   if (const char* screen = std::getenv("FK3_PROPERTY_SCREEN")) {
     run.arguments.insert(run.arguments.end(), {"--screen", screen});
@@ -101,35 +139,52 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings) {
   const Tree sourceBefore = sourceFiles(run.source);
   const int descriptors = openDescriptors();
 
-  const InProcessRun result = runLimited(run, run.arguments);
+  bool changed = false;
+  const InProcessRun result = runLimited(run, changed);
   ++endings[result.status];
+  const std::string change = run.change ? " (" + run.change->what + " before its operation " +
+                                              std::to_string(run.change->operation) +
+                                              (changed ? "" : ", not reached") + ")"
+                                        : "";
   if (std::getenv("FK3_PROPERTY_LOG")) {
     std::cout << "seed " << seed << " -> " << result.status << " " << result.err << ": "
-              << shellLine(run.arguments) << "\n";
+              << shellLine(run.arguments) << change << "\n";
   }
 
+  const bool changedA = changed && run.change->drive == 'A';
+  const bool changedC = changed && run.change->drive == 'C';
+  const std::vector<fs::path> touched = changedA ? run.change->touched : std::vector<fs::path>{};
   std::string fault;
   static const std::set<int> kAllowed = {0, 2, 3, 65};
-  if (!kAllowed.contains(result.status)) {
+  if (run.outputsRefused ? result.status != 64 : !kAllowed.contains(result.status)) {
     fault = "exit status " + std::to_string(result.status) + " (" + result.err + ")";
   } else if (const int now = openDescriptors(); now != descriptors) {
     fault = std::to_string(now - descriptors) + " file descriptors left open";
-  } else if (const std::string changed =
-                 difference(before, snapshot(sandbox.path(), targetRelative));
-             !changed.empty()) {
-    fault = "outside the target drive: " + changed;
-  } else if (const std::string changed = difference(sourceBefore, sourceFiles(run.source));
-             !changed.empty()) {
-    fault = "on the source disk: " + changed;
+  } else if (const std::string different =
+                 difference(without(before, touched),
+                            without(snapshot(sandbox.path(), targetRelative), touched));
+             !different.empty()) {
+    fault = "outside the target drive: " + different;
+  } else if (const std::string onSource = difference(sourceBefore, sourceFiles(run.source));
+             !changedA && !onSource.empty()) {
+    fault = "on the source disk: " + onSource;
   } else if (result.status == 0 && !run.sourceComplete) {
     fault = "exit status 0 although the source disk lacks a readable file";
-  } else if (run.targetIsImage && !imageIsClean(run.target)) {
+  } else if (result.status == 0 && changedC) {
+    fault = "exit status 0 although drive C's disk was taken from under the run";
+  } else if (run.targetIsImage && !changedC && !imageIsClean(run.target)) {
     fault = "the target image is damaged";
   } else if (result.status == 0 &&
-             !installedSomewhere(installedFiles(run, sandbox.path()), run.source)) {
+             !installedSomewhere(installedFiles(run, sandbox.path()),
+                                 changedA ? test_support::sampleDiskPath() : run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
+  } else if (!run.outputsRefused) {
+    for (const RandomRun::Output& output : run.outputs) {
+      if (fault.empty()) fault = outputFault(output);
+    }
   }
   if (fault.empty()) return "";
+  fault += change;
   // prlimit takes the file-size limit in bytes, as the run drew it.
   const std::string command =
       run.fileSizeLimit == 0
@@ -176,6 +231,24 @@ TEST(RandomRuns, ReachBothTheCompletionAndTheErrorBox) {
   }
   EXPECT_TRUE(endings.contains(0)) << "no run completed the installation (exit status 0)";
   EXPECT_TRUE(endings.contains(2)) << "no run ended in the error box (exit status 2)";
+}
+
+// Drive C as a loop device over its image, now and then with the image
+// file itself as another drive of the same run, where loop devices can be
+// set up. The default seeds, taken in order, must give a few such runs.
+TEST(RandomRuns, PutDriveCOnALoopDeviceBesideItsFile) {
+  if (const auto why = test_support::whyNoLoopDevices()) GTEST_SKIP() << *why;
+  if (!fatToolsPresent()) GTEST_SKIP() << "dosfstools and mtools are not installed";
+  std::map<int, int> endings;
+  int onLoops = 0;
+  for (std::uint64_t seed = 1; seed <= kDefaultRuns && onLoops < 5; ++seed) {
+    bool onALoop = false;
+    const std::string fault = checkOneRun(seed, endings, &onALoop);
+    if (!onALoop) continue;
+    ++onLoops;
+    if (!fault.empty()) ADD_FAILURE() << fault;
+  }
+  EXPECT_EQ(onLoops, 5) << "the default seeds gave too few runs on a loop device";
 }
 
 }  // namespace

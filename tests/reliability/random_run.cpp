@@ -1,5 +1,6 @@
 #include "random_run.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string_view>
@@ -204,6 +205,85 @@ std::uint64_t drawFileSizeLimit(Random& random) {
   return pick(random, limits);
 }
 
+// Another process at work on a drive's disk: what it does, and to which
+// drive. The floppy's disk, when it lies outside drive C, or drive C's.
+std::optional<RandomRun::HostChange> drawHostChange(Random& random, const RandomRun& run,
+                                                    const fs::path& sourceDrive,
+                                                    const fs::path& root) {
+  RandomRun::HostChange change;
+  change.operation = static_cast<unsigned>(between(random, 1, 200));
+  const bool sourceOutsideC =
+      fs::exists(sourceDrive) && fs::relative(sourceDrive, run.target).string().starts_with("..");
+  const bool onA = sourceOutsideC && chance(random, 0.5);
+  change.drive = onA ? 'A' : 'C';
+  const fs::path disk = onA ? sourceDrive : run.target;
+  const bool image = onA ? fs::is_regular_file(disk) : run.targetIsImage;
+  const std::string whose = std::string("drive ") + change.drive + "'s ";
+  if (onA) change.touched = {fs::relative(disk, root), fs::relative(disk, root) += ".gone"};
+  const int kind = between(random, 0, image ? 3 : 1);
+  if (image && kind == 0) {
+    change.what = whose + "image cut to nothing";
+    change.make = [disk] { fs::resize_file(disk, 0); };
+  } else if (image && kind == 1) {
+    change.what = whose + "image cut in half";
+    change.make = [disk] { fs::resize_file(disk, fs::file_size(disk) / 2); };
+  } else if (image && kind == 2) {
+    change.what = whose + "image renamed over by a copy of it";
+    change.make = [disk] {
+      const fs::path copy = disk.string() + ".gone";
+      fs::copy_file(disk, copy);
+      fs::rename(copy, disk);
+    };
+  } else if (kind == 0 || image) {
+    // Drive C's directory holds the floppy's when it lies there.
+    if (!onA && !image && !sourceOutsideC) return std::nullopt;
+    change.what = whose + (image ? "image removed" : "directory removed");
+    change.make = [disk] { fs::remove_all(disk); };
+  } else {
+    if (!onA) return std::nullopt;  // drive C's directory renamed would be outside the target
+    change.what = whose + "directory renamed";
+    change.make = [disk] { fs::rename(disk, disk.string() + ".gone"); };
+  }
+  return change;
+}
+
+// Outputs named inside the drives: in the floppy's directory (which the run
+// must refuse) or in drive C's (which it must keep apart from DOS).
+void drawOutputs(Random& random, const fs::path& sourceDrive, bool targetReadOnly, RandomRun& run) {
+  const std::vector<std::string> options = {"--screen", "--trace"};
+  const std::string& option = pick(random, options);
+  const bool intoA = fs::exists(sourceDrive) && chance(random, 0.4);
+  fs::path path;
+  if (intoA && fs::is_directory(sourceDrive)) {
+    path = sourceDrive / (chance(random, 0.5) ? pick(random, expectedManifest()) : "NEW.TXT");
+    run.outputsRefused = true;
+  } else if (intoA) {
+    path = sourceDrive;  // the floppy's image itself
+    run.outputsRefused = true;
+  } else if (run.targetIsImage) {
+    return;
+  } else {
+    if (fs::is_directory(fs::symlink_status(run.target / "FK3")) && chance(random, 0.5)) {
+      path = run.target / "FK3" / pick(random, expectedManifest());
+    }
+    // An output follows links as any file the user names does: one named
+    // through a link to a file outside the drives writes that file, as
+    // asked, which is no fault of the run.
+    std::error_code error;
+    if (path.empty() || fs::is_symlink(fs::symlink_status(path)) ||
+        (fs::exists(path, error) && fs::hard_link_count(path, error) > 1)) {
+      path = run.target / "LAST.TXT";
+    }
+  }
+  // Drive C write-protected takes no output either, nor the floppy's
+  // directory where it lies in drive C.
+  const std::string below = fs::relative(path, sourceDrive).string();
+  if (targetReadOnly || (fs::is_directory(sourceDrive) && !below.starts_with(".."))) {
+    run.outputsRefused = true;
+  }
+  run.outputs.push_back({option, path});
+}
+
 std::string joined(const fs::path& directory, const std::vector<std::string>& options) {
   std::string text = directory.string();
   for (const std::string& option : options) text += "," + option;
@@ -308,8 +388,38 @@ RandomRun makeRandomRun(std::uint64_t seed, const fs::path& root) {
   }
   run.fileSizeLimit = drawFileSizeLimit(random);
 
+  // What this round added draws from a generator of its own, so that the
+  // layouts above stay those each seed gave before.
+  Random more(seed ^ 0x686f7374636861ULL);
+  fs::path targetDrive = run.target;
+  std::vector<std::string> beside;
+  if (run.targetIsImage && chance(more, 0.3) && !test_support::whyNoLoopDevices()) {
+    run.loop = std::make_shared<test_support::LoopDevice>(run.target);
+    if (run.loop->attached()) {
+      targetDrive = run.loop->path();
+      if (chance(more, 0.5)) {
+        beside = {"--drive", "E=" + run.target.string() + (chance(more, 0.5) ? ",readonly" : "")};
+      }
+    } else {
+      run.loop.reset();
+    }
+  }
+  // The other process is not under the run's file-size limit, which the
+  // test process takes on while the run goes.
+  if (!run.loop && run.fileSizeLimit == 0 && chance(more, 0.25)) {
+    run.change = drawHostChange(more, run, sourceDrive, root);
+  } else if (chance(more, 0.15) && run.fileSizeLimit == 0) {
+    const bool readOnly =
+        std::find(targetOptions.begin(), targetOptions.end(), "readonly") != targetOptions.end();
+    drawOutputs(more, sourceDrive, readOnly, run);
+  }
+
   run.arguments = {"--drive", "A=" + joined(sourceDrive, sourceOptions), "--drive",
-                   "C=" + joined(run.target, targetOptions)};
+                   "C=" + joined(targetDrive, targetOptions)};
+  run.arguments.insert(run.arguments.end(), beside.begin(), beside.end());
+  for (const RandomRun::Output& output : run.outputs) {
+    run.arguments.insert(run.arguments.end(), {output.option, output.path.string()});
+  }
   if (chance(random, 0.3)) run.arguments.insert(run.arguments.end(), {"--no-disk", "B"});
   if (chance(random, 0.3)) {
     fs::create_directories(drives / "d");

@@ -3,9 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -62,7 +59,9 @@ Tree snapshot(const fs::path& root, const fs::path& skip) {
       it.disable_recursion_pending();
       continue;
     }
-    tree[fs::relative(path, root).string()] = entryAt(path);
+    // By the entry's own name: fs::relative would follow a link at the end
+    // and name the entry by what it leads to.
+    tree[path.lexically_relative(root.lexically_normal()).string()] = entryAt(path);
   }
   return tree;
 }
@@ -80,27 +79,6 @@ std::string difference(const Tree& before, const Tree& after) {
     if (!before.contains(name)) return std::string(kindName(entry.kind)) + " " + name + " created";
   }
   return "";
-}
-
-fs::path sampleDisk() {
-  return FK3_SAMPLE_DISK;
-}
-
-void copySampleDisk(const fs::path& to) {
-  fs::create_directories(to);
-  for (const std::string& name : expectedManifest()) fs::copy_file(sampleDisk() / name, to / name);
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 int openDescriptors() {

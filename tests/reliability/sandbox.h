@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "test_support/expected_manifest.h"
+#include "test_support/host_files.h"
+#include "test_support/install_world.h"
 #include "test_support/temp_dir.h"
 
 // Temporary drive trees and what is in them, for the tests that run the whole
@@ -37,16 +39,10 @@ Tree snapshot(const std::filesystem::path& root, const std::filesystem::path& sk
 // The first difference between two trees, as a sentence, or "".
 std::string difference(const Tree& before, const Tree& after);
 
+using test_support::copySampleDisk;
 using test_support::expectedManifest;
-
-// The demo product disk of the source tree.
-std::filesystem::path sampleDisk();
-
-// Copies the demo disk to `to` (created).
-void copySampleDisk(const std::filesystem::path& to);
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& bytes);
+using test_support::readFile;
+using test_support::writeFile;
 
 // The number of file descriptors this process holds.
 int openDescriptors();

@@ -174,6 +174,41 @@ TEST(SignalDuringAStalledOutput, EndsTheRunWithItsStatusAndTheScreenWritten) {
   EXPECT_EQ(lineCount(readFile(screen)), 25u) << "the screen dump was not written";
 }
 
+// The handlers are in place before the outputs are opened: a signal that
+// comes while an output's FIFO waits for its reader ends the run with its
+// status, as a signal during the copy does, rather than killing the process
+// with the outputs made and empty.
+TEST(SignalBeforeTheProgramStarts, EndsTheRunWithItsStatus) {
+  TempDir sandbox{"fk3-rel"};
+  const fs::path c = sandbox.path() / "c";
+  fs::create_directories(c);
+  const fs::path fifo = sandbox.path() / "trace.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::string program = programPath().string();
+    const std::string driveC = "C=" + c.string();
+    ::execl(program.c_str(), program.c_str(), "--drive", driveC.c_str(), "--trace", fifo.c_str(),
+            "--keys", "{Esc}", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Held in the open of the FIFO, which has no reader.
+  bool opening = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s;
+       !opening && std::chrono::steady_clock::now() < deadline;) {
+    const std::string where = readFile("/proc/" + std::to_string(child) + "/wchan");
+    opening = where.find("partner") != std::string::npos || where.find("fifo") != std::string::npos;
+    if (!opening) std::this_thread::sleep_for(10ms);
+  }
+  ::kill(child, SIGTERM);
+  int waited = 0;
+  ::waitpid(child, &waited, 0);
+  ASSERT_TRUE(opening) << "the program never waited for the FIFO's reader";
+  ASSERT_TRUE(WIFEXITED(waited)) << "killed by signal " << WTERMSIG(waited);
+  EXPECT_EQ(WEXITSTATUS(waited), 128 + SIGTERM);
+}
+
 // The program in a real terminal, in the foreground of a shell with job
 // control (so that a key's signal reaches the program alone), up to the copy
 // of the large file.
@@ -259,7 +294,7 @@ TEST_P(SignalDuringCopy, InATerminalRestoresItAndRemovesThePartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, SignalDuringCopy, ::testing::ValuesIn(endingSignals()),
-                         [](const auto& info) { return signalName(info.param); });
+                         [](const auto& test) { return signalName(test.param); });
 
 // Ctrl+C and Ctrl+\ typed during the copy are SIGINT and SIGQUIT, as in every
 // program on a terminal.

@@ -82,13 +82,14 @@ TEST(ClearRegion, PageMinusOneIsTheActivePageAndANumberIsThatPage) {
   for (const Case& c : {Case{-1, 2}, Case{0, 0}, Case{2, 2}, Case{5, 5}}) {
     SCOPED_TRACE(c.page);
     Pc pc;
-    for (std::uint8_t page : {0, 2, 5}) paint(pc, page);
+    const std::initializer_list<std::uint8_t> pages = {0, 2, 5};
+    for (const std::uint8_t page : pages) paint(pc, page);
     pc::Registers select;
     select.ax = 0x0502;
     pc.machine.interrupt(0x10, select);
     Video video(pc.machine);
     ClearRegion(video, 1, 1, 1, 80, 7, c.page);
-    for (std::uint8_t page : {0, 2, 5}) {
+    for (const std::uint8_t page : pages) {
       const std::string expected = page == c.cleared ? std::string(80, ' ') : std::string(80, 'A');
       EXPECT_EQ(pc.bios.screen().page(page).rowText(0), expected) << int(page);
     }

@@ -113,7 +113,7 @@ using Pc = BasicPc<>;
 
 // Counts the software interrupts of one number.
 struct InterruptCounter final : pc::InterruptObserver {
-  explicit InterruptCounter(std::uint8_t number) : number(number) {}
+  explicit InterruptCounter(std::uint8_t watched) : number(watched) {}
   void requested(std::uint8_t n, const pc::Registers&) override {
     if (n == number) ++count;
   }

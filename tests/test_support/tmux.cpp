@@ -81,7 +81,12 @@ Tmux::Tmux(const std::string& name, int columns, int rows, const std::filesystem
 }
 
 Tmux::~Tmux() {
-  runCommand({"tmux", "-L", socket_, "kill-server"});
+  // Running out of descriptors or memory here must not end the whole test
+  // program from a destructor; a server that lives on is only a leftover.
+  try {
+    runCommand({"tmux", "-L", socket_, "kill-server"});
+  } catch (const std::exception&) {
+  }
   // The server leaves its socket behind when it is killed; one a test run
   // would add a file to the tmux directory for good.
   if (!socketPath_.empty()) ::unlink(socketPath_.c_str());

@@ -8,20 +8,15 @@
 
 #include "pc/kernel/dos_time.h"
 #include "pc/kernel/host/host_drive.h"
+#include "test_support/host_files.h"
 
 namespace web {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using test_support::readFile;
+using test_support::writeFile;
 
 class ExportDirectory : public ::testing::Test {
  protected:
@@ -35,7 +30,7 @@ class ExportDirectory : public ::testing::Test {
   void TearDown() override { fs::remove_all(root_); }
 
   pc::kernel::HostDrive drive() {
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = root_ / "drive";
     return pc::kernel::HostDrive(options);
   }
@@ -45,16 +40,16 @@ class ExportDirectory : public ::testing::Test {
 
 TEST_F(ExportDirectory, CopiesEveryFileOfTheDirectoryAndNoSubdirectory) {
   const std::string big(10000, 'x');  // more than one transfer
-  write(root_ / "drive" / "FK3" / "FK.COM", big);
+  writeFile(root_ / "drive" / "FK3" / "FK.COM", big);
   fs::last_write_time(root_ / "drive" / "FK3" / "FK.COM",
                       fs::last_write_time(root_ / "drive") - std::chrono::hours(24 * 400));
-  write(root_ / "drive" / "FK3" / "EMPTY.DAT", "");
-  write(root_ / "drive" / "FK3" / "SUB" / "INNER.TXT", "inner");
-  write(root_ / "drive" / "OUTSIDE.TXT", "outside");
+  writeFile(root_ / "drive" / "FK3" / "EMPTY.DAT", "");
+  writeFile(root_ / "drive" / "FK3" / "SUB" / "INNER.TXT", "inner");
+  writeFile(root_ / "drive" / "OUTSIDE.TXT", "outside");
   auto drive = this->drive();
 
   EXPECT_EQ(exportDirectory(drive, {"FK3"}, root_ / "out" / "FK3"), 2);
-  EXPECT_EQ(contents(root_ / "out" / "FK3" / "FK.COM"), big);
+  EXPECT_EQ(readFile(root_ / "out" / "FK3" / "FK.COM"), big);
   EXPECT_TRUE(fs::is_regular_file(root_ / "out" / "FK3" / "EMPTY.DAT"));
   EXPECT_EQ(fs::file_size(root_ / "out" / "FK3" / "EMPTY.DAT"), 0u);
   EXPECT_FALSE(fs::exists(root_ / "out" / "FK3" / "SUB"));

@@ -98,7 +98,7 @@ int exportDirectory(pc::kernel::Drive& drive, const pc::kernel::Path& directory,
   std::filesystem::create_directories(into);
   int copied = 0;
   for (const pc::kernel::DirEntry& entry : entries) {
-    if ((entry.attributes & (pc::kernel::attr::directory | pc::kernel::attr::volume)) != 0) {
+    if ((entry.attributes & (pc::attr::directory | pc::attr::volume)) != 0) {
       continue;
     }
     pc::kernel::Path path = directory;

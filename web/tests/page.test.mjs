@@ -59,7 +59,7 @@ test("a finished run keeps its result; a fresh one asks first and says what is l
   // Another adapter would throw the zip away: asked, and kept.
   await page.select("#adapter", "cga");
   assert.match(await answerDialog(page, "keep"), /FK3\.zip\) has not been downloaded, and is lost/);
-  assert.equal(await page.$eval("#adapter", (select) => select.value), "vga");
+  await page.waitForFunction(() => document.getElementById("adapter").value === "vga");
   assert.equal(await runs(page), 1);
   assert.ok(await page.$("#downloads a[download='FK3.zip']"));
 

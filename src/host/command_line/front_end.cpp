@@ -8,7 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/output_clash.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "host/usage_error.h"
 
 namespace host::command_line {
@@ -21,10 +22,16 @@ std::unique_ptr<OutputFile> openOutput(const std::optional<std::string>& path, c
 
 std::unique_ptr<sound::WavSoundSink> openRecording(const Options& options) {
   if (!options.sound || options.sound->mode != SoundMode::Wav) return nullptr;
-  try {
-    return std::make_unique<sound::WavSoundSink>(options.sound->wavPath);
-  } catch (const std::runtime_error&) {
-    throw UsageError("--sound wav:" + options.sound->wavPath + ": " + std::strerror(errno));
+  while (true) {
+    try {
+      return std::make_unique<sound::WavSoundSink>(options.sound->wavPath);
+    } catch (const std::runtime_error&) {
+      // A FIFO's open that a signal cut short: as for the other outputs.
+      if (errno != EINTR) {
+        throw UsageError("--sound wav:" + options.sound->wavPath + ": " + std::strerror(errno));
+      }
+      if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
+    }
   }
 }
 
@@ -70,7 +77,6 @@ terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlay
 }  // namespace
 
 RunOutputs openOutputs(const Options& options) {
-  refuseClashingOutputs(options);
   RunOutputs outputs;
   outputs.screen = openOutput(options.screenFile, "--screen");
   outputs.trace = openOutput(options.traceFile, "--trace");

@@ -41,6 +41,7 @@ struct RunOutputs {
   pc::SoundSink* ownSound() const;
 };
 
+// Opens them; the run has refused outputs that clash (output_clash.h) first.
 RunOutputs openOutputs(const Options& options);
 
 // The real world's side of one run on `machine`: where keys come from

@@ -6,18 +6,23 @@
 #include <optional>
 
 #include "host/command_line/front_end.h"
+#include "host/descriptor_room.h"
 #include "host/display.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
 #include "host/exit_status.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
+#include "host/output_clash.h"
 #include "host/png/screen_picture.h"
 #include "host/printable.h"
 #include "host/program_ending.h"
+#include "host/run_picture.h"
 #include "host/screen_dump.h"
 #include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "pc/bios/bios.h"
+#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 
 namespace host::command_line {
@@ -107,9 +112,17 @@ int emulate(const Options& options) {
   const Display display = lookUpDisplay(options.display);
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
+  // From here on a signal that asks the run to end is recorded, and the run
+  // ends at the program's first request with the screen written, instead of
+  // the process ending at once with outputs created and nothing in them.
+  signals::watch();
+  requireDescriptors(descriptorsNeeded(options));
   const DrivePlan plan = planDrives(options);
+  // One look at everything the run touches, by what it is on the host.
+  const RunPicture picture = RunPicture::take(options, plan);
   // Held to the end of the run, so no other run writes these drives meanwhile.
-  const DriveLocks locks = lockDrives(plan);
+  const DriveLocks locks = lockDrives(picture);
+  refuseClashingOutputs(picture, options.scripted());
   RunOutputs outputs = openOutputs(options);
 
   // A script never waits: its clock only counts.
@@ -122,6 +135,11 @@ int emulate(const Options& options) {
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
   EmulatedPc emulated(machine, display, front, options, plan);
+  std::vector<pc::kernel::EntryId> outputFiles;
+  for (const HostId& file : picture.outputFilesAsOpened()) {
+    outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
+  }
+  emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
   const Ending ending = programEnding(machine, emulated.kernel, plan);
   return reportEnding(ending, front, emulated, outputs, options, display);
 }

@@ -4,7 +4,7 @@
 
 namespace host::picture {
 
-Picture scaled(const Picture& picture, int factor, Aspect aspect) {
+Picture scaled(Picture picture, int factor, Aspect aspect) {
   if (factor == 1 && aspect == Aspect::Native) return picture;
   Picture out;
   out.width = picture.width * factor;

@@ -42,6 +42,15 @@ bool writeRows(png_structp png, png_infop info, const picture::Picture& picture,
   png_set_PLTE(png, info, palette, colours);
   // Indexed pictures compress best unfiltered.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // A text screen is rows of the same few glyphs: zlib's fastest level finds
+  // nearly all of it (6.5 KB of PNG against 4 KB at the default level, in a
+  // third of the time), and a 16 KiB window with smaller hash tables keeps
+  // zlib's state under 100 KB. State that small stays in the C library's
+  // heap from one picture to the next, where 256 KB was mapped afresh and
+  // faulted in for every one.
+  png_set_compression_level(png, 1);
+  png_set_compression_window_bits(png, 14);
+  png_set_compression_mem_level(png, 6);
 
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_PACKING, nullptr);

@@ -11,30 +11,48 @@
 namespace host::terminal {
 namespace {
 
-// Whether the terminal has gone: readable with nothing to read is also what
-// another reader of the terminal leaves behind, but only a terminal that has
-// hung up, or whose other side has closed, reports POLLHUP.
-bool hungUp(int fd) {
-  pollfd terminal{fd, POLLIN, 0};
-  if (::poll(&terminal, 1, 0) < 0) return false;
-  return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-}
+class TtyBytes final : public KeyBytes {
+ public:
+  explicit TtyBytes(Tty& tty) : tty_(tty) {}
+  std::string readAvailable() override { return tty_.readAvailable(); }
+  Tty::Wake waitReadable(std::optional<std::chrono::milliseconds> limit) override {
+    return tty_.waitReadable(limit);
+  }
+  // Readable with nothing to read is also what another reader of the
+  // terminal leaves behind, but only a terminal that has hung up, or whose
+  // other side has closed, reports POLLHUP.
+  bool hungUp() override {
+    pollfd terminal{tty_.fd(), POLLIN, 0};
+    if (::poll(&terminal, 1, 0) < 0) return false;
+    return (terminal.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+  Clock::time_point now() override { return Clock::now(); }
+
+ private:
+  Tty& tty_;
+};
 
 }  // namespace
 
 TerminalKeys::TerminalKeys(Tty& tty, KeyDecoder decoder, std::function<void()> refresh,
                            std::function<bool()> screenShown)
-    : tty_(tty),
+    : TerminalKeys(std::make_unique<TtyBytes>(tty), std::move(decoder), std::move(refresh),
+                   std::move(screenShown)) {}
+
+TerminalKeys::TerminalKeys(std::unique_ptr<KeyBytes> bytes, KeyDecoder decoder,
+                           std::function<void()> refresh, std::function<bool()> screenShown)
+    : bytes_(std::move(bytes)),
       decoder_(std::move(decoder)),
       refresh_(std::move(refresh)),
-      screenShown_(std::move(screenShown)) {}
+      screenShown_(std::move(screenShown)),
+      accounted_(bytes_->now()) {}
 
 void TerminalKeys::checkSignals() const {
   if (const int signal = signals::takeTermination()) throw signals::Interrupted{signal};
 }
 
 void TerminalKeys::decode() {
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = bytes_->now();
   decoder_.wait(std::chrono::duration_cast<std::chrono::milliseconds>(now - accounted_));
   // Keep the part of a millisecond not yet counted.
   accounted_ = now - (now - accounted_) % std::chrono::milliseconds{1};
@@ -42,8 +60,8 @@ void TerminalKeys::decode() {
 }
 
 void TerminalKeys::look() {
-  lastLook_ = Clock::now();
-  const std::string bytes = tty_.readAvailable();
+  lastLook_ = bytes_->now();
+  const std::string bytes = bytes_->readAvailable();
   decode();
   if (!bytes.empty()) {
     decoder_.feed(bytes);
@@ -52,11 +70,11 @@ void TerminalKeys::look() {
 }
 
 void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
-  switch (tty_.waitReadable(limit)) {
+  switch (bytes_->waitReadable(limit)) {
     case Tty::Wake::Input: {
-      const std::string bytes = tty_.readAvailable();
+      const std::string bytes = bytes_->readAvailable();
       if (bytes.empty()) {
-        if (hungUp(tty_.fd())) throw signals::Interrupted{SIGHUP};
+        if (bytes_->hungUp()) throw signals::Interrupted{SIGHUP};
         // Another reader of the terminal (a pager, a program of the same
         // pipeline) took the bytes first: they were never this program's.
         decode();
@@ -83,14 +101,25 @@ std::optional<pc::KeyStroke> TerminalKeys::take() {
   if (held_) return std::nullopt;
   const pc::KeyStroke key = decoded_.front();
   decoded_.pop_front();
-  lastTaken_ = Clock::now();
+  lastTaken_ = bytes_->now();
   return key;
+}
+
+void TerminalKeys::decideHeld() {
+  while (decoded_.empty() && decoder_.holding()) {
+    checkSignals();
+    sleep(decoder_.timeLeft());
+  }
 }
 
 std::optional<pc::KeyStroke> TerminalKeys::keyTypedMeanwhile(pc::TypingMoment moment) {
   const bool keyboardRequest = moment == pc::TypingMoment::KeyboardRequest;
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = bytes_->now();
   if (keyboardRequest || now - lastLook_ >= kLookInterval) look();
+  // A lone Esc typed just before a prompt drains the buffer is still held
+  // by the decoder: without the wait it would be decided only after the
+  // drain, and answer the prompt it was typed before.
+  if (keyboardRequest) decideHeld();
   if (!keyboardRequest && now - lastTaken_ < kKeyGap) return std::nullopt;
   return take();
 }
@@ -117,9 +146,9 @@ pc::KeyStroke TerminalKeys::waitForKey() {
 std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   checkSignals();
   refresh_();
-  const bool looping = Clock::now() - lastEmptyPoll_ < kPollLoopGap;
+  const bool looping = bytes_->now() - lastEmptyPoll_ < kPollLoopGap;
   if (!looping) {
-    lastEmptyPoll_ = Clock::now();
+    lastEmptyPoll_ = bytes_->now();
     return std::nullopt;
   }
   std::chrono::milliseconds limit = kPollSleep;
@@ -127,7 +156,7 @@ std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   sleep(limit);
   checkSignals();
   std::optional<pc::KeyStroke> key = take();
-  lastEmptyPoll_ = key ? Clock::time_point{} : Clock::now();
+  lastEmptyPoll_ = key ? Clock::time_point{} : bytes_->now();
   return key;
 }
 

@@ -3,12 +3,34 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/tty.h"
 #include "pc/key_source.h"
 
 namespace host::terminal {
+
+// What the keyboard reads and when: the bytes the terminal sends, and the
+// time. The terminal and the steady clock in a session; a stand-in with
+// time of its own in the tests.
+class KeyBytes {
+ public:
+  using Clock = std::chrono::steady_clock;
+  virtual ~KeyBytes() = default;
+
+  // Whatever has arrived, without waiting.
+  virtual std::string readAvailable() = 0;
+  // Waits until bytes arrive, the time is up (none: no limit) or a watched
+  // signal comes.
+  virtual Tty::Wake waitReadable(std::optional<std::chrono::milliseconds> limit) = 0;
+  // Readable with nothing to read: whether the terminal has hung up, rather
+  // than another reader having taken the bytes.
+  virtual bool hungUp() = 0;
+  virtual Clock::time_point now() = 0;
+};
 
 // The keyboard of a person at the terminal. What the terminal has sent is
 // decoded and handed to the BIOS a key per request, as the keyboard interrupt
@@ -41,6 +63,8 @@ class TerminalKeys final : public pc::KeySource {
   // not, keys are still read and decoded but kept back, in order.
   TerminalKeys(Tty& tty, KeyDecoder decoder, std::function<void()> refresh,
                std::function<bool()> screenShown);
+  TerminalKeys(std::unique_ptr<KeyBytes> bytes, KeyDecoder decoder, std::function<void()> refresh,
+               std::function<bool()> screenShown);
 
   std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment moment) override;
   pc::KeyStroke waitForKey() override;
@@ -55,18 +79,22 @@ class TerminalKeys final : public pc::KeySource {
   void decode();
   // Takes what the terminal has sent so far, without waiting.
   void look();
+  // Bytes the decoder holds (an Esc that may begin a sequence) were typed
+  // before the program looks at the keyboard: waits out the decoder's delay
+  // so that they are a key by then, in the buffer for a drain to take.
+  void decideHeld();
   // Sleeps until input, a signal or the limit; takes what came.
   void sleep(std::optional<std::chrono::milliseconds> limit);
   // The oldest key decoded and not yet handed over, unless keys are held.
   std::optional<pc::KeyStroke> take();
 
-  Tty& tty_;
+  std::unique_ptr<KeyBytes> bytes_;
   KeyDecoder decoder_;
   std::function<void()> refresh_;
   std::function<bool()> screenShown_;
   std::deque<pc::KeyStroke> decoded_;
   bool held_ = false;  // the last take() had keys but the screen was not shown
-  Clock::time_point accounted_ = Clock::now();
+  Clock::time_point accounted_;
   Clock::time_point lastLook_{};
   Clock::time_point lastEmptyPoll_{};
   Clock::time_point lastTaken_{};

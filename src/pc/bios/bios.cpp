@@ -1,6 +1,6 @@
 #include "pc/bios/bios.h"
 
-#include "pc/bios/bios_data.h"
+#include "pc/bios_data_area.h"
 
 namespace pc::bios {
 

@@ -3,11 +3,17 @@
 #include <array>
 #include <utility>
 
+#include "pc/hardware.h"
+#include "pc/requests.h"
+
 namespace pc::bios {
 namespace {
 
-constexpr std::uint8_t kMono = 0xB4;
-constexpr std::uint8_t kColour = 0xD4;
+// The low byte of each CRT controller's port, which the data area keeps.
+constexpr auto kMono = static_cast<std::uint8_t>(port::monoCrtc);
+constexpr auto kColour = static_cast<std::uint8_t>(port::colourCrtc);
+constexpr std::uint8_t kMonoText = video_mode::monochromeText;
+constexpr std::uint8_t kColourText = video_mode::colourText;
 
 // EGA and VGA answer 12h with 256 KiB and the switch settings of their
 // display: 1001b for an enhanced colour display, 1011b for a monochrome one,
@@ -18,17 +24,17 @@ constexpr EgaInformation kEgaStandard{0, 3, 0, 0x07};
 
 const std::array<std::pair<std::string_view, DisplayConfig>, 9>& presets() {
   static const std::array<std::pair<std::string_view, DisplayConfig>, 9> table{{
-      {"mda", {kMono, 7, std::nullopt, std::nullopt, false, false}},
-      {"hercules", {kMono, 7, std::nullopt, std::nullopt, false, true}},
-      {"cga", {kColour, 3, std::nullopt, std::nullopt, true, false}},
-      {"ega", {kColour, 3, std::nullopt, kEgaColour, true, false}},
-      {"ega-mono", {kMono, 7, std::nullopt, kEgaMono, false, false}},
-      {"ega-std", {kColour, 3, std::nullopt, kEgaStandard, true, false}},
+      {"mda", {kMono, kMonoText, std::nullopt, std::nullopt, false, false}},
+      {"hercules", {kMono, kMonoText, std::nullopt, std::nullopt, false, true}},
+      {"cga", {kColour, kColourText, std::nullopt, std::nullopt, true, false}},
+      {"ega", {kColour, kColourText, std::nullopt, kEgaColour, true, false}},
+      {"ega-mono", {kMono, kMonoText, std::nullopt, kEgaMono, false, false}},
+      {"ega-std", {kColour, kColourText, std::nullopt, kEgaStandard, true, false}},
       // Display combination codes: 08h VGA with analog colour, 07h VGA with
       // analog monochrome, 0Ch MCGA with analog colour.
-      {"vga", {kColour, 3, DisplayCombination{0x08, 0x00}, kEgaColour, true, false}},
-      {"vga-mono", {kMono, 7, DisplayCombination{0x07, 0x00}, kEgaMono, false, false}},
-      {"mcga", {kColour, 3, DisplayCombination{0x0C, 0x00}, std::nullopt, true, false}},
+      {"vga", {kColour, kColourText, DisplayCombination{0x08, 0x00}, kEgaColour, true, false}},
+      {"vga-mono", {kMono, kMonoText, DisplayCombination{0x07, 0x00}, kEgaMono, false, false}},
+      {"mcga", {kColour, kColourText, DisplayCombination{0x0C, 0x00}, std::nullopt, true, false}},
   }};
   return table;
 }

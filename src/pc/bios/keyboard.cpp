@@ -1,27 +1,22 @@
 #include "pc/bios/keyboard.h"
 
-#include "pc/bios/bios_data.h"
+#include "pc/bios_data_area.h"
+#include "pc/hardware.h"
 #include "pc/requests.h"
 
 namespace pc::bios {
 
 bool isEnhancedOnly(KeyStroke key) {
-  return key.scan > 0x84 || key.character == 0xF0;
+  // F0h marks the enhanced keys that have a scan code (Alt+Esc, Alt+[); with
+  // scan code 0 it is character 240 typed with Alt and the keypad, a
+  // character like any other.
+  return key.scan > 0x84 || (key.character == 0xF0 && key.scan != 0);
 }
 
 KeyStroke asPlainKey(KeyStroke key) {
   if (key.character == 0xE0 && key.scan != 0) key.character = 0;
   return key;
 }
-
-namespace {
-
-constexpr std::uint16_t kTimerMode = 0x43;
-constexpr std::uint16_t kTimerChannel2 = 0x42;
-constexpr std::uint16_t kSpeakerPort = 0x61;
-constexpr std::uint8_t kSpeakerOn = 0x03;  // timer 2 gate and speaker data
-
-}  // namespace
 
 Keyboard::Keyboard(Machine& machine, KeySource& source) : machine_(machine), source_(source) {}
 
@@ -80,15 +75,17 @@ bool Keyboard::typeAhead(KeyStroke key) {
 // 61h. The port is put back as it was found; a tune that was playing when the
 // key came goes on from its next note.
 void Keyboard::beepFull() {
-  const std::uint8_t speaker = machine_.in8(kSpeakerPort);
-  machine_.out8(kTimerMode, 0xB6);  // channel 2, low then high byte, square wave
-  machine_.out8(kTimerChannel2, static_cast<std::uint8_t>(kFullBeepDivisor));
-  machine_.out8(kTimerChannel2, static_cast<std::uint8_t>(kFullBeepDivisor >> 8));
-  machine_.out8(kSpeakerPort, static_cast<std::uint8_t>(speaker | kSpeakerOn));
+  const std::uint8_t speaker = machine_.in8(port::systemControl);
+  machine_.out8(port::timerMode, timer_command::channel2SquareWave);
+  machine_.out8(port::timerChannel2, static_cast<std::uint8_t>(kFullBeepDivisor));
+  machine_.out8(port::timerChannel2, static_cast<std::uint8_t>(kFullBeepDivisor >> 8));
+  machine_.out8(port::systemControl,
+                static_cast<std::uint8_t>(speaker | system_control::speakerOn));
   Clock& clock = machine_.clock();
   clock.waitUntil(clock.now() + kFullBeepLength);
-  machine_.out8(kSpeakerPort, static_cast<std::uint8_t>(speaker & ~kSpeakerOn));
-  machine_.out8(kSpeakerPort, speaker);
+  machine_.out8(port::systemControl,
+                static_cast<std::uint8_t>(speaker & ~system_control::speakerOn));
+  machine_.out8(port::systemControl, speaker);
 }
 
 int Keyboard::buffered() const {

@@ -68,7 +68,8 @@ class Keyboard {
 };
 
 // Whether only the enhanced functions (10h, 11h) return this key: keys of the
-// 101-key keyboard such as F11 and F12.
+// 101-key keyboard such as F11 and F12, and the keys whose character is F0h
+// beside a scan code.
 bool isEnhancedOnly(KeyStroke key);
 // The grey cursor keys carry E0h in place of 0; function 00h shows them as the
 // keypad's.

@@ -1,5 +1,7 @@
 #include "pc/bios/speaker.h"
 
+#include "pc/hardware.h"
+
 namespace pc::bios {
 
 Speaker::Speaker(Machine& machine, Timer& timer, SoundSink& sink)
@@ -7,7 +9,7 @@ Speaker::Speaker(Machine& machine, Timer& timer, SoundSink& sink)
 
 void Speaker::install() {
   machine_.mapPort(
-      0x61, [this] { return read(); }, [this](std::uint8_t v) { write(v); });
+      port::systemControl, [this] { return read(); }, [this](std::uint8_t v) { write(v); });
   timer_.onChannel2Loaded([this] { divisorChanged(); });
 }
 
@@ -15,12 +17,13 @@ void Speaker::install() {
 // that counts its edges finishes.
 std::uint8_t Speaker::read() {
   refresh_ = !refresh_;
-  return static_cast<std::uint8_t>((port_ & 0x0F) | (refresh_ ? 0x10 : 0x00));
+  return static_cast<std::uint8_t>((port_ & system_control::written) |
+                                   (refresh_ ? system_control::refreshToggle : 0x00));
 }
 
 void Speaker::write(std::uint8_t value) {
   port_ = value;
-  const bool on = (value & 0x03) == 0x03;
+  const bool on = (value & system_control::speakerOn) == system_control::speakerOn;
   if (on && !sounding_) start();
   if (!on && sounding_) stop();
 }

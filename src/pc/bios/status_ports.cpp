@@ -1,5 +1,7 @@
 #include "pc/bios/status_ports.h"
 
+#include "pc/hardware.h"
+
 namespace pc::bios {
 
 StatusPorts::StatusPorts(Machine& machine, const DisplayConfig& config)
@@ -7,10 +9,10 @@ StatusPorts::StatusPorts(Machine& machine, const DisplayConfig& config)
 
 void StatusPorts::install() {
   machine_.mapPort(
-      0x3BA, [this] { return readMono(); }, nullptr);
+      port::monoStatus, [this] { return readMono(); }, nullptr);
   if (config_.colourRetraceToggles) {
     machine_.mapPort(
-        0x3DA, [this] { return readColour(); }, nullptr);
+        port::colourStatus, [this] { return readColour(); }, nullptr);
   }
 }
 
@@ -23,8 +25,8 @@ void StatusPorts::count(StatusReads& reads) const {
 std::uint8_t StatusPorts::readMono() {
   count(mono_);
   monoPhase_ = !monoPhase_;
-  std::uint8_t value = monoPhase_ ? 0x01 : 0x00;
-  if (config_.monoSyncToggles && monoPhase_) value |= 0x80;
+  std::uint8_t value = monoPhase_ ? display_status::retrace : 0x00;
+  if (config_.monoSyncToggles && monoPhase_) value |= display_status::herculesSync;
   return value;
 }
 
@@ -33,7 +35,7 @@ std::uint8_t StatusPorts::readMono() {
 std::uint8_t StatusPorts::readColour() {
   count(colour_);
   colourPhase_ = !colourPhase_;
-  return colourPhase_ ? 0x09 : 0x00;
+  return colourPhase_ ? display_status::retrace | display_status::verticalRetrace : 0x00;
 }
 
 }  // namespace pc::bios

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 
-#include "pc/bios/bios_data.h"
+#include "pc/bios_data_area.h"
+#include "pc/hardware.h"
 #include "pc/machine.h"
+#include "pc/requests.h"
 
 namespace pc::bios {
 
@@ -11,12 +13,15 @@ constexpr int kPages = 8;
 
 // Where the text mode's cells lie, as the data area describes it.
 struct TextLayout {
-  std::uint16_t segment = 0xB800;
+  std::uint16_t segment = video_memory::colourSegment;
   std::uint16_t pageSize = 4096;
   int columns = 80;
   int rows = 25;
 
-  static std::uint16_t segmentFor(std::uint8_t mode) { return mode == 7 ? 0xB000 : 0xB800; }
+  static std::uint16_t segmentFor(std::uint8_t mode) {
+    return mode == video_mode::monochromeText ? video_memory::monoSegment
+                                              : video_memory::colourSegment;
+  }
 
   static TextLayout of(const Machine& machine) {
     TextLayout layout;

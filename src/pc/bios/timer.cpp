@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "pc/bios/bios_data.h"
+#include "pc/bios_data_area.h"
+#include "pc/hardware.h"
 #include "pc/requests.h"
 
 namespace pc::bios {
@@ -32,10 +33,11 @@ Timer::Timer(Machine& machine) : machine_(machine) {}
 void Timer::install() {
   for (int channel : {0, 2}) {
     machine_.mapPort(
-        static_cast<std::uint16_t>(0x40 + channel), [this, channel] { return read(channel); },
+        static_cast<std::uint16_t>(port::timerChannel0 + channel),
+        [this, channel] { return read(channel); },
         [this, channel](std::uint8_t value) { write(channel, value); });
   }
-  machine_.mapPort(0x43, nullptr, [this](std::uint8_t value) { command(value); });
+  machine_.mapPort(port::timerMode, nullptr, [this](std::uint8_t value) { command(value); });
   machine_.setHaltHandler([this] { halt(); });
   machine_.write16(bda::kSegment, bda::kTimerTicks, 0);
   machine_.write16(bda::kSegment, bda::kTimerTicks + 2, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/hardware.h"
 #include "pc/requests.h"
 
 namespace pc::bios {
@@ -11,14 +12,15 @@ VideoBios::VideoBios(Machine& machine, const DisplayConfig& config)
 
 void VideoBios::install() {
   machine_.write16(bda::kSegment, bda::kCrtcPort,
-                   static_cast<std::uint16_t>(0x0300 | config_.controllerByte));
+                   static_cast<std::uint16_t>((port::monoCrtc & 0xFF00) | config_.controllerByte));
   setMode(config_.mode);
   machine_.setVector(interrupt::video, makeVector([this](Registers& r) { serve(r); }));
 }
 
 void VideoBios::setMode(std::uint8_t mode) {
-  const bool mono = mode == 7;
-  machine_.write8(bda::kSegment, bda::kVideoMode, mono ? 7 : 3);
+  const bool mono = mode == video_mode::monochromeText;
+  machine_.write8(bda::kSegment, bda::kVideoMode,
+                  mono ? video_mode::monochromeText : video_mode::colourText);
   machine_.write16(bda::kSegment, bda::kColumns, 80);
   machine_.write16(bda::kSegment, bda::kPageSize, 4096);  // 4000 bytes rounded up
   machine_.write16(bda::kSegment, bda::kPageStart, 0);

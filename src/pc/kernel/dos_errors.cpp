@@ -3,53 +3,15 @@
 #include <algorithm>
 #include <span>
 
-#include "pc/requests.h"
+#include "pc/dos_functions.h"
 
 namespace pc::kernel {
 
 namespace {
 
-struct FunctionCodes {
-  std::uint8_t function;
-  std::span<const std::uint16_t> codes;
-};
-
-constexpr std::uint16_t kMkdir[] = {3, 2, 5};
-constexpr std::uint16_t kRmdir[] = {16, 3, 2, 5};
-constexpr std::uint16_t kChdir[] = {2, 3};
-constexpr std::uint16_t kCreate[] = {3, 2, 4, 5};
-constexpr std::uint16_t kOpen[] = {3, 2, 12, 4, 26, 5};
-constexpr std::uint16_t kClose[] = {6};
-constexpr std::uint16_t kReadWrite[] = {6, 5};
-constexpr std::uint16_t kUnlink[] = {3, 2, 5};
-constexpr std::uint16_t kAttributes[] = {3, 2, 1, 5};
-constexpr std::uint16_t kFindFirst[] = {3, 2, 18};
-constexpr std::uint16_t kFindNext[] = {18};
-constexpr std::uint16_t kFileTimes[] = {6, 8, 13, 1};
-constexpr std::uint16_t kCreateNew[] = {80, 3, 2, 4, 5};
-
-constexpr FunctionCodes kFunctions[] = {
-    {dos_fn::makeDirectory, kMkdir},
-    {dos_fn::removeDirectory, kRmdir},
-    {dos_fn::changeDirectory, kChdir},
-    {dos_fn::create, kCreate},
-    {dos_fn::open, kOpen},
-    {dos_fn::close, kClose},
-    {dos_fn::read, kReadWrite},
-    {dos_fn::write, kReadWrite},
-    {dos_fn::remove, kUnlink},
-    {dos_fn::attributes, kAttributes},
-    {dos_fn::findFirst, kFindFirst},
-    {dos_fn::findNext, kFindNext},
-    {dos_fn::fileTimes, kFileTimes},
-    {dos_fn::createNew, kCreateNew},
-};
-
 std::span<const std::uint16_t> codesOf(std::uint8_t function) {
-  for (const FunctionCodes& entry : kFunctions) {
-    if (entry.function == function) return entry.codes;
-  }
-  return {};
+  const DosFunction* found = FindDosFunction(function);
+  return found ? found->errors : std::span<const std::uint16_t>{};
 }
 
 struct Row {

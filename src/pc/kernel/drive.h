@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos_interface.h"
+
 // The seam between the DOS kernel and what stands behind a drive letter.
 //
 // The kernel does everything DOS itself does: it parses names, keeps the
@@ -23,18 +25,6 @@ using Path = std::vector<std::string>;
 
 // The INT 24h area of a device failure (bits 2-1 of AH).
 enum class Area : std::uint8_t { system = 0, fat = 1, directory = 2, data = 3 };
-
-// INT 24h device error codes (the low byte of DI) that backends raise.
-namespace device {
-inline constexpr std::uint8_t writeProtect = 0x00;
-inline constexpr std::uint8_t notReady = 0x02;
-inline constexpr std::uint8_t dataError = 0x04;
-inline constexpr std::uint8_t unknownMedia = 0x07;
-inline constexpr std::uint8_t sectorNotFound = 0x08;
-inline constexpr std::uint8_t writeFault = 0x0A;
-inline constexpr std::uint8_t readFault = 0x0B;
-inline constexpr std::uint8_t generalFailure = 0x0C;
-}  // namespace device
 
 // Which way the data of a failed transfer went; INT 24h tells the handler.
 enum class Transfer : std::uint8_t { read, write };
@@ -63,24 +53,6 @@ struct Status {
   bool ok() const { return kind == Kind::ok; }
 };
 
-// DOS attribute bits.
-namespace attr {
-inline constexpr std::uint8_t readOnly = 0x01;
-inline constexpr std::uint8_t hidden = 0x02;
-inline constexpr std::uint8_t system = 0x04;
-inline constexpr std::uint8_t volume = 0x08;
-inline constexpr std::uint8_t directory = 0x10;
-inline constexpr std::uint8_t archive = 0x20;
-inline constexpr std::uint8_t device = 0x40;
-}  // namespace attr
-
-// A time stamp in the packed DOS directory format.
-struct Stamp {
-  std::uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
-  std::uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
-  bool operator==(const Stamp&) const = default;
-};
-
 // What tells two names of one file apart from two files: the kernel refuses
 // to create or delete a file that some handle holds open, whatever name that
 // handle used.
@@ -96,14 +68,6 @@ struct DirEntry {
   Stamp stamp;
   std::uint32_t size = 0;
   EntryId id;
-};
-
-// The four figures of INT 21h function 36h.
-struct DiskFigures {
-  std::uint16_t sectorsPerCluster = 0;
-  std::uint16_t freeClusters = 0;
-  std::uint16_t bytesPerSector = 0;
-  std::uint16_t totalClusters = 0;
 };
 
 // An open file. It keeps its own position; reads and writes move it.
@@ -138,7 +102,12 @@ class File {
   virtual Status close(std::optional<Stamp> stamp) = 0;
 };
 
-enum class Access : std::uint8_t { read = 0, write = 1, readWrite = 2 };
+// As AL of function 3Dh gives it.
+enum class Access : std::uint8_t {
+  read = open_mode::read,
+  write = open_mode::write,
+  readWrite = open_mode::readWrite
+};
 
 class Drive {
  public:

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/drive.h"
@@ -30,22 +29,12 @@ struct InjectedFault {
 
 // Where the kernel asks, at the start of every INT 21h request, whether the
 // request is to meet a failure that no drive gave. The program never has
-// one; the tests and the runs that try every failure plug one in.
+// one; the tests and the runs that try every failure plug one in (the
+// tests' support code has a queue of faults given in advance).
 class FaultInjection {
  public:
   virtual ~FaultInjection() = default;
   virtual std::optional<InjectedFault> faultFor(std::uint8_t function) = 0;
-};
-
-// Faults given in advance, each met once, by the request of its function
-// that comes after `skip` others.
-class FaultQueue final : public FaultInjection {
- public:
-  void add(const InjectedFault& fault) { faults_.push_back(fault); }
-  std::optional<InjectedFault> faultFor(std::uint8_t function) override;
-
- private:
-  std::vector<InjectedFault> faults_;
 };
 
 }  // namespace pc::kernel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "pc/dos_functions.h"
 #include "pc/kernel/kernel_internal.h"
 #include "pc/program_exit.h"
 #include "pc/requests.h"
@@ -40,7 +41,7 @@ Kernel::Kernel(Machine& machine) : machine_(machine), dta_(defaultDta_) {
   int21_ = makeVector([this](Registers& r) { serve(r); });
   int24_ = makeVector([this](Registers& r) {
     // No user to ask: fail the request, as one answering the prompt would.
-    r.setAl(major_ >= 3 ? 3 : 2);
+    r.setAl(major_ >= 3 ? critical_answer::fail : critical_answer::abort);
   });
   machine_.setVector(interrupt::dos, int21_);
   machine_.setVector(interrupt::criticalError, int24_);
@@ -81,75 +82,81 @@ void Kernel::serve(Registers& r) {
   dispatch(r);
 }
 
+namespace {
+
+// Whether the handlers are exactly the functions the table of DOS functions
+// says the kernel serves, so that the table, the trace's names and the
+// error lists can never tell of a function the dispatch does not know.
+template <typename Handlers>
+constexpr bool servesWhatTheTableSays(const Handlers& handlers) {
+  std::size_t served = 0;
+  for (const DosFunction& function : kDosFunctions) {
+    if (function.service != DosService::served) continue;
+    ++served;
+    if (std::none_of(std::begin(handlers), std::end(handlers),
+                     [&](const auto& h) { return h.function == function.number; })) {
+      return false;
+    }
+  }
+  return served == std::size(handlers);
+}
+
+}  // namespace
+
 void Kernel::dispatch(Registers& r) {
   namespace fn = dos_fn;
-  switch (function_) {
-    case fn::selectDrive:
-      selectDrive(r);
-      break;
-    case fn::currentDrive:
-      r.setAl(current_);
-      break;
-    case fn::setTransferArea:
-      dta_ = r.dsDx;
-      break;
-    case fn::setVector:
-      machine_.setVector(r.al(), r.vector);
-      break;
-    case fn::version:
-      version(r);
-      break;
-    case fn::getVector:
-      r.vector = machine_.vector(r.al());
-      break;
-    case fn::diskFreeSpace:
-      diskFree(r);
-      break;
-    case fn::makeDirectory:
-      makeDirectory(r);
-      break;
-    case fn::changeDirectory:
-      changeDirectory(r);
-      break;
-    case fn::create:
-      createFile(r);
-      break;
-    case fn::open:
-      openFile(r);
-      break;
-    case fn::close:
-      closeFile(r);
-      break;
-    case fn::read:
-      readFile(r);
-      break;
-    case fn::write:
-      writeFile(r);
-      break;
-    case fn::remove:
-      deleteFile(r);
-      break;
-    case fn::attributes:
-      attributes(r);
-      break;
-    case fn::terminate:
-      terminate(r.al());
-    case fn::findFirst:
-      findFirst(r);
-      break;
-    case fn::findNext:
-      findNext(r);
-      break;
-    case fn::fileTimes:
-      fileTimes(r);
-      break;
-    case fn::extendedError:
-      extendedError(r);
-      break;
-    default:
-      refuse(r, error::invalidFunction, 1);
-      break;
+  struct Handler {
+    std::uint8_t function;
+    void (Kernel::*serve)(Registers&);
+  };
+  static constexpr Handler kHandlers[] = {
+      {fn::selectDrive, &Kernel::selectDrive},
+      {fn::currentDrive, &Kernel::reportCurrentDrive},
+      {fn::setTransferArea, &Kernel::setTransferArea},
+      {fn::setVector, &Kernel::setVector},
+      {fn::version, &Kernel::version},
+      {fn::getVector, &Kernel::getVector},
+      {fn::diskFreeSpace, &Kernel::diskFree},
+      {fn::makeDirectory, &Kernel::makeDirectory},
+      {fn::changeDirectory, &Kernel::changeDirectory},
+      {fn::create, &Kernel::createFile},
+      {fn::open, &Kernel::openFile},
+      {fn::close, &Kernel::closeFile},
+      {fn::read, &Kernel::readFile},
+      {fn::write, &Kernel::writeFile},
+      {fn::remove, &Kernel::deleteFile},
+      {fn::attributes, &Kernel::attributes},
+      {fn::terminate, &Kernel::terminateProgram},
+      {fn::findFirst, &Kernel::findFirst},
+      {fn::findNext, &Kernel::findNext},
+      {fn::fileTimes, &Kernel::fileTimes},
+      {fn::extendedError, &Kernel::extendedError},
+  };
+  static_assert(servesWhatTheTableSays(kHandlers));
+  for (const Handler& handler : kHandlers) {
+    if (handler.function == function_) return (this->*handler.serve)(r);
   }
+  refuse(r, error::invalidFunction, 1);
+}
+
+void Kernel::reportCurrentDrive(Registers& r) {
+  r.setAl(current_);
+}
+
+void Kernel::setTransferArea(Registers& r) {
+  dta_ = r.dsDx;
+}
+
+void Kernel::setVector(Registers& r) {
+  machine_.setVector(r.al(), r.vector);
+}
+
+void Kernel::getVector(Registers& r) {
+  r.vector = machine_.vector(r.al());
+}
+
+void Kernel::terminateProgram(Registers& r) {
+  terminate(r.al());
 }
 
 void Kernel::selectDrive(Registers& r) {
@@ -271,8 +278,12 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
       cause.extendedCode == error::sharingViolation || cause.extendedCode == error::lockViolation;
   const bool ignoreAllowed = dataArea && !conflict;
   std::uint8_t ah = static_cast<std::uint8_t>(static_cast<std::uint8_t>(cause.area) << 1);
-  if (cause.transfer == Transfer::write) ah |= 0x01;
-  if (major_ >= 3) ah |= 0x08 | 0x10 | (ignoreAllowed ? 0x20 : 0x00);
+  if (cause.transfer == Transfer::write) ah |= critical_flags::write;
+  // DOS 2 says nothing of what may be answered.
+  if (major_ >= 3) {
+    ah |= critical_flags::failAllowed | critical_flags::retryAllowed;
+    if (ignoreAllowed) ah |= critical_flags::ignoreAllowed;
+  }
   Registers call;
   call.setAh(ah);
   call.setAl(drive);
@@ -285,17 +296,19 @@ Kernel::Answer Kernel::critical(std::uint8_t drive, const CriticalCause& cause) 
   std::uint8_t answer = call.al();
   // DOS 2 knows ignore, retry and abort only; later versions turn an answer
   // the area does not allow into the next one that it does.
-  if (answer > 3 || (major_ < 3 && answer == 3)) answer = 2;
+  if (answer > critical_answer::fail || (major_ < 3 && answer == critical_answer::fail)) {
+    answer = critical_answer::abort;
+  }
   // DOS 2 would honour an ignore anywhere and go on with whatever the unread
   // directory or FAT sectors held; no backend can give that, so outside file
   // data an ignore fails under every version.
-  if (answer == 0 && !ignoreAllowed) answer = 3;
+  if (answer == critical_answer::ignore && !ignoreAllowed) answer = critical_answer::fail;
   switch (answer) {
-    case 0:
+    case critical_answer::ignore:
       return Answer::ignore;
-    case 1:
+    case critical_answer::retry:
       return Answer::retry;
-    case 3:
+    case critical_answer::fail:
       extended_ = extendedErrorFor(error::failOnCritical, 1);
       return Answer::fail;
     default:

@@ -50,6 +50,14 @@ class Kernel {
   // injection must outlive its use by the kernel.
   void setFaultInjection(FaultInjection* injection) { injection_ = injection; }
 
+  // Host files that the run writes outside DOS (its screen dump, trace,
+  // recording): to a program they are files that another program holds
+  // open, sharing nothing, so opening one, creating or deleting it, or
+  // setting its attributes fails as a sharing violation, and no DOS request
+  // ever writes an output or reads it half written. A host directory's
+  // entries are known by hostEntryId.
+  void setFilesHeldOutside(std::vector<EntryId> files) { heldOutside_ = std::move(files); }
+
   std::vector<OpenFileInfo> openFiles() const;
   // For a run ended by a signal: closes every handle and removes each file
   // that this run created or truncated and still held open for writing, so
@@ -95,11 +103,19 @@ class Kernel {
   Result readEntry(const Target& target, DirEntry& entry);
   int freeHandle() const;
   OpenFile* fileAt(std::uint16_t handle);
+  // Held open through a handle, or outside DOS.
   bool isOpen(const EntryId& id) const;
+  bool isHeldOutside(const EntryId& id) const;
   // Tells every handle on this file whether another one holds it too.
   void shareHandlesOf(const EntryId& id);
 
+  // The functions of INT 21h, one member each.
   void selectDrive(Registers& r);
+  void reportCurrentDrive(Registers& r);
+  void setTransferArea(Registers& r);
+  void setVector(Registers& r);
+  void getVector(Registers& r);
+  void terminateProgram(Registers& r);
   void version(Registers& r);
   void diskFree(Registers& r);
   void makeDirectory(Registers& r);
@@ -143,6 +159,7 @@ class Kernel {
   std::uint8_t function_ = 0;
   bool inCritical_ = false;
   FaultInjection* injection_ = nullptr;
+  std::vector<EntryId> heldOutside_;
   // The fault the request being served is to meet at its first disk step.
   std::optional<InjectedFault> armed_;
 };

@@ -39,9 +39,14 @@ Kernel::OpenFile* Kernel::fileAt(std::uint16_t handle) {
 // may map the same host directory, and a copy between them must not
 // truncate its own source.
 bool Kernel::isOpen(const EntryId& id) const {
+  if (isHeldOutside(id)) return true;
   return std::any_of(handles_.begin(), handles_.end(), [&](const auto& open) {
     return open && open->kind == OpenFile::Kind::file && open->id == id;
   });
+}
+
+bool Kernel::isHeldOutside(const EntryId& id) const {
+  return std::find(heldOutside_.begin(), heldOutside_.end(), id) != heldOutside_.end();
 }
 
 // Several handles on one file, through one drive or two that reach the same
@@ -105,9 +110,11 @@ void Kernel::createFile(Registers& r) {
 }
 
 void Kernel::openFile(Registers& r) {
-  const std::uint8_t access = r.al() & 0x07;
-  const std::uint8_t sharing = (r.al() >> 4) & 0x07;
-  if (access > 2 || sharing > 4) return refuse(r, error::invalidAccess, 1);
+  const std::uint8_t access = r.al() & open_mode::accessBits;
+  const std::uint8_t sharing = (r.al() >> open_mode::sharingShift) & open_mode::sharingBits;
+  if (access > open_mode::readWrite || sharing > open_mode::lastSharingMode) {
+    return refuse(r, error::invalidAccess, 1);
+  }
   const int handle = freeHandle();
   if (handle < 0) return refuse(r, error::tooManyOpenFiles, 1);
   std::optional<Target> target = resolve(r, Wildcards::refusedAsFileNotFound, BadName::asResolved);
@@ -126,6 +133,10 @@ void Kernel::openFile(Registers& r) {
   if ((entry.attributes & attr::readOnly) && open->writable()) {
     open->file->close(std::nullopt);
     return refuse(r, error::accessDenied);
+  }
+  if (isHeldOutside(entry.id)) {
+    open->file->close(std::nullopt);
+    return refuse(r, error::sharingViolation);
   }
   open->drive = target->drive;
   open->path = target->path;

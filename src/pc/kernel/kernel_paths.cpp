@@ -86,6 +86,7 @@ void Kernel::attributes(Registers& r) {
   }
   const std::uint8_t settable = attr::readOnly | attr::hidden | attr::system | attr::archive;
   if ((r.cx & ~settable) != 0 || target->path.empty()) return refuse(r, error::accessDenied);
+  if (isHeldOutside(entry.id)) return refuse(r, error::sharingViolation);
   const auto wanted = static_cast<std::uint8_t>(r.cx);
   if (settle(r, guarded(target->drive, ReadyCheck::skip,
                         [&] { return drive.setAttributes(target->path, wanted); }))) {

@@ -8,17 +8,18 @@ namespace pc::kernel {
 
 namespace {
 
-constexpr std::size_t kDtaBytes = 43;
 // Searches kept for find-next; a program that starts more at once loses
 // the oldest, whose next find then ends with "no more files".
 constexpr std::size_t kSearchSlots = 16;
 
-// Offsets in the DTA. Bytes 0 to 20 are DOS's own; this kernel keeps there
+// Offsets in DOS's own part of the search record, where this kernel keeps
 // the drive, the pattern, the mask, the index of the last match and which
-// of its searches the DTA belongs to.
+// of its searches the record belongs to.
 constexpr std::size_t kDrive = 0x00, kPattern = 0x01, kMask = 0x0C, kIndex = 0x0D, kSlot = 0x0F,
-                      kSerial = 0x11, kAttribute = 0x15, kTime = 0x16, kDate = 0x18, kSize = 0x1A,
-                      kName = 0x1E;
+                      kSerial = 0x11;
+using search_record::kAttribute, search_record::kDate, search_record::kName, search_record::kSize,
+    search_record::kTime;
+constexpr std::size_t kDtaBytes = search_record::kBytes;
 
 void put16(std::span<std::uint8_t> dta, std::size_t at, std::uint16_t value) {
   dta[at] = static_cast<std::uint8_t>(value);

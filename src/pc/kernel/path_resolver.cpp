@@ -110,9 +110,12 @@ ResolvedPath ResolvePath(std::span<const std::uint8_t> name, std::uint8_t curren
 
   while (!reader.atEnd()) {
     std::string component = readComponent(reader);
+    // The code of a bad component counts the separators after it, so it
+    // is taken before they are skipped.
+    const std::uint16_t badComponent = reader.errorHere();
     const bool separated = reader.skipSeparators();
     if (component.empty() || (!separated && !reader.atEnd())) {
-      result.error = reader.errorHere();
+      result.error = badComponent;
       return result;
     }
     const bool last = reader.atEnd();

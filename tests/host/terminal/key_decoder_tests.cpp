@@ -37,13 +37,18 @@ std::string shown(const std::string& bytes) {
   return out;
 }
 
+// A key as the BIOS buffer holds it: the scan code above the character.
+std::uint16_t asWord(const pc::KeyStroke& key) {
+  return static_cast<std::uint16_t>(key.scan << 8 | key.character);
+}
+
 std::vector<std::uint16_t> decode(KeyDecoder& decoder, const std::vector<Arrival>& input) {
   std::vector<std::uint16_t> keys;
   for (const Arrival& arrival : input) {
     decoder.feed(arrival.bytes);
-    while (const auto key = decoder.next()) keys.push_back(key->scan << 8 | key->character);
+    while (const auto key = decoder.next()) keys.push_back(asWord(*key));
     decoder.wait(milliseconds{arrival.quietMs});
-    while (const auto key = decoder.next()) keys.push_back(key->scan << 8 | key->character);
+    while (const auto key = decoder.next()) keys.push_back(asWord(*key));
   }
   return keys;
 }

@@ -113,7 +113,7 @@ TEST(KeyboardMoments, OnlyKeyboardRequestsAskForAKeyAtOnce) {
   pc::Machine machine{clock};
   pc::bios::Keyboard keyboard{machine, source};
   keyboard.install();
-  for (std::uint8_t number : {0x10, 0x16, 0x21, 0x08}) {
+  for (const std::uint8_t number : std::initializer_list<std::uint8_t>{0x10, 0x16, 0x21, 0x08}) {
     pc::Registers r;
     machine.interrupt(number, r);
   }
@@ -160,6 +160,8 @@ TEST_F(KeyboardTest, FunctionZeroSkipsEnhancedKeysAndShowsGreyKeysAsKeypadKeys) 
       {.pressed = {0x00, 0x84}, .seen = 0x8400},        // Ctrl+PgUp is the highest plain scan code
       {.pressed = {0xE0, 0x00}, .seen = 0x00E0},        // Alt+2,2,4 on the keypad is a character
       {.pressed = {0x82, 0x00}, .seen = 0x0082},        // Alt+1,3,0 on the keypad
+      {.pressed = {0xF0, 0x00}, .seen = 0x00F0},        // Alt+2,4,0 on the keypad
+      {.pressed = {0xFF, 0x00}, .seen = 0x00FF},        // Alt+2,5,5 on the keypad
       {.pressed = {0x00, 0x3B}, .seen = 0x3B00},        // F1
   };
   for (const Case& c : cases) {

@@ -69,7 +69,7 @@ TEST_F(TextScreenTest, ReadsAnyPageButOnlyTheShownOneHasAVisibleCursor) {
 TEST_F(TextScreenTest, ANarrowModeLeavesTheRestOfTheRowBlankAndHidesACursorThere) {
   auto bios = powerOn("vga");
   // A 40-column data area: row 1 starts at cell 40, not at cell 80.
-  machine.write16(pc::bios::bda::kSegment, pc::bios::bda::kColumns, 40);
+  machine.write16(pc::bda::kSegment, pc::bda::kColumns, 40);
   machine.write16(0xB800, 40 * 2, 0x1E41);  // 'A' at row 2, column 1
   machine.write16(0xB800, 41 * 2, 0x1E42);  // what an 80-column reading shows at row 1
   const pc::bios::ScreenSnapshot screen = bios->screen().active();
@@ -77,7 +77,7 @@ TEST_F(TextScreenTest, ANarrowModeLeavesTheRestOfTheRowBlankAndHidesACursorThere
   EXPECT_EQ(screen.attributes[1][0], 0x1E);
   EXPECT_EQ(screen.characters[0][41], ' ');
   EXPECT_EQ(screen.attributes[0][41], 0x07);
-  machine.write16(pc::bios::bda::kSegment, pc::bios::bda::kCursorPositions, 0x0030);
+  machine.write16(pc::bda::kSegment, pc::bda::kCursorPositions, 0x0030);
   EXPECT_FALSE(bios->screen().active().cursor.visible);
 }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "pc/bios/bios_data.h"
 #include "pc/bios/speaker.h"
 #include "pc/bios/timer.h"
+#include "pc/bios_data_area.h"
 #include "test_support/recording_sound_sink.h"
 
 namespace {
 
-namespace bda = pc::bios::bda;
+namespace bda = pc::bda;
 using pc::bios::Timer;
 
 struct TimerTest : ::testing::Test {

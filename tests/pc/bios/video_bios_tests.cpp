@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/bios/bios_data.h"
 #include "pc/bios/status_ports.h"
+#include "pc/bios_data_area.h"
 
 namespace {
 
-namespace bda = pc::bios::bda;
+namespace bda = pc::bda;
 
 struct VideoBiosTest : ::testing::Test {
   pc::VirtualClock clock;
@@ -106,7 +106,9 @@ TEST_F(VideoBiosTest, ScrollMovesTheWindowOfTheActivePageAndBlanksWhatIsLeft) {
   start("vga");
   call(0x0501);
   for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) put(1, row, column, 0x0700 | ('A' + row));
+    for (int column = 0; column < 80; ++column) {
+      put(1, row, column, static_cast<std::uint16_t>(0x0700 | ('A' + row)));
+    }
   }
   call(0x0602, 0x1E00, 0x0305, 0x0709);  // rows 3-7, columns 5-9, two lines
   struct Case {

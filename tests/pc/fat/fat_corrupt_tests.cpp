@@ -117,12 +117,12 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
     recordCriticalErrors();
     if (c.directory) {
       EXPECT_TRUE(call(0x4E00, std::string(c.victim) + "\\*.*", 0x16).carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_EQ(lastCritical(), pc::device::sectorNotFound);
       EXPECT_TRUE(call(0x3C00, std::string(c.victim) + "\\NEW.TXT").carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_EQ(lastCritical(), pc::device::sectorNotFound);
     } else {
       EXPECT_TRUE(call(0x3D00, c.victim).carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::sectorNotFound);
+      EXPECT_EQ(lastCritical(), pc::device::sectorNotFound);
     }
     EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
     if (c.chainsSound) {
@@ -132,7 +132,7 @@ TEST_F(FatCorruptTest, DamagedChainsAndDirectoriesFailAsMissingSectors) {
     } else {
       const std::string before = readHost(path("a.img"));
       EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
-      EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+      EXPECT_EQ(lastCritical(), pc::device::generalFailure);
       EXPECT_EQ(readHost(path("a.img")), before);
     }
     EXPECT_EQ(fs::file_size(path("a.img")), size);
@@ -145,7 +145,7 @@ TEST_F(FatCorruptTest, BadFilesFailToReadAsBadSectors) {
   const std::uint16_t h = open("A:\\FILE.BIN");
   std::vector<std::uint8_t> buffer(512);
   EXPECT_TRUE(handleCall(0x3F00, h, 512, buffer).carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::dataError);
+  EXPECT_EQ(lastCritical(), pc::device::dataError);
   close(h);
   EXPECT_EQ(readFile("A:\\SUB\\IN.TXT"), "inside");
 }
@@ -154,7 +154,7 @@ TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
   mountImage(0, "disk.img", true);
   recordCriticalErrors();
   EXPECT_TRUE(call(0x3D00, "A:\\OTHER.TXT").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
+  EXPECT_EQ(lastCritical(), pc::device::notReady);
 
   fs::copy_file(path("a.img"), path("disk.img"));
   EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
@@ -169,7 +169,8 @@ TEST_F(FatCorruptTest, FloppyImageComesAndGoesLikeADisk) {
 
 // Another disk copied over the image file in place, as `cp` does it, is a
 // changed disk like one renamed there: it is read through its own FAT, and
-// a file still open on the old disk no longer reaches the new one.
+// a file still open on the old disk no longer reaches the new one, not even
+// with what it wrote before the swap and the image had not taken yet.
 TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   fs::copy_file(path("a.img"), path("disk.img"));
   must("mformat -C -f 1440 -i second.img ::");
@@ -180,6 +181,7 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   recordCriticalErrors();
   EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
   const std::uint16_t old = open("A:\\FILE.BIN", 2);
+  EXPECT_EQ(write(old, std::string(3000, 'y')).ax, 3000);
 
   struct stat before {};
   ::stat(path("disk.img").c_str(), &before);
@@ -189,7 +191,7 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   ASSERT_EQ(before.st_ino, after.st_ino);
 
   EXPECT_TRUE(write(old, "x").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::notReady);
+  EXPECT_EQ(lastCritical(), pc::device::notReady);
   EXPECT_TRUE(readFile("A:\\BIG.BIN") == big);
   EXPECT_EQ(failure(call(0x3D00, "A:\\OTHER.TXT")), 2);
   const std::uint16_t fresh = create("A:\\NEW.TXT");
@@ -203,8 +205,63 @@ TEST_F(FatCorruptTest, DiskCopiedOverTheImageInPlaceIsANewDisk) {
   // Its write protection set from outside is seen as the tab of a disk is.
   ::chmod(path("disk.img").c_str(), 0444);
   EXPECT_TRUE(call(0x3C00, "A:\\LATE.TXT").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+  EXPECT_EQ(lastCritical(), pc::device::writeProtect);
   ::chmod(path("disk.img").c_str(), 0644);
+}
+
+// A fixed disk's image cut short, removed, replaced by another file, or
+// whose path comes to name another file, while a file on it is written: the
+// writes from then on would go into a file nobody reaches or grow one that
+// is no volume any more. The next request fails as a write fault, also the
+// close of a file whose writes were all answered before.
+TEST_F(FatCorruptTest, AFixedDiskTakenFromUnderTheRunFailsItsNextRequest) {
+  struct Case {
+    const char* how;
+    std::function<void(const fs::path&)> take;
+  };
+  const Case cases[] = {
+      {"cut to nothing", [](const fs::path& image) { fs::resize_file(image, 0); }},
+      {"cut short", [](const fs::path& image) { fs::resize_file(image, 100 * 1024); }},
+      {"removed", [](const fs::path& image) { fs::remove(image); }},
+      {"renamed over",
+       [](const fs::path& image) {
+         fs::copy_file(image, image.string() + ".other");
+         fs::rename(image.string() + ".other", image);
+       }},
+      {"its path names another",
+       [](const fs::path& image) {
+         fs::rename(image, image.string() + ".kept");
+         fs::copy_file(image.string() + ".kept", image);
+       }},
+  };
+  for (const bool closeOnly : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + (closeOnly ? ", then closed" : ", then written"));
+      fs::remove(path("hd.img.kept"));
+      fs::remove(path("hd.img"));
+      makeImage("hd.img", 1440);
+      mountImage(2, "hd.img");
+      recordCriticalErrors();
+      const std::uint16_t h = create("C:\\NEW.BIN");
+      ASSERT_EQ(write(h, std::string(3000, 'n')).ax, 3000);
+      c.take(path("hd.img"));
+      if (!closeOnly) {
+        // Writes are gathered in memory and reach the image in runs, so the
+        // fault shows at the first write that has to go to the disk: one of
+        // the next 256 KiB, well past what is gathered.
+        bool refused = false;
+        for (int block = 0; block < 64 && !refused; ++block) {
+          refused = write(h, std::string(4096, 'm')).carry;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(lastCritical(), pc::device::writeFault);
+      }
+      EXPECT_TRUE(close(h).carry);
+      EXPECT_EQ(lastCritical(), pc::device::writeFault);
+      EXPECT_TRUE(call(0x3C00, "C:\\LATER.BIN").carry) << "the disk stays gone";
+      EXPECT_NE(lastCritical(), -1);
+    }
+  }
 }
 
 }  // namespace

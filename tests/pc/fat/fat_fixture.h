@@ -16,6 +16,7 @@
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/dos_calls.h"
+#include "test_support/host_files.h"
 #include "test_support/temp_dir.h"
 
 // Images are made and checked by dosfstools and mtools, so the driver is
@@ -55,12 +56,11 @@ inline ToolRun shell(const fs::path& dir, const std::string& command) {
 }
 
 inline void writeHost(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
+  test_support::writeFile(path, content);
 }
 
 inline std::string readHost(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return test_support::readFile(path);
 }
 
 // Text of `n` bytes that differs from one seed to the next.
@@ -129,7 +129,7 @@ class FatTest : public ::testing::Test, protected test_support::DosCalls {
 
   void mountImage(std::uint8_t drive, const std::string& image, bool floppy = false,
                   bool readOnly = false, std::vector<std::string> bad = {}) {
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = path(image);
     options.floppy = floppy;
     options.readOnly = readOnly;

@@ -135,9 +135,9 @@ TEST_F(FatGeometryTest, NonsenseBootSectorIsUnknownMedia) {
     mountImage(0, image);
     recordCriticalErrors();
     EXPECT_TRUE(call(0x4E00, "A:\\*.*", 0x16).carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::unknownMedia);
+    EXPECT_EQ(lastCritical(), pc::device::unknownMedia);
     EXPECT_EQ(figures().sectorsPerCluster, 0xFFFF);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::unknownMedia);
+    EXPECT_EQ(lastCritical(), pc::device::unknownMedia);
   }
 }
 

@@ -98,15 +98,15 @@ TEST_F(FatHostileTest, AVolumeWithDamagedChainsTakesNoWriteAndStaysReadable) {
     // What an installation asks of the target, each refused as a failing
     // device rather than carried out over clusters that others use.
     EXPECT_TRUE(call(0x3C00, "A:\\B.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+    EXPECT_EQ(lastCritical(), pc::device::generalFailure);
     EXPECT_TRUE(call(0x3C00, "A:\\A.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+    EXPECT_EQ(lastCritical(), pc::device::generalFailure);
     EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+    EXPECT_EQ(lastCritical(), pc::device::generalFailure);
     EXPECT_TRUE(call(0x3900, "A:\\DIR").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+    EXPECT_EQ(lastCritical(), pc::device::generalFailure);
     EXPECT_TRUE(call(0x4100, "A:\\B.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+    EXPECT_EQ(lastCritical(), pc::device::generalFailure);
 
     EXPECT_EQ(readFile("A:\\OTHER.TXT"), "other");
     if (c.aReadable) {
@@ -133,13 +133,13 @@ TEST_F(FatHostileTest, TheCheckReachesEveryDirectoryAndPassesASoundVolume) {
 
   // IN.TXT's one cluster now leads on into A.TXT's chain.
   const std::string chain = must("mshowfat -i a.img ::SUB/DEEP/IN.TXT");
-  const std::uint32_t in = std::stoul(chain.substr(chain.find('<') + 1));
+  const auto in = static_cast<std::uint32_t>(std::stoul(chain.substr(chain.find('<') + 1)));
   setFat(in, firstCluster("A       TXT"));
   const std::string imageBefore = readHost(path("a.img"));
   mountImage(1, "a.img");
   recordCriticalErrors();
   EXPECT_TRUE(call(0x3C00, "B:\\SUB\\NEW2.TXT").carry);
-  EXPECT_EQ(lastCritical(), pc::kernel::device::generalFailure);
+  EXPECT_EQ(lastCritical(), pc::device::generalFailure);
   EXPECT_EQ(readFile("B:\\SUB\\NEW.TXT"), "sound");
   EXPECT_EQ(readHost(path("a.img")), imageBefore);
 }

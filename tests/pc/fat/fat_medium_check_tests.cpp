@@ -133,7 +133,7 @@ class FloppyDevice : public FatTest {
 
 TEST_F(FloppyDevice, ASwappedDiskIsReadAfterAPauseAndFilesOpenOnTheOldOneFail) {
   Clock::time_point now{};
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = device_;
   options.floppy = true;
   options.readOnly = true;
@@ -146,19 +146,19 @@ TEST_F(FloppyDevice, ASwappedDiskIsReadAfterAPauseAndFilesOpenOnTheOldOneFail) {
   now += 2s;
   EXPECT_TRUE(drive.stat({"NEW.TXT"}, entry).ok());
   EXPECT_EQ(entry.size, 5000u);
-  pc::kernel::DiskFigures figures;
+  pc::DiskFigures figures;
   ASSERT_TRUE(drive.figures(figures).ok());
   EXPECT_LT(figures.totalClusters * figures.sectorsPerCluster, 1440u) << "read as a 1440K disk";
   std::array<std::uint8_t, 16> buffer{};
   std::uint32_t count = 0;
   const pc::kernel::Status read = old->read(buffer, count);
   EXPECT_EQ(read.kind, pc::kernel::Status::Kind::device);
-  EXPECT_EQ(read.code, pc::kernel::device::notReady);
+  EXPECT_EQ(read.code, pc::device::notReady);
 }
 
 TEST_F(FloppyDevice, AnOpenFileOnASwappedDiskFailsWithoutAnyRequestByName) {
   Clock::time_point now{};
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = device_;
   options.floppy = true;
   pc::kernel::FatDrive drive(options, {}, [&] { return now; });
@@ -169,7 +169,7 @@ TEST_F(FloppyDevice, AnOpenFileOnASwappedDiskFailsWithoutAnyRequestByName) {
   now += 2s;
   const std::vector<std::uint8_t> data(100, 'x');
   std::uint32_t count = 0;
-  EXPECT_EQ(old->write(data, count).code, pc::kernel::device::notReady);
+  EXPECT_EQ(old->write(data, count).code, pc::device::notReady);
   EXPECT_EQ(readHost(path("drive.img")).substr(0, 720 * 1024), readHost(path("second.img")))
       << "the new disk was written through the old one's FAT";
 }

@@ -33,7 +33,7 @@ TEST(FatSwap, AFifoPutAtTheImagePathAtAnyMomentNeverHangsTheDrive) {
 
   // A write-protected floppy is opened for reading, which on a FIFO without
   // a writer would wait for one.
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = path;
   options.floppy = true;
   options.readOnly = true;

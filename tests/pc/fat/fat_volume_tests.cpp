@@ -25,9 +25,9 @@ TEST_F(FatVolumeTest, GapsAreZeroedAndTruncationFreesClusters) {
   must("mformat -C -f 720 -i a.img ::");
   put("a.img", "OLD.BIN", std::string(8000, '\xAA'));
   must("mdel -i a.img ::OLD.BIN");
-  pc::kernel::HostDriveOptions options;
+  pc::kernel::DriveOptions options;
   options.path = path("a.img");
-  pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
+  pc::kernel::FatDrive drive(options, [] { return pc::Stamp{0, 0x21}; });
   std::unique_ptr<pc::kernel::File> file;
   pc::kernel::DirEntry entry;
   ASSERT_TRUE(drive.create({"GAP.BIN"}, 0x20, file, entry).ok());
@@ -58,9 +58,9 @@ TEST_F(FatVolumeTest, RandomChangesReadBackWithMtools) {
     SCOPED_TRACE(makes[seed]);
     fs::remove(path("r.img"));
     must(makes[seed]);
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = path("r.img");
-    pc::kernel::FatDrive drive(options, [] { return pc::kernel::Stamp{0, 0x21}; });
+    pc::kernel::FatDrive drive(options, [] { return pc::Stamp{0, 0x21}; });
     std::mt19937 random(seed);
     const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     std::map<std::string, std::string> files;  // "DIR/NAME" as mtools names them
@@ -86,7 +86,7 @@ TEST_F(FatVolumeTest, RandomChangesReadBackWithMtools) {
       pc::kernel::DirEntry entry;
       if (!exists || below(2) == 0) {
         // A full root refuses a new entry; that is the disk's answer, not a fault.
-        if (!drive.create(where, pc::kernel::attr::archive, file, entry).ok()) continue;
+        if (!drive.create(where, pc::attr::archive, file, entry).ok()) continue;
         files[key].clear();
       } else {
         ASSERT_TRUE(drive.open(where, pc::kernel::Access::readWrite, file, entry).ok());
@@ -123,11 +123,11 @@ TEST_F(FatVolumeTest, RandomChangesReadBackWithMtools) {
   }
 }
 
-// A write whose FAT cannot be written fails, and the volume is left as if it
-// had not been asked: answered with retry, the write is then whole on the
-// disk; answered with fail, the file stays empty. Either way no entry names
-// a cluster that the FAT on the disk does not hold. The image is addressed
-// in 4 KiB blocks, so a cluster is written whole while a 512-byte FAT sector
+// A commit whose FAT cannot be written fails and keeps the file as it was
+// in memory: retried, the file is then whole on the disk; given up, its
+// clusters are let go and the file stays empty. Either way no entry names a
+// cluster that the FAT on the disk does not hold. The image is addressed in
+// 4 KiB blocks, so a cluster is written whole while a 512-byte FAT sector
 // needs its block read first; for the failure the descriptor is made
 // write-only.
 TEST_F(FatVolumeTest, AFatThatCannotBeWrittenLeavesNoEntryNamingItsClusters) {
@@ -150,26 +150,24 @@ TEST_F(FatVolumeTest, AFatThatCannotBeWrittenLeavesNoEntryNamingItsClusters) {
     ASSERT_EQ(location->geometry.firstDataSector * 512 % 4096, 0u);
     pc::kernel::FatVolume volume(image, *location, 1);
     ASSERT_TRUE(volume.load().ok());
-    const pc::kernel::Stamp now{0, 0x21};
+    const pc::Stamp now{0, 0x21};
     std::shared_ptr<pc::kernel::FatNode> node;
     pc::kernel::DirEntry entry;
-    ASSERT_TRUE(volume.create({"NEW.BIN"}, pc::kernel::attr::archive, now, node, entry).ok());
+    ASSERT_TRUE(volume.create({"NEW.BIN"}, pc::attr::archive, now, node, entry).ok());
 
     const std::string data = content(4096, 'w');
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(data.data()),
                                               data.size());
     std::uint32_t count = 0;
     ASSERT_EQ(::dup2(writeOnly, fd), fd);
-    const pc::kernel::Status failed = volume.write(*node, 0, bytes, now, count);
+    ASSERT_TRUE(volume.write(*node, 0, bytes, now, count).ok());
+    EXPECT_EQ(count, data.size());
+    const pc::kernel::Status failed = volume.commit(*node, now);
     EXPECT_EQ(failed.kind, pc::kernel::Status::Kind::device);
     EXPECT_EQ(failed.area, pc::kernel::Area::fat);
-    EXPECT_EQ(count, 0u);
     ASSERT_EQ(::dup2(readWrite, fd), fd);
-    if (retry) {
-      ASSERT_TRUE(volume.write(*node, 0, bytes, now, count).ok());
-      EXPECT_EQ(count, data.size());
-    }
-    ASSERT_TRUE(volume.setStamp(*node, now).ok());
+    if (!retry) volume.giveBack(*node);
+    ASSERT_TRUE(volume.commit(*node, now).ok());
     ::close(readWrite);
     ::close(writeOnly);
     expectClean("r.img");

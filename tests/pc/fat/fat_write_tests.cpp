@@ -141,14 +141,14 @@ TEST_F(FatWriteTest, WriteProtectedImagesRefuseEveryChange) {
     EXPECT_TRUE(call(0x3C00, "A:\\NEW.TXT").carry);
     ASSERT_FALSE(criticals.empty());
     EXPECT_EQ(criticals.back().ah & 0x01, 0x01);  // a write
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     EXPECT_TRUE(call(0x3900, "A:\\DIR").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     EXPECT_TRUE(call(0x4100, "A:\\OLD.TXT").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     const std::uint16_t h = open("A:\\OLD.TXT", 2);
     EXPECT_TRUE(write(h, "x").carry);
-    EXPECT_EQ(lastCritical(), pc::kernel::device::writeProtect);
+    EXPECT_EQ(lastCritical(), pc::device::writeProtect);
     close(h);
     EXPECT_EQ(readFile("A:\\OLD.TXT"), "old");
     EXPECT_EQ(readHost(path("p.img")), before);
@@ -168,17 +168,38 @@ TEST_F(FatWriteTest, HandlesOnOneFileShareItsClusters) {
   expectClean("a.img");
 }
 
-// A run cut off with a file half written: what was written is on the disk
-// and the volume checks clean; abandoning the file removes it cleanly.
+// A run cut off with a file half written: the volume checks clean and the
+// file is still empty on the disk, since its chain and size go there when
+// it is closed; abandoning the file removes it cleanly. A file that the run
+// leaves open when it ends is committed as it goes.
 TEST_F(FatWriteTest, RunCutOffLeavesACleanVolume) {
   must("mkfs.fat -C -F 16 cut.img 20480");
   mountImage(2, "cut.img");
   const std::uint16_t h = create("C:\\HALF.DAT");
   EXPECT_EQ(writeBlocks(h, content(50000, 'h')), 50000u);
   expectClean("cut.img");
-  EXPECT_TRUE(mtype("cut.img", "HALF.DAT") == content(50000, 'h'));
+  EXPECT_EQ(mtype("cut.img", "HALF.DAT"), "");
   kernel.abandonOpenFiles();
   EXPECT_EQ(tool("mdir -i cut.img ::HALF.DAT").status, 1);
+  expectClean("cut.img");
+
+  pc::kernel::DriveOptions options;
+  options.path = path("cut.img");
+  const std::string left = content(50000, 'l');
+  {
+    const std::unique_ptr<pc::kernel::Drive> drive = pc::kernel::makeImageDrive(options);
+    std::unique_ptr<pc::kernel::File> file;
+    pc::kernel::DirEntry entry;
+    ASSERT_TRUE(drive->create({"LEFT.DAT"}, pc::attr::archive, file, entry).ok());
+    for (std::size_t at = 0; at < left.size(); at += 4096) {
+      const std::string piece = left.substr(at, 4096);
+      std::uint32_t count = 0;
+      ASSERT_TRUE(
+          file->write({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()}, count)
+              .ok());
+    }
+  }
+  EXPECT_TRUE(mtype("cut.img", "LEFT.DAT") == left);
   expectClean("cut.img");
 }
 
@@ -225,12 +246,12 @@ TEST_F(FatWriteTest, LongNamesStayWithTheirFilesAndGoWithThem) {
          where);
   }
   mountImage(0, "a.img");
-  for (const std::string dir : {"A:\\", "A:\\SUB\\"}) {
-    SCOPED_TRACE(dir);
-    const std::uint16_t h = create(dir + "ANOTHE~1.DAT");
+  for (const std::string directory : {"A:\\", "A:\\SUB\\"}) {
+    SCOPED_TRACE(directory);
+    const std::uint16_t h = create(directory + "ANOTHE~1.DAT");
     EXPECT_EQ(write(h, "new").ax, 3);
     close(h);
-    ASSERT_EQ(failure(call(0x4100, dir + "LONGFI~1.TXT")), 0);
+    ASSERT_EQ(failure(call(0x4100, directory + "LONGFI~1.TXT")), 0);
   }
   expectClean("a.img");
   for (const char* where : {"::", "::SUB"}) {

@@ -101,6 +101,36 @@ TEST_F(BufferedFileTest, AClosedFileHoldsNoHostSpacePastItsEnd) {
   EXPECT_LE(info.st_blocks * 512, 16384);
 }
 
+// A copy as a DOS program makes one, each piece read into a buffer and
+// written out of it, reserves host space up to the end of the file it
+// copies and no further, so that its close has nothing to give back (a
+// cut, which makes a discarding file system wait). Before the close the
+// copy holds its own length in host blocks, not the length of the next
+// reservation ahead.
+TEST_F(BufferedFileTest, ACopyReservesHostSpaceUpToTheEndOfItsSourceOnly) {
+  const std::string bytes = pattern(300'123);
+  writeHost(c() / "SOURCE.BIN", bytes);
+  const std::uint16_t in = open("C:\\SOURCE.BIN");
+  const std::uint16_t out = create("C:\\COPY.BIN");
+  std::vector<std::uint8_t> buffer(4096);
+  for (;;) {
+    const pc::Registers r = handleCall(0x3F00, in, 4096, buffer);
+    ASSERT_FALSE(r.carry);
+    if (r.ax == 0) break;
+    const pc::Registers w = handleCall(0x4000, out, r.ax, buffer);
+    ASSERT_FALSE(w.carry);
+    ASSERT_EQ(w.ax, r.ax);
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat((c() / "COPY.BIN").c_str(), &info), 0);
+  const auto block = static_cast<std::uint64_t>(info.st_blksize);
+  EXPECT_LE(static_cast<std::uint64_t>(info.st_blocks) * 512,
+            (bytes.size() + block - 1) / block * block);
+  close(out);
+  close(in);
+  EXPECT_TRUE(readHost(c() / "COPY.BIN") == bytes);
+}
+
 TEST_F(BufferedFileTest, AFileSizeLimitIsAFullDiskAtTheWriteThatMeetsIt) {
   const std::string bytes = pattern(12'288);
   const FileSizeLimit limit(10'000);
@@ -123,7 +153,7 @@ TEST(BufferedFile, AKernelThatEndsWithAFileOpenLeavesItsWritesOnTheHost) {
     pc::VirtualClock clock;
     pc::Machine machine{clock};
     pc::kernel::Kernel kernel{machine};
-    pc::kernel::HostDriveOptions options;
+    pc::kernel::DriveOptions options;
     options.path = root.path();
     kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(options));
     std::vector<std::uint8_t> name = {'C', ':', 'L', 'E', 'F', 'T', 0};

@@ -7,10 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 
 #include "kernel_fixture.h"
+#include "pc/kernel/empty_drive.h"
 #include "pc/program_exit.h"
 
 namespace kernel_test {
@@ -62,7 +64,7 @@ class LateRefusalTest : public CriticalTest {
     refuse(c() / "LATE.BIN");
     EXPECT_NE(failure(close(out)), 0);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+    EXPECT_EQ(seen[0].di, pc::device::writeFault);
     EXPECT_EQ(seen[0].ah & 1, 1);  // a write
     EXPECT_TRUE(kernel.openFiles().empty());
   }
@@ -87,26 +89,95 @@ TEST_F(LateRefusalTest, ADirectoryRemovedMeanwhile) {
   fs::remove_all(c() / "DIR");
   EXPECT_NE(failure(close(out)), 0);
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].di, pc::kernel::device::writeFault);
+  EXPECT_EQ(seen[0].di, pc::device::writeFault);
+}
+
+// Sets or clears the immutable flag of a host file; gives the system's reason
+// when it cannot (an ordinary user, or a file system without the flag).
+std::string setImmutable(const fs::path& host, bool immutable) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  std::string failure;
+  if (fd < 0 || ::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    failure = std::strerror(errno);
+  } else {
+    flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) failure = std::strerror(errno);
+  }
+  if (fd >= 0) ::close(fd);
+  return failure;
 }
 
 // The host answers EPERM, which on its own would be a plain refusal.
 TEST_F(LateRefusalTest, AFileMadeImmutableMeanwhile) {
-  int flags = 0;
-  std::string unavailable;
-  expectWriteFaultAtTheClose([&](const fs::path& host) {
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 ||
-        ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) != 0) {
-      unavailable = std::strerror(errno);
+  // Asked first on a file of its own, so that a host that cannot do it skips
+  // the test before the close is expected to fail.
+  const fs::path probe = c() / "PROBE.BIN";
+  std::ofstream(probe).put('x');
+  if (const std::string unavailable = setImmutable(probe, true); !unavailable.empty()) {
+    GTEST_SKIP() << "cannot make a file immutable here: " << unavailable;
+  }
+  setImmutable(probe, false);
+  fs::remove(probe);
+  expectWriteFaultAtTheClose([](const fs::path& host) { EXPECT_EQ(setImmutable(host, true), ""); });
+  EXPECT_EQ(setImmutable(c() / "LATE.BIN", false), "");
+}
+
+// A file read from a floppy whose directory is taken out (removed, or
+// renamed away, perhaps with another put in its place) reads no further
+// from the open file: the next read that goes to the disk finds no disk,
+// so a copy cannot end as if it had read the whole file.
+TEST_F(CriticalTest, AFloppyTakenOutWhileAFileIsReadFailsTheNextReadAsNotReady) {
+  TempDir disk;
+  const fs::path a = disk.path() / "A";
+  const std::string content(100 * 1024, 'r');
+  struct Case {
+    const char* how;
+    std::function<void()> takeOut;
+  };
+  const Case cases[] = {
+      {"removed", [&] { fs::remove_all(a); }},
+      {"renamed", [&] { fs::rename(a, disk.path() / "B"); }},
+      {"replaced",
+       [&] {
+         fs::rename(a, disk.path() / "B");
+         fs::create_directory(a);
+         writeHost(a / "README.DOC", content);
+       }},
+      {"left in", [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    fs::remove_all(a);
+    fs::remove_all(disk.path() / "B");
+    fs::create_directory(a);
+    writeHost(a / "README.DOC", content);
+    auto options = at(a);
+    options.floppy = true;
+    mount(0, options);
+    const std::uint16_t h = open("A:\\README.DOC");
+    std::vector<std::uint8_t> buffer(4096);
+    ASSERT_FALSE(handleCall(0x3F00, h, 4096, buffer).carry);
+    c.takeOut();
+    answer(3);
+    std::size_t read = 4096;
+    pc::Registers r;
+    do {
+      r = handleCall(0x3F00, h, 4096, buffer);
+      if (!r.carry) read += r.ax;
+    } while (!r.carry && r.ax > 0);
+    close(h);
+    if (std::string(c.how) == "left in") {
+      EXPECT_EQ(read, content.size());
+      EXPECT_TRUE(seen.empty());
+      continue;
     }
-    ::close(fd);
-  });
-  if (!unavailable.empty()) GTEST_SKIP() << "cannot make a file immutable here: " << unavailable;
-  const int fd = ::open((c() / "LATE.BIN").c_str(), O_RDONLY | O_CLOEXEC);
-  flags &= ~FS_IMMUTABLE_FL;
-  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-  ::close(fd);
+    EXPECT_TRUE(r.carry);
+    EXPECT_LT(read, content.size()) << "the copy read on from the open file";
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].di, 0x02) << "not ready";
+    EXPECT_EQ((seen[0].ah >> 1) & 3, 3) << "in the file's data";
+  }
 }
 
 TEST_F(CriticalTest, AFloppyWithoutItsDirectoryIsNotReady) {

@@ -48,10 +48,7 @@ TEST_F(KernelTest, DiskFiguresFollowTheDriveOptions) {
        .totalClusters = 0},  // total from the host
   };
   for (const Case& c : cases) {
-    auto options = at(root.path());
-    options.size = c.size;
-    options.free = c.free;
-    mount(3, options);
+    mount(3, at(root.path()), {c.size, c.free});
     pc::Registers r;
     r.ax = 0x3600;
     r.dx = 4;

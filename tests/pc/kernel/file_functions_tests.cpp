@@ -1,7 +1,10 @@
 // Create, open, read, write, close, file times and the handle table.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
 
@@ -153,16 +156,42 @@ TEST_F(KernelTest, AFileOpenThroughAHandleCannotBeTruncatedOrDeleted) {
   EXPECT_EQ(readHost(c() / "SOURCE.TXT"), "");
 }
 
+// The run's own outputs are files another program holds open: no request
+// may write them, cut them, delete them or read them half written, through
+// any of their names.
+TEST_F(KernelTest, AFileHeldOutsideDosIsNeverOpenedCreatedDeletedOrChanged) {
+  writeHost(c() / "TRACE.TXT", "trace");
+  fs::create_directory(c() / "SUB");
+  fs::create_hard_link(c() / "TRACE.TXT", c() / "SUB" / "OTHER.TXT");
+  writeHost(c() / "FREE.TXT", "free");
+  struct stat info {};
+  ASSERT_EQ(::stat((c() / "TRACE.TXT").c_str(), &info), 0);
+  kernel.setFilesHeldOutside({pc::kernel::hostEntryId(info.st_dev, info.st_ino)});
+  for (const char* name : {"C:\\TRACE.TXT", "c:\\sub\\other.txt"}) {
+    SCOPED_TRACE(name);
+    const std::uint16_t refused[] = {0x3D00, 0x3D01, 0x3D02, 0x3C00, 0x4100, 0x4301};
+    for (const std::uint16_t ax : refused) {
+      EXPECT_EQ(failure(call(ax, name, 0x20)), 5) << std::hex << ax;
+      EXPECT_EQ(extendedCode(), 32) << std::hex << ax;
+    }
+    EXPECT_EQ(failure(call(0x4300, name)), 0) << "its attributes may be read";
+  }
+  EXPECT_EQ(readHost(c() / "TRACE.TXT"), "trace");
+  EXPECT_TRUE(fs::exists(c() / "SUB" / "OTHER.TXT"));
+  EXPECT_TRUE(kernel.openFiles().empty());
+  EXPECT_EQ(readFile("C:\\FREE.TXT"), "free") << "other files are not held";
+}
+
 // A host time as the DOS stamp that the kernel reports for it.
-pc::kernel::Stamp hostStamp(const fs::path& path) {
+pc::Stamp hostStamp(const fs::path& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
   return pc::kernel::stampOf(info.st_mtime);
 }
 
 TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
-  const pc::kernel::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
-  const pc::kernel::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
+  const pc::Stamp set{(10 << 11) | (30 << 5) | 5, (20 << 9) | (6 << 5) | 15};
+  const pc::Stamp old{(8 << 11), (15 << 9) | (1 << 5) | 2};
   struct Case {
     const char* name;
     bool writeFirst, setTime, writeAfter;
@@ -202,17 +231,17 @@ TEST_F(KernelTest, TimesFollowTheOpenFileModel) {
     ::utimensat(AT_FDCWD, host.c_str(), times, 0);
     const std::uint16_t h = open(std::string("C:\\") + c.name, 2);
     const pc::Registers before = handleCall(0x5700, h);
-    EXPECT_EQ((pc::kernel::Stamp{before.cx, before.dx}), old) << c.name;
+    EXPECT_EQ((pc::Stamp{before.cx, before.dx}), old) << c.name;
     if (c.writeFirst) write(h, "new");
     if (c.setTime) handleCall(0x5701, h, set.time, {}, set.date);
     if (c.writeAfter) write(h, "new");
     if (c.setTime) {
       const pc::Registers after = handleCall(0x5700, h);
-      EXPECT_EQ((pc::kernel::Stamp{after.cx, after.dx}), set) << c.name;
+      EXPECT_EQ((pc::Stamp{after.cx, after.dx}), set) << c.name;
     }
     const std::time_t closing = std::time(nullptr);
     close(h);
-    const pc::kernel::Stamp stamp = hostStamp(host);
+    const pc::Stamp stamp = hostStamp(host);
     if (c.keepsSetTime) {
       EXPECT_EQ(stamp, set) << c.name;
     } else if (c.writeFirst || c.writeAfter) {
@@ -239,6 +268,41 @@ TEST_F(KernelTest, CreatedAndWrittenFilesCarryTheArchiveBit) {
   EXPECT_EQ(failure(call(0x3C00, "C:\\HID.TXT", 0x02)), 0);
 }
 
+// Root may write the extended attribute of a read-only file and anyone else
+// may not, so these requests run in a child that has become an ordinary user
+// (nobody) on a drive it owns; run as anyone else, they run here.
+TEST_F(KernelTest, AReadOnlyFileKeepsItsOtherAttributesAlsoForAUserWhoIsNotRoot) {
+  if (!xattrsWork(c())) GTEST_SKIP() << "no extended attributes here";
+  const auto wrongAnswers = [this] {
+    int wrong = 0;
+    close(create("C:\\MADE.TXT", 0x03));
+    wrong += call(0x4300, "C:\\MADE.TXT").cx != 0x23;
+    close(create("C:\\PLAIN.TXT"));
+    for (const std::uint16_t attributes : std::initializer_list<std::uint16_t>{0x01, 0x05, 0x00}) {
+      wrong += failure(call(0x4301, "C:\\PLAIN.TXT", attributes)) != 0;
+      wrong += call(0x4300, "C:\\PLAIN.TXT").cx != attributes;
+    }
+    return wrong;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(wrongAnswers(), 0);
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(c().c_str(), kNobody, kNobody), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped =
+        ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    ::_exit(dropped ? wrongAnswers() : 100);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "wrong answers for an ordinary user (100: no such user)";
+}
+
 TEST_F(KernelTest, AReadOnlyCreateStillGivesAWritableHandle) {
   const std::uint16_t h = create("C:\\LOCKED.TXT", 0x01);
   EXPECT_EQ(write(h, "data").ax, 4);
@@ -248,10 +312,8 @@ TEST_F(KernelTest, AReadOnlyCreateStillGivesAWritableHandle) {
 }
 
 TEST_F(KernelTest, AWriteAtTheFreeLimitComesBackShort) {
-  auto options = at(c());
-  options.size = 1'048'576;
-  options.free = 10'000;  // 19 clusters of 512 bytes: 9,728 bytes
-  mount(3, options);
+  // 19 clusters of 512 bytes: 9,728 bytes
+  mount(3, at(c()), {.size = 1'048'576, .free = 10'000});
   const std::uint16_t h = create("D:\\BIG.BIN");
   std::vector<std::uint8_t> block(4096, 'x');
   EXPECT_EQ(handleCall(0x4000, h, 4096, block).ax, 4096);

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/kernel/fault_injection.h"
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 #include "test_support/dos_calls.h"
+#include "test_support/fault_queue.h"
 #include "test_support/temp_dir.h"
 
 namespace kernel_test {
@@ -78,22 +78,23 @@ class KernelTest : public ::testing::Test, protected test_support::DosCalls {
 
   fs::path c() const { return root.path(); }
 
-  static pc::kernel::HostDriveOptions at(const fs::path& directory) {
-    pc::kernel::HostDriveOptions options;
+  static pc::kernel::DriveOptions at(const fs::path& directory) {
+    pc::kernel::DriveOptions options;
     options.path = directory;
     return options;
   }
 
-  void mount(std::uint8_t drive, pc::kernel::HostDriveOptions options) {
+  void mount(std::uint8_t drive, pc::kernel::DriveOptions options,
+             pc::kernel::FixedSpace space = {}) {
     if (options.path.empty()) options.path = root.path();
-    kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options)));
+    kernel.mount(drive, std::make_unique<pc::kernel::HostDrive>(std::move(options), space));
   }
 
   TempDir root{"fk3-kernel"};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::kernel::Kernel kernel{machine};
-  pc::kernel::FaultQueue faults;
+  test_support::FaultQueue faults;
 };
 
 }  // namespace kernel_test

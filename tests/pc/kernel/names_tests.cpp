@@ -76,6 +76,8 @@ TEST(ResolvePath, FollowsTheDosRules) {
       {.name = "C:\\A.B.C", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\.PROFILE", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\...", .wildcards = none, .error = 2, .canonical = ""},
+      {.name = "C:\\FK3\\...\\X", .wildcards = none, .error = 3, .canonical = ""},
+      {.name = "C:\\...\\", .wildcards = none, .error = 3, .canonical = ""},
       {.name = "C:\\A\tB", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\A:B", .wildcards = none, .error = 2, .canonical = ""},
       {.name = "C:\\A\x01", .wildcards = none, .error = 2, .canonical = ""},
@@ -201,7 +203,7 @@ TEST(DiskFigures, MultiplesOf512AreExactAndLargeDisksAreCapped) {
        .totalClusters = 1953},  // free never above the total
   };
   for (const Case& c : cases) {
-    const pc::kernel::DiskFigures f = pc::kernel::figuresFor(c.total, c.free);
+    const pc::DiskFigures f = pc::kernel::figuresFor(c.total, c.free);
     EXPECT_EQ(f.bytesPerSector, 512);
     EXPECT_EQ(f.sectorsPerCluster, c.perCluster) << c.total;
     EXPECT_EQ(f.freeClusters, c.freeClusters) << c.total;
@@ -213,12 +215,12 @@ TEST(DiskFigures, MultiplesOf512AreExactAndLargeDisksAreCapped) {
 }
 
 TEST(DosTime, StampsRoundTripInTwoSecondSteps) {
-  const pc::kernel::Stamp stamps[] = {
+  const pc::Stamp stamps[] = {
       {0, (1 << 5) | 1},                                         // 1980-01-01 00:00:00
       {(13 << 11) | (45 << 5) | 29, (44 << 9) | (2 << 5) | 29},  // 2024-02-29 13:45:58
       {(23 << 11) | (59 << 5) | 29, (127 << 9) | (12 << 5) | 31},
   };
-  for (const pc::kernel::Stamp& stamp : stamps) {
+  for (const pc::Stamp& stamp : stamps) {
     EXPECT_EQ(pc::kernel::stampOf(pc::kernel::timeOf(stamp)), stamp) << stamp.date;
   }
   EXPECT_EQ(pc::kernel::stampOf(0).date, (1 << 5) | 1);  // before 1980

@@ -39,9 +39,7 @@ TEST_F(KernelTest, MakeDirectoryPastTheCurrentDirectoryLimitIsRefused) {
 }
 
 TEST_F(KernelTest, MakeDirectoryOnAFullDiskIsCannotMake) {
-  auto options = at(c());
-  options.free = 0;
-  mount(3, options);
+  mount(3, at(c()), {.free = 0});
   EXPECT_EQ(failure(call(0x3900, "D:\\NEW")), 5);
   EXPECT_EQ(extendedCode(), 82);
   EXPECT_FALSE(fs::exists(c() / "NEW"));

@@ -38,7 +38,7 @@ class SearchTest : public KernelTest {
 
 TEST_F(SearchTest, TheDtaHoldsTheEntryFound) {
   writeHost(c() / "README.TXT", "12345");
-  const pc::kernel::Stamp stamp{(9 << 11) | (8 << 5) | 7, (30 << 9) | (3 << 5) | 4};
+  const pc::Stamp stamp{(9 << 11) | (8 << 5) | 7, (30 << 9) | (3 << 5) | 4};
   const timespec times[2] = {{0, UTIME_OMIT}, {pc::kernel::timeOf(stamp), 0}};
   ::utimensat(AT_FDCWD, (c() / "README.TXT").c_str(), times, 0);
   ASSERT_EQ(find("C:\\README.TXT", 0).size(), 1u);

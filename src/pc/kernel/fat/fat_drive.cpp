@@ -35,9 +35,9 @@ std::uint64_t volumeIdOf(const struct stat& info) {
 
 }  // namespace
 
-FatDrive::FatDrive(HostDriveOptions options, std::function<Stamp()> now, MonotonicNow monotonicNow)
+FatDrive::FatDrive(DriveOptions options, std::function<Stamp()> now, MonotonicNow monotonicNow)
     : options_(std::move(options)), now_(std::move(now)), monotonicNow_(std::move(monotonicNow)) {
-  for (BadFile& bad : options_.badFiles) bad.name = upper(bad.name);
+  options_.badFiles = upperCaseNames(std::move(options_.badFiles));
   if (!now_) now_ = [] { return stampOf(std::time(nullptr)); };
   mount();
 }
@@ -46,8 +46,10 @@ Status FatDrive::mount() {
   struct stat info {};
   const bool found = ::stat(options_.path.c_str(), &info) == 0;
   if (!found || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode))) {
-    // A fixed disk keeps the file it opened; a floppy drive has lost its disk.
+    // A floppy drive has lost its disk; a fixed disk's is gone from under
+    // the run, and the transfers that follow fail on it.
     if (options_.floppy) volume_.reset();
+    if (volume_) image_->markGone();
     return volume_ ? Status::success() : notReady();
   }
   // A device that found its medium gone or another disk in it, or a floppy
@@ -55,6 +57,11 @@ Status FatDrive::mount() {
   // next request reads whatever disk is in the drive then.
   if (volume_ && image_->changedElsewhere()) volume_.reset();
   const std::uint64_t identity = S_ISBLK(info.st_mode) ? info.st_rdev : info.st_ino;
+  // Another file at a fixed disk's path: the disk the run writes is no
+  // longer the one that path names.
+  if (volume_ && !options_.floppy && (info.st_dev != device_ || identity != inode_)) {
+    image_->markGone();
+  }
   if (volume_ && (!options_.floppy || (info.st_dev == device_ && identity == inode_))) {
     return Status::success();
   }
@@ -112,8 +119,15 @@ std::shared_ptr<FatImage> FatDrive::openImageFile(const struct stat& info) const
   if (fd < 0) return nullptr;
   auto image = std::make_shared<FatImage>(fd, writable);
   // On a floppy drive an image file written from outside is another disk,
-  // even where the file stays the same; a fixed disk is locked for the run.
-  if (options_.floppy) image->watchForChanges();
+  // even where the file stays the same. A fixed disk is locked for the
+  // run, which keeps other runs of this program away but not other
+  // programs: one that cuts the file or puts another in its place takes the
+  // disk from under the run.
+  if (options_.floppy) {
+    image->watchForChanges();
+  } else {
+    image->watchForRemoval(options_.path);
+  }
   return image;
 }
 
@@ -223,7 +237,7 @@ bool isDiskImagePath(const std::filesystem::path& path) {
   return false;
 }
 
-std::unique_ptr<Drive> makeImageDrive(const HostDriveOptions& options) {
+std::unique_ptr<Drive> makeImageDrive(const DriveOptions& options) {
   return std::make_unique<FatDrive>(options);
 }
 

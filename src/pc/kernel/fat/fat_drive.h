@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "pc/kernel/drive.h"
+#include "pc/kernel/drive_options.h"
 #include "pc/kernel/fat/fat_volume.h"
-#include "pc/kernel/host/host_drive.h"
 
 // A FAT disk image as a DOS disk: a floppy image (160K to 2.88M), a larger
 // FAT16 volume on its own, or a hard-disk image whose first partition is
@@ -20,16 +20,15 @@ namespace pc::kernel {
 
 class FatDrive final : public Drive {
  public:
-  // The options of a directory drive, `directory` naming the image file.
-  // `floppy`: without the file the drive has no disk, and a different file
-  // put at the path is a changed disk. `readOnly`, or an image whose owner
-  // may not write it, is a write-protected disk. `badFiles` fail to read as
-  // on a directory drive. `size` and `free` do not apply: the volume has
-  // its own. `now` stamps new and written entries (by default the host's
-  // local time, as the kernel stamps at close). `monotonicNow` times the
-  // transfers of a floppy drive that is a block device, which is checked
-  // for a swapped disk after two quiet seconds (steady_clock by default).
-  explicit FatDrive(HostDriveOptions options, std::function<Stamp()> now = {},
+  // `options.path` names the image file or block device. `floppy`: without
+  // it the drive has no disk, and a different one put at the path is a
+  // changed disk. `readOnly`, or an image whose owner may not write it, is a
+  // write-protected disk. The disk's figures are the volume's own. `now`
+  // stamps new and written entries (by default the host's local time, as
+  // the kernel stamps at close). `monotonicNow` times the transfers of a
+  // floppy drive that is a block device, which is checked for a swapped
+  // disk after two quiet seconds (steady_clock by default).
+  explicit FatDrive(DriveOptions options, std::function<Stamp()> now = {},
                     MonotonicNow monotonicNow = {});
 
   bool removable() const override { return options_.floppy; }
@@ -51,7 +50,7 @@ class FatDrive final : public Drive {
   std::shared_ptr<FatImage> openImageFile(const struct stat& info) const;
   std::shared_ptr<FatImage> openDevice() const;
 
-  HostDriveOptions options_;
+  DriveOptions options_;
   std::function<Stamp()> now_;
   MonotonicNow monotonicNow_;
   std::shared_ptr<FatImage> image_;
@@ -66,6 +65,6 @@ class FatDrive final : public Drive {
 bool isDiskImagePath(const std::filesystem::path& path);
 
 // The drive for an image file.
-std::unique_ptr<Drive> makeImageDrive(const HostDriveOptions& options);
+std::unique_ptr<Drive> makeImageDrive(const DriveOptions& options);
 
 }  // namespace pc::kernel

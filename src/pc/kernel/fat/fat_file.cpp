@@ -41,10 +41,16 @@ Status FatFile::truncate() {
 
 Status FatFile::close(std::optional<Stamp> stamp) {
   if (!volume_) return Status::success();
-  Status s = stamp ? volume_->setStamp(*node_, *stamp) : Status::success();
+  if (Status s = volume_->commit(*node_, stamp); !s.ok()) return s;
   node_.reset();
   volume_.reset();
-  return s;
+  return Status::success();
+}
+
+FatFile::~FatFile() {
+  // A close that failed for good, or none at all: one more try, and what
+  // the image cannot take is let go.
+  if (volume_ && !volume_->commit(*node_, std::nullopt).ok()) volume_->giveBack(*node_);
 }
 
 }  // namespace pc::kernel

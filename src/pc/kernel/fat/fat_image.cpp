@@ -8,11 +8,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace pc::kernel {
 
 namespace {
+
+// Sixteen 4 KiB requests of a copy, or more, in one host call; the larger
+// the run, the fewer calls, until the copy through it stops fitting the
+// processor's cache.
+constexpr std::size_t kGatherBytes = 128 * 1024;
 
 // Loops over partial transfers and EINTR: 0, an errno, or -1 at the end of
 // the file (a read of nothing) or for a write that wrote nothing. Reads and
@@ -82,12 +88,66 @@ Status transferFailure(int err, Area area, Transfer transfer) {
   return Status::deviceError(writing ? device::writeFault : device::readFault, area, transfer);
 }
 
+namespace {
+
+// The writes that the drives of this process have made to each image file:
+// one image may stand behind two drives (a floppy and the hard disk), and
+// what one of them writes is no sign to the other that another disk was put
+// in.
+std::map<std::pair<dev_t, ino_t>, std::uint64_t>& writesInThisProcess() {
+  static std::map<std::pair<dev_t, ino_t>, std::uint64_t> writes;
+  return writes;
+}
+
+}  // namespace
+
+FatImage::FatImage(int fd, bool writable, std::uint32_t blockBytes)
+    : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {
+  struct stat info {};
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) file_ = {info.st_dev, info.st_ino};
+  noteState();
+}
+
+void FatImage::noteState() const {
+  state_ = currentState();
+  writesSeen_ = writesInThisProcess()[file_];
+}
+
+bool FatImage::writtenByAnotherDrive() const {
+  const auto found = writesInThisProcess().find(file_);
+  return found != writesInThisProcess().end() && found->second != writesSeen_;
+}
+
+bool FatImage::goneFromHost() const {
+  if (gone_) return true;
+  if (guardedPath_.empty()) return false;
+  // One look at the path tells all: a file removed, or another put in its
+  // place, is not this one at the path, and one cut short is too short.
+  struct stat info {};
+  gone_ = ::stat(guardedPath_.c_str(), &info) != 0 ||
+          std::make_pair(info.st_dev, info.st_ino) != file_ ||
+          static_cast<std::uint64_t>(info.st_size) < base_ + length_;
+  return gone_;
+}
+
 FatImage::~FatImage() {
+  flush();
   if (fd_ >= 0) ::close(fd_);
 }
 
 int FatImage::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const {
-  if (blockBytes_ == 1) return preadAll(fd_, buffer.data(), buffer.size(), offset);
+  if (blockBytes_ == 1) {
+    const int err = preadAll(fd_, buffer.data(), buffer.size(), offset);
+    // Bytes gathered and not yet written are newer than the file's.
+    const std::uint64_t from = std::max(offset, base_ + gatheredAt_);
+    const std::uint64_t to =
+        std::min(offset + buffer.size(), base_ + gatheredAt_ + gathered_.size());
+    if (err == 0 && !gathered_.empty() && from < to) {
+      std::memcpy(buffer.data() + (from - offset), gathered_.data() + (from - base_ - gatheredAt_),
+                  static_cast<std::size_t>(to - from));
+    }
+    return err;
+  }
   BlockSpan span(offset, buffer.size(), blockBytes_);
   if (!span.buffer) return ENOMEM;
   if (const int err = preadAll(fd_, span.buffer.get(), span.length, span.start); err != 0) {
@@ -143,7 +203,14 @@ MediumCheck::Reader FatImage::markReader() const {
 
 bool FatImage::changedElsewhere() const {
   if (mediumLost_) return true;
-  if (watching_ && state_.regular && currentState() != state_) mediumLost_ = true;
+  if (watching_ && state_.regular && currentState() != state_) {
+    // Written through another drive of this run: the disk is the same.
+    if (writtenByAnotherDrive()) {
+      noteState();
+    } else {
+      mediumLost_ = true;
+    }
+  }
   if (!mediumLost_ && mediumCheck_ && mediumCheck_->changed(markReader())) mediumLost_ = true;
   return mediumLost_;
 }
@@ -163,6 +230,10 @@ Status FatImage::transferChecked(std::uint64_t offset, std::uint64_t length, Are
   if (mediumLost_ || changedElsewhere()) {
     return Status::deviceError(device::notReady, area, transfer);
   }
+  if (goneFromHost()) {
+    const bool writing = transfer == Transfer::write;
+    return Status::deviceError(writing ? device::writeFault : device::readFault, area, transfer);
+  }
   const int err = operation(base_ + offset);
   if (mediumCheck_) mediumCheck_->transferred();
   if (err != 0) return failure(err, area, transfer);
@@ -174,12 +245,48 @@ Status FatImage::read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area
                          [&](std::uint64_t at) { return readAt(at, buffer); });
 }
 
+// A disk changed meanwhile is seen at the write, as when each write went
+// out at once; the data gathered before then never reaches the new disk.
+bool FatImage::gathers(std::uint64_t offset, std::uint64_t length, Area area) const {
+  return blockBytes_ == 1 && area == Area::data && length < kGatherBytes &&
+         inside(offset, length) && !changedElsewhere();
+}
+
 Status FatImage::write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   if (!writable_) return Status::writeProtected(area);
+  if (!gathers(offset, data.size(), area)) {
+    if (Status s = flush(); !s.ok()) return s;
+    return writeNow(offset, data, area);
+  }
+  if (!gathered_.empty() &&
+      (offset != gatheredAt_ + gathered_.size() || gathered_.size() + data.size() > kGatherBytes)) {
+    if (Status s = flush(); !s.ok()) return s;
+  }
+  if (gathered_.empty()) {
+    gathered_.reserve(kGatherBytes);
+    gatheredAt_ = offset;
+  }
+  gathered_.insert(gathered_.end(), data.begin(), data.end());
+  return Status::success();
+}
+
+Status FatImage::flush() {
+  if (gathered_.empty()) return Status::success();
+  const Status status = writeNow(gatheredAt_, gathered_, Area::data);
+  gathered_.clear();
+  return status;
+}
+
+Status FatImage::writeNow(std::uint64_t offset, std::span<const std::uint8_t> data, Area area) {
   // A failed read of the blocks around a write is a failure of the write.
-  const Status status = transferChecked(offset, data.size(), area, Transfer::write,
-                                        [&](std::uint64_t at) { return writeAt(at, data); });
-  // What this image writes itself is no sign of another disk.
+  // What this image writes itself is no sign of another disk, nor to the
+  // other drives on the same file: each write that reaches the file is
+  // counted for them.
+  const Status status =
+      transferChecked(offset, data.size(), area, Transfer::write, [&](std::uint64_t at) {
+        if (state_.regular) ++writesInThisProcess()[file_];
+        return writeAt(at, data);
+      });
   if (watching_ && state_.regular && !mediumLost_) noteState();
   if (mediumCheck_ && status.ok()) mediumCheck_->wrote(base_ + offset, data);
   return status;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/kernel/drive.h"
 #include "pc/kernel/fat/medium_check.h"
@@ -12,6 +16,14 @@
 // of its volume. Every transfer is checked against that range before it
 // reaches the file, so no request can touch the file outside the volume or
 // make it grow.
+//
+// Writes of file data to an image file that continue each other are
+// gathered into one transfer (a file written in order fills whole runs of
+// neighbouring clusters), which goes out when it is full, when a write
+// elsewhere or of anything but data comes, and at flush(). So the data of a
+// file always reaches the image before the FAT and the directory entry that
+// name it. Reads see what is gathered. A block device writes each request
+// when it is made, so that a failing disk shows at the request.
 namespace pc::kernel {
 
 class FatImage {
@@ -20,10 +32,8 @@ class FatImage {
   // opened with O_DIRECT must be addressed in (its logical block size):
   // every transfer then becomes one pread or pwrite of the whole blocks that
   // cover it, through a buffer aligned to that unit. 1 for an image file.
-  FatImage(int fd, bool writable, std::uint32_t blockBytes = 1)
-      : fd_(fd), writable_(writable), blockBytes_(blockBytes < 1 ? 1 : blockBytes) {
-    noteState();
-  }
+  FatImage(int fd, bool writable, std::uint32_t blockBytes = 1);
+  // Writes out what is gathered; a failure there is lost with the image.
   ~FatImage();
   FatImage(const FatImage&) = delete;
   FatImage& operator=(const FatImage&) = delete;
@@ -46,6 +56,16 @@ class FatImage {
   // block device, whose times say nothing about its disk, nor for an image
   // that is not watched.
   void watchForChanges() { watching_ = true; }
+  // For the disk of a fixed drive that is an image file at `path`: from the
+  // call on, every transfer first looks whether the path still names this
+  // file, whole. A file that another process cut short (to less than the
+  // volume), removed or renamed another file over, or whose path comes to
+  // name another file, is a disk gone from under the run, as is one that
+  // markGone() was told of. Every transfer then fails as a read or write
+  // fault: what is written would go into a file nobody reaches, or grow one
+  // that is no FAT volume any more.
+  void watchForRemoval(std::string path) { guardedPath_ = std::move(path); }
+  void markGone() { gone_ = true; }
   // For the disk of a floppy drive that is a block device, which tells
   // nothing when its disk is swapped: from the call on (made once the volume
   // is set), a transfer or a question after two seconds without one first
@@ -69,6 +89,9 @@ class FatImage {
   Status read(std::uint64_t offset, std::span<std::uint8_t> buffer, Area area) const;
   Status write(std::uint64_t offset, std::span<const std::uint8_t> data, Area area);
   Status zero(std::uint64_t offset, std::uint64_t length, Area area);
+  // Writes out the data gathered so far, as a write of it would have failed
+  // when it does; nothing is gathered afterwards, whatever the host answered.
+  Status flush();
 
   // Raw access to the whole file, for finding the volume.
   bool readRaw(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
@@ -82,6 +105,11 @@ class FatImage {
   // nothing).
   int readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
   int writeAt(std::uint64_t offset, std::span<const std::uint8_t> data);
+  // A checked write of a volume offset straight to the file.
+  Status writeNow(std::uint64_t offset, std::span<const std::uint8_t> data, Area area);
+  // Whether a write of `length` bytes of `area` is gathered rather than
+  // made at once.
+  bool gathers(std::uint64_t offset, std::uint64_t length, Area area) const;
   // The medium check's reads, at offsets of the file.
   MediumCheck::Reader markReader() const;
   Status failure(int err, Area area, Transfer transfer) const;
@@ -95,7 +123,13 @@ class FatImage {
     bool operator==(const FileState&) const = default;
   };
   FileState currentState() const;
-  void noteState() { state_ = currentState(); }
+  // Noted again, also in a const request, after writes of this process.
+  void noteState() const;
+  // Whether another drive of this process has written the image file since
+  // this one last noted its state.
+  bool writtenByAnotherDrive() const;
+  // Whether the fixed disk's file is gone or cut short under the run.
+  bool goneFromHost() const;
   // A read or write of `length` bytes at a volume offset: refused outside
   // the volume or once the medium is lost, else `operation` at the file
   // offset, its errno turned into a status.
@@ -110,10 +144,20 @@ class FatImage {
   std::uint64_t base_ = 0;
   std::uint64_t length_ = 0;
   bool watching_ = false;
-  FileState state_;
+  mutable FileState state_;
+  // The image file by device and inode, for the count of writes that this
+  // process's drives make to it, and that count when the state was noted.
+  std::pair<dev_t, ino_t> file_{};
+  mutable std::uint64_t writesSeen_ = 0;
+  std::string guardedPath_;  // of a fixed disk's image
+  mutable bool gone_ = false;
   // Each check reads and notes the time of transfers, also in a const
   // request.
   mutable std::unique_ptr<MediumCheck> mediumCheck_;
+  // Data written and not yet passed to the file, from the volume offset
+  // gatheredAt_ on; allocated at the first write gathered.
+  std::vector<std::uint8_t> gathered_;
+  std::uint64_t gatheredAt_ = 0;
 };
 
 // What a failed transfer of an image file or a disk device is to DOS (`err`

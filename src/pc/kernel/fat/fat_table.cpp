@@ -1,11 +1,14 @@
 #include "pc/kernel/fat/fat_table.h"
 
+#include <algorithm>
+
 namespace pc::kernel {
 
 Status FatTable::load(const FatImage& image, const FatGeometry& geometry) {
   geometry_ = geometry;
   bytes_.assign(std::size_t{geometry.sectorsPerFat} * geometry.bytesPerSector, 0);
-  dirty_.assign(geometry.sectorsPerFat, false);
+  changed_.assign(geometry.sectorsPerFat, false);
+  changedSectors_.clear();
   endMin_ = geometry.fatBits == 12 ? 0xFF8 : 0xFFF8;
   endMark_ = geometry.fatBits == 12 ? 0xFFF : 0xFFFF;
   if (Status s = image.read(geometry.fatOffset(0), bytes_, Area::fat); !s.ok()) return s;
@@ -35,8 +38,8 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
     const std::size_t at = std::size_t{cluster} * 2;
     bytes_[at] = static_cast<std::uint8_t>(value);
     bytes_[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    markDirty(at);
-    markDirty(at + 1);
+    markChanged(at);
+    markChanged(at + 1);
     return;
   }
   const std::size_t at = cluster + cluster / 2;
@@ -47,12 +50,15 @@ void FatTable::set(std::uint32_t cluster, std::uint32_t value) {
     bytes_[at] = static_cast<std::uint8_t>(value);
     bytes_[at + 1] = static_cast<std::uint8_t>((bytes_[at + 1] & 0xF0) | (value >> 8 & 0x0F));
   }
-  markDirty(at);
-  markDirty(at + 1);
+  markChanged(at);
+  markChanged(at + 1);
 }
 
-void FatTable::markDirty(std::size_t byte) {
-  dirty_[byte / geometry_.bytesPerSector] = true;
+void FatTable::markChanged(std::size_t byte) {
+  const std::size_t sector = byte / geometry_.bytesPerSector;
+  if (changed_[sector]) return;
+  changed_[sector] = true;
+  changedSectors_.push_back(static_cast<std::uint32_t>(sector));
 }
 
 Status FatTable::chain(std::uint32_t first, std::vector<std::uint32_t>& clusters, Area area) const {
@@ -100,21 +106,34 @@ void FatTable::release(std::span<const std::uint32_t> clusters) {
 }
 
 Status FatTable::flush(FatImage& image) {
+  if (changedSectors_.empty()) return Status::success();
+  std::sort(changedSectors_.begin(), changedSectors_.end());
   const std::uint32_t sectorBytes = geometry_.bytesPerSector;
-  for (std::uint32_t sector = 0; sector < dirty_.size(); ++sector) {
-    if (!dirty_[sector]) continue;
-    // Run together neighbouring changed sectors into one transfer per copy.
-    std::uint32_t end = sector + 1;
-    while (end < dirty_.size() && dirty_[end]) ++end;
-    const std::span<const std::uint8_t> run(bytes_.data() + std::size_t{sector} * sectorBytes,
-                                            std::size_t{end - sector} * sectorBytes);
-    for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
-      const std::uint64_t at = geometry_.fatOffset(copy) + std::uint64_t{sector} * sectorBytes;
-      if (Status s = image.write(at, run, Area::fat); !s.ok()) return s;
+  for (std::size_t i = 0; i < changedSectors_.size();) {
+    // Neighbouring changed sectors go out together.
+    const std::uint32_t first = changedSectors_[i];
+    std::size_t next = i + 1;
+    while (next < changedSectors_.size() &&
+           changedSectors_[next] == changedSectors_[next - 1] + 1) {
+      ++next;
     }
-    for (std::uint32_t k = sector; k < end; ++k) dirty_[k] = false;
-    sector = end - 1;
+    const std::uint32_t count = changedSectors_[next - 1] - first + 1;
+    const std::span<const std::uint8_t> run(bytes_.data() + std::size_t{first} * sectorBytes,
+                                            std::size_t{count} * sectorBytes);
+    for (std::uint32_t copy = 0; copy < geometry_.fatCount; ++copy) {
+      const std::uint64_t at = geometry_.fatOffset(copy) + std::uint64_t{first} * sectorBytes;
+      // What failed stays marked, and so does all that follows it, for the
+      // next flush to write again.
+      if (Status s = image.write(at, run, Area::fat); !s.ok()) {
+        changedSectors_.erase(changedSectors_.begin(),
+                              changedSectors_.begin() + static_cast<std::ptrdiff_t>(i));
+        return s;
+      }
+    }
+    for (std::size_t k = i; k < next; ++k) changed_[changedSectors_[k]] = false;
+    i = next;
   }
+  changedSectors_.clear();
   return Status::success();
 }
 

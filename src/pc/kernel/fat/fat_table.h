@@ -38,16 +38,21 @@ class FatTable {
   void endAt(std::uint32_t cluster);
   void release(std::span<const std::uint32_t> clusters);
 
-  // Writes every changed sector to every copy of the FAT.
+  // Whether sectors changed since the last flush.
+  bool changed() const { return !changedSectors_.empty(); }
+  // Writes every changed sector to every copy of the FAT, neighbouring
+  // sectors in one transfer per copy. Its cost follows the sectors changed,
+  // not the size of the FAT, so a flush with nothing to do costs nothing.
   Status flush(FatImage& image);
 
  private:
   void set(std::uint32_t cluster, std::uint32_t value);
-  void markDirty(std::size_t byte);
+  void markChanged(std::size_t byte);
 
   FatGeometry geometry_;
   std::vector<std::uint8_t> bytes_;
-  std::vector<bool> dirty_;  // per FAT sector
+  std::vector<bool> changed_;                  // per FAT sector
+  std::vector<std::uint32_t> changedSectors_;  // those marked, in the order they were
   std::uint32_t free_ = 0;
   std::uint32_t endMin_ = 0;
   std::uint32_t endMark_ = 0;

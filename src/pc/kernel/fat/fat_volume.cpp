@@ -69,13 +69,18 @@ Status FatVolume::readDirectory(const Directory& directory, std::vector<Slot>& s
     bytes.resize(std::size_t{geometry_.rootEntries} * 32);
     if (Status s = image_->read(geometry_.rootOffset(), bytes, Area::directory); !s.ok()) return s;
     collect(geometry_.rootOffset());
-    return Status::success();
+  } else {
+    bytes.resize(geometry_.clusterBytes());
+    for (const std::uint32_t cluster : directory.clusters) {
+      const std::uint64_t offset = geometry_.clusterOffset(cluster);
+      if (Status s = image_->read(offset, bytes, Area::directory); !s.ok()) return s;
+      collect(offset);
+    }
   }
-  bytes.resize(geometry_.clusterBytes());
-  for (const std::uint32_t cluster : directory.clusters) {
-    const std::uint64_t offset = geometry_.clusterOffset(cluster);
-    if (Status s = image_->read(offset, bytes, Area::directory); !s.ok()) return s;
-    collect(offset);
+  if (!nodes_.empty()) {
+    for (Slot& slot : slots) {
+      if (auto node = openNode(slot.offset)) slot.entry = node->entry;
+    }
   }
   return Status::success();
 }
@@ -235,6 +240,7 @@ std::shared_ptr<FatNode> FatVolume::sharedNode(const Slot& slot,
   node->entryOffset = slot.offset;
   node->entry = slot.entry;
   node->clusters = std::move(clusters);
+  node->clustersOnImage = node->clusters.size();
   nodes_[slot.offset] = node;
   return node;
 }

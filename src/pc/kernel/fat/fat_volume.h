@@ -13,19 +13,29 @@
 #include "pc/kernel/fat/fat_image.h"
 #include "pc/kernel/fat/fat_table.h"
 
-// A mounted FAT12 or FAT16 volume: its directories and files. Every change
-// is on the image before the call returns: the data first, then both FAT
-// copies, then the directory entry, so a run cut off between two calls
-// leaves a volume that checks clean, and one cut off inside a call at worst
-// leaves clusters that no file owns.
+// A mounted FAT12 or FAT16 volume: its directories and files. A change to a
+// directory (an entry made, changed or removed, a directory grown) is on the
+// image before the call returns. A file being written keeps its new chain
+// and its entry in memory, as DOS kept them in its buffers, until they must
+// be on the image: when the file is committed, at its close and before it is
+// cut or extended. Then the data goes first, then both FAT copies, then the
+// directory entry with its size and first cluster in one write; and before
+// any entry is written, the FAT goes out, so no entry on the image ever
+// names a cluster that the FAT there does not hold. A run cut off at any
+// moment, even by SIGKILL, leaves a volume that checks clean but for
+// clusters of the file being written that no entry names yet.
 namespace pc::kernel {
 
 // An open file's entry and clusters, shared by every handle open on it so
 // that what one handle writes, the others see.
 struct FatNode {
   std::uint64_t entryOffset = 0;  // of the directory entry, in the volume
-  FatDirEntry entry;
+  FatDirEntry entry;              // as the file is now, which the image may not hold yet
   std::vector<std::uint32_t> clusters;
+  // How many of the clusters the FAT on the image holds for the file, and
+  // whether the entry differs from the image's.
+  std::size_t clustersOnImage = 0;
+  bool entryChanged = false;
 };
 
 // Structures that point where the volume has nothing read as a sector that
@@ -55,13 +65,19 @@ class FatVolume {
   Status setAttributes(const Path& path, std::uint8_t attributes);
 
   // File data. `read` stays inside the file's size; `write` grows the file
-  // as far as the free clusters allow and reports how much it wrote;
-  // `resize` cuts the file or extends it with zeros, all or nothing.
+  // as far as the free clusters allow and reports how much it wrote, the
+  // new chain and size kept in memory; `resize` cuts the file or extends it
+  // with zeros, all or nothing, and is on the image when it returns.
   Status read(const FatNode& node, std::uint32_t position, std::span<std::uint8_t> buffer);
   Status write(FatNode& node, std::uint32_t position, std::span<const std::uint8_t> data, Stamp now,
                std::uint32_t& count);
   Status resize(FatNode& node, std::uint32_t size, Stamp now);
-  Status setStamp(FatNode& node, Stamp stamp);
+  // Puts what the file holds back on the image: its data, the FAT, then its
+  // entry, with `stamp` when given. A failure leaves it held, for a retry;
+  // giveBack() then lets go of the clusters that the image's FAT does not
+  // hold, for a file that will not be committed.
+  Status commit(FatNode& node, std::optional<Stamp> stamp);
+  void giveBack(FatNode& node);
 
  private:
   struct Directory {
@@ -90,6 +106,8 @@ class FatVolume {
   bool chainsAreSound() const;
 
   // Directories and their entries (fat_volume.cpp).
+  // The slots as the image holds them, with the entries of open files as
+  // they are now.
   Status readDirectory(const Directory& directory, std::vector<Slot>& slots) const;
   Status openDirectory(const FatDirEntry& entry, Directory& directory) const;
   Status walk(const Path& path, std::size_t depth, Directory& directory) const;
@@ -110,7 +128,7 @@ class FatVolume {
   Status zeroRuns(const std::vector<std::uint32_t>& clusters, std::uint64_t from,
                   std::uint64_t length);
   Status grow(FatNode& node, std::uint64_t end, Shortfall shortfall, std::uint64_t& reached);
-  Status linkGrown(FatNode& node, std::size_t had);
+  void linkGrown(FatNode& node, std::size_t had);
 
   std::shared_ptr<FatImage> image_;
   FatGeometry geometry_;

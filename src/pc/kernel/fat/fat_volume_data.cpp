@@ -1,5 +1,5 @@
 // The data of a volume's files: reads, writes that grow a file cluster by
-// cluster, cuts and extensions.
+// cluster, cuts and extensions, and the commit of what a file holds back.
 
 #include "pc/kernel/fat/fat_volume.h"
 
@@ -10,8 +10,6 @@
 namespace pc::kernel {
 
 namespace {
-
-constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 
 // Calls `visit(volumeOffset, bytes, done)` for each run of neighbouring
 // clusters that the byte range [from, from + length) of a file covers.
@@ -38,13 +36,20 @@ Status forRuns(const FatGeometry& g, const std::vector<std::uint32_t>& clusters,
   return Status::success();
 }
 
+// The part of a buffer that one run of clusters reads or fills; forRuns
+// keeps both within the buffer, whose size a size_t holds.
+template <typename Byte>
+std::span<Byte> piece(std::span<Byte> buffer, std::uint64_t done, std::uint64_t length) {
+  return buffer.subspan(static_cast<std::size_t>(done), static_cast<std::size_t>(length));
+}
+
 }  // namespace
 
 Status FatVolume::read(const FatNode& node, std::uint32_t position,
                        std::span<std::uint8_t> buffer) {
   return forRuns(geometry_, node.clusters, position, buffer.size(),
                  [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->read(at, buffer.subspan(done, length), Area::data);
+                   return image_->read(at, piece(buffer, done, length), Area::data);
                  });
 }
 
@@ -52,7 +57,7 @@ Status FatVolume::writeRuns(const std::vector<std::uint32_t>& clusters, std::uin
                             std::span<const std::uint8_t> data) {
   return forRuns(geometry_, clusters, from, data.size(),
                  [&](std::uint64_t at, std::uint64_t length, std::uint64_t done) {
-                   return image_->write(at, data.subspan(done, length), Area::data);
+                   return image_->write(at, piece(data, done, length), Area::data);
                  });
 }
 
@@ -88,7 +93,7 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
   count = 0;
   if (Status s = protectedDisk(Area::data); !s.ok()) return s;
   const std::uint64_t end =
-      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxFileSize);
+      std::min<std::uint64_t>(std::uint64_t{position} + data.size(), kMaxDosFileSize);
   if (end <= position) return Status::success();
   const std::size_t had = node.clusters.size();
   const std::uint32_t size = node.entry.size();
@@ -115,36 +120,62 @@ Status FatVolume::write(FatNode& node, std::uint32_t position, std::span<const s
     undo();
     return s;
   }
-  if (Status s = linkGrown(node, had); !s.ok()) return s;
+  linkGrown(node, had);
   node.entry.setSize(static_cast<std::uint32_t>(std::max<std::uint64_t>(size, reached)));
   node.entry.setAttributes(node.entry.attributes() | attr::archive);
   node.entry.setStamp(now);
-  if (Status s = writeNode(node); !s.ok()) return s;
+  node.entryChanged = true;
   count = static_cast<std::uint32_t>(written);
   return Status::success();
 }
 
 // Clusters that a node gained beyond its first `had` join its chain in the
-// FAT, written out at once. A FAT that cannot be written takes them back
-// again, so the node is as it was before the request: a retry then takes
-// its clusters afresh, and a close never writes an entry naming them.
-Status FatVolume::linkGrown(FatNode& node, std::size_t had) {
-  if (node.clusters.size() <= had) return Status::success();
+// FAT in memory; the image's FAT takes them when the node is committed.
+void FatVolume::linkGrown(FatNode& node, std::size_t had) {
+  if (node.clusters.size() <= had) return;
   const std::vector<std::uint32_t> fresh(node.clusters.begin() + static_cast<std::ptrdiff_t>(had),
                                          node.clusters.end());
   table_.append(had == 0 ? 0 : node.clusters[had - 1], fresh);
-  if (Status s = table_.flush(*image_); !s.ok()) {
-    table_.release(fresh);
-    if (had > 0) table_.endAt(node.clusters[had - 1]);
-    node.clusters.resize(had);
-    return s;
-  }
   if (had == 0) node.entry.setFirstCluster(node.clusters[0]);
+}
+
+Status FatVolume::commit(FatNode& node, std::optional<Stamp> stamp) {
+  if (stamp) {
+    if (Status s = protectedDisk(Area::directory); !s.ok()) return s;
+    node.entry.setStamp(*stamp);
+    node.entryChanged = true;
+  }
+  if (!node.entryChanged && node.clusters.size() == node.clustersOnImage) return image_->flush();
+  // The FAT goes out before the entry (writeNode), and the data gathered
+  // for the image before the FAT.
+  if (Status s = writeNode(node); !s.ok()) return s;
+  node.clustersOnImage = node.clusters.size();
+  node.entryChanged = false;
   return Status::success();
+}
+
+// A FAT that cannot be written takes back the clusters it would have
+// named, so that the node is as the image has it: a close that fails for
+// good never leaves clusters taken in memory that no entry will name.
+void FatVolume::giveBack(FatNode& node) {
+  const std::size_t kept = std::min(node.clustersOnImage, node.clusters.size());
+  if (node.clusters.size() > kept) {
+    const std::vector<std::uint32_t> fresh(
+        node.clusters.begin() + static_cast<std::ptrdiff_t>(kept), node.clusters.end());
+    table_.release(fresh);
+    if (kept > 0) table_.endAt(node.clusters[kept - 1]);
+    node.clusters.resize(kept);
+  }
+  const std::uint64_t held = kept * std::uint64_t{geometry_.clusterBytes()};
+  if (node.entry.size() > held) node.entry.setSize(static_cast<std::uint32_t>(held));
+  if (kept == 0) node.entry.setFirstCluster(0);
 }
 
 Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {
   if (Status s = protectedDisk(Area::data); !s.ok()) return s;
+  // What the file holds back goes first, so the cut or the extension starts
+  // from a file that the image has as it is.
+  if (Status s = commit(node, std::nullopt); !s.ok()) return s;
   const std::uint32_t old = node.entry.size();
   const auto keep = static_cast<std::size_t>(geometry_.clustersFor(size));
   node.entry.setAttributes(node.entry.attributes() | attr::archive);
@@ -158,9 +189,12 @@ Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {
     }
     node.entry.setSize(size);
     if (keep == 0) node.entry.setFirstCluster(0);
+    node.entryChanged = true;
     if (Status s = writeNode(node); !s.ok()) return s;
+    node.entryChanged = false;
     if (cut.empty()) return Status::success();
     node.clusters.resize(keep);
+    node.clustersOnImage = keep;
     if (keep > 0) table_.endAt(node.clusters.back());
     table_.release(cut);
     return table_.flush(*image_);
@@ -172,15 +206,16 @@ Status FatVolume::resize(FatNode& node, std::uint32_t size, Stamp now) {
     node.clusters.resize(had);
     return s;
   }
-  if (Status s = linkGrown(node, had); !s.ok()) return s;
+  linkGrown(node, had);
   node.entry.setSize(size);
-  return writeNode(node);
-}
-
-Status FatVolume::setStamp(FatNode& node, Stamp stamp) {
-  if (Status s = protectedDisk(Area::directory); !s.ok()) return s;
-  node.entry.setStamp(stamp);
-  return writeNode(node);
+  node.entryChanged = true;
+  // All or nothing: an extension the image cannot take is given back.
+  if (Status s = commit(node, std::nullopt); !s.ok()) {
+    giveBack(node);
+    node.entry.setSize(old);
+    return s;
+  }
+  return Status::success();
 }
 
 }  // namespace pc::kernel

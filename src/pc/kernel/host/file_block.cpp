@@ -22,17 +22,9 @@ namespace {
 // reserved beforehand is also cheaper for the host than allocating it page
 // by page as the data arrives.
 constexpr std::uint64_t kReserveBytes = 8 * 1024 * 1024;
-
-// Where this process may no longer write into a file. A gathered block must
-// end before it, because a block refused at the close is a failure the
-// program can no longer see as the full disk it is.
-std::uint64_t fileSizeLimit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
-    return UINT64_MAX;
-  }
-  return limit.rlim_cur;
-}
+// Where the end of a copy is expected, its space is reserved at once, as a
+// copier that knows the size does, up to this far.
+constexpr std::uint64_t kExpectedReserveBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -60,14 +52,30 @@ Status FileBlock::read(std::uint64_t at, std::span<std::uint8_t> buffer, std::ui
   return Status::success();
 }
 
-bool FileBlock::gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status) {
+// A gathered block must end before the size limit, because a block
+// refused at the close is a failure the program can no longer see as the
+// full disk it is.
+std::uint64_t FileBlock::sizeLimit() {
+  if (!sizeLimit_) {
+    rlimit limit{};
+    const bool unlimited =
+        ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY;
+    sizeLimit_ = unlimited ? UINT64_MAX : limit.rlim_cur;
+  }
+  return *sizeLimit_;
+}
+
+bool FileBlock::gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status,
+                       std::optional<std::uint64_t> expectedEnd) {
   if (!takes(data.size())) return false;
   if (dirty_ && (at != start_ + length_ || length_ + data.size() > kBytes)) {
     status = flush();
     if (!status.ok()) return true;
   }
+  if (!dirty_ && at + kBytes > sizeLimit()) return false;
+  const bool reserved = at >= reservedFrom_ && at + data.size() <= reservedEnd_;
+  if (!reserved && !reserve(at, data.size(), expectedEnd)) return false;
   if (!dirty_) {
-    if (at + kBytes > fileSizeLimit() || !reserve(at)) return false;
     if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
     start_ = at;
     length_ = 0;
@@ -78,22 +86,30 @@ bool FileBlock::gather(std::uint64_t at, std::span<const std::uint8_t> data, Sta
   return true;
 }
 
-// The host's blocks for a whole gathered block, taken before the first byte
-// of it is accepted.
-bool FileBlock::reserve(std::uint64_t at) {
-  if (at >= reservedFrom_ && at + kBytes <= reservedEnd_) return true;
+// The host's blocks for a write of `bytes` at `at` and for those likely to
+// follow it, taken before the first of them is accepted.
+bool FileBlock::reserve(std::uint64_t at, std::uint64_t bytes,
+                        std::optional<std::uint64_t> expectedEnd) {
   if (!reservable_) return false;
   // A file written in order reserves ever further ahead, up to a limit,
   // ending each time at a multiple of the length, so that a small file
   // reserves little that its close must give back and a file whose length is
-  // a round number has nothing to give back. Near a full disk the block's
-  // own space may still be there.
+  // a round number has nothing to give back. A copy whose end is expected
+  // reserves up to that end and no further, so that it has nothing to give
+  // back either; cutting a file short makes a discarding file system wait.
+  // Near a full disk the space for the block, or for the write alone, may
+  // still be there.
   const std::uint64_t ahead =
       at == reservedEnd_
           ? std::clamp<std::uint64_t>(2 * (reservedEnd_ - reservedFrom_), kBytes, kReserveBytes)
           : kBytes;
-  const std::uint64_t end = (at + kBytes + ahead - 1) / ahead * ahead;
-  for (const std::uint64_t length : {end - at, std::uint64_t{kBytes}}) {
+  std::uint64_t end = (at + kBytes + ahead - 1) / ahead * ahead;
+  if (expectedEnd && *expectedEnd >= at + bytes) {
+    end = std::min(*expectedEnd, at + kExpectedReserveBytes);
+  }
+  const std::uint64_t least =
+      std::max<std::uint64_t>(bytes, std::min<std::uint64_t>(kBytes, end - at));
+  for (const std::uint64_t length : {end - at, least}) {
     if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(length)) ==
         0) {
       reservedFrom_ = at;
@@ -116,6 +132,7 @@ Status FileBlock::flush() {
   std::uint32_t done = 0;
   const int err = writeAt(fd_, {bytes_.get(), length}, start_, done);
   if (err == 0) return Status::success();
+  writeFailed();
   // Writes already answered cannot come back short.
   return hostIsFull(err) ? lateWriteFault() : hostFailure(err, HostOp::write);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "pc/kernel/drive.h"
@@ -11,11 +12,10 @@ namespace pc::kernel {
 // One block of a host file held in memory, as DOS's buffers held sectors:
 // small reads are served from a block read ahead, and small writes that
 // follow each other gather in it until it is full or the file is wanted
-// otherwise. Before a gathered block takes its first byte, the host space
-// for all of it is reserved, so a full disk still shows at the write that
-// meets it rather than at a flush no program looks at; where the host
-// cannot promise the space, writes go straight through and meet the full
-// disk themselves.
+// otherwise. Before a gathered block takes a byte, the host space for it is
+// reserved, so a full disk still shows at the write that meets it rather
+// than at a flush no program looks at; where the host cannot promise the
+// space, writes go straight through and meet the full disk themselves.
 class FileBlock {
  public:
   // Large enough that a copy through 4 KiB requests makes one host call per
@@ -30,16 +30,26 @@ class FileBlock {
   // one gains nothing by it.
   static bool takes(std::size_t bytes) { return bytes > 0 && bytes < kBytes; }
 
+  // Whether a read of `bytes` at `at` is served from what the block holds,
+  // without a host call.
+  bool holds(std::uint64_t at, std::size_t bytes) const {
+    return !dirty_ && at >= start_ && at + bytes <= start_ + length_;
+  }
+
   // Reads at `at` from what the block holds there, or from a block read
   // ahead from `at` when it holds nothing there.
   Status read(std::uint64_t at, std::span<std::uint8_t> buffer, std::uint32_t& count);
 
   // Takes a write of `data` at `at` when it continues the writes gathered in
-  // the block, or when a new gathering can start there with its space
+  // the block, or when a new gathering can start there, with its space
   // reserved; false leaves the write to the caller. A flush of what was
   // gathered before that the write caused and that failed is the write's:
-  // `status` holds it, and the write was not taken.
-  bool gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status);
+  // `status` holds it, and the write was not taken. `expectedEnd` is where
+  // the file will likely end (CopyHint): space is reserved no further.
+  bool gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status,
+              std::optional<std::uint64_t> expectedEnd = std::nullopt);
+  // A write of the file failed: what the host allowed may have changed.
+  void writeFailed() { sizeLimit_.reset(); }
 
   // Writes what was gathered out; nothing is gathered afterwards, whatever
   // the host answered.
@@ -55,7 +65,10 @@ class FileBlock {
   Status settle(std::uint64_t size);
 
  private:
-  bool reserve(std::uint64_t at);
+  bool reserve(std::uint64_t at, std::uint64_t bytes, std::optional<std::uint64_t> expectedEnd);
+  // Where this process may no longer write into a file (RLIMIT_FSIZE),
+  // asked once and again only after a write failed.
+  std::uint64_t sizeLimit();
 
   int fd_;
   // Allocated at the first small request, and never cleared: only bytes read
@@ -65,6 +78,7 @@ class FileBlock {
   std::uint32_t length_ = 0;
   bool dirty_ = false;      // the block holds writes the host has not seen
   bool reservable_ = true;  // the host file system can reserve space
+  std::optional<std::uint64_t> sizeLimit_;
   // The latest reservation, and the furthest any reached.
   std::uint64_t reservedFrom_ = 0;
   std::uint64_t reservedEnd_ = 0;

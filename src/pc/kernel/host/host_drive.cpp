@@ -30,10 +30,9 @@ DirEntry entryOf(const std::string& dosName, int parent, const std::string& host
   entry.attributes = hostAttributes(HostTree::procPath(parent, hostName), info);
   entry.stamp = stampOf(info.st_mtime);
   if (S_ISREG(info.st_mode)) {
-    entry.size =
-        static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, HostFile::kMaxSize));
+    entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, kMaxDosFileSize));
   }
-  entry.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  entry.id = hostEntryId(info.st_dev, info.st_ino);
   return entry;
 }
 
@@ -67,35 +66,32 @@ Status replaceEntry(int directory, const std::string& name, mode_t mode, HostFd&
 
 }  // namespace
 
-std::optional<std::uint32_t> badOffset(const std::vector<BadFile>& badFiles,
-                                       const std::string& dosName) {
-  for (const BadFile& bad : badFiles) {
-    if (bad.name == dosName) return bad.offset;
-  }
-  return std::nullopt;
+EntryId hostEntryId(dev_t device, ino_t inode) {
+  return {static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)};
 }
 
-HostDrive::HostDrive(HostDriveOptions options)
-    : options_(std::move(options)), tree_(options_.path), ledger_(std::make_shared<SpaceLedger>()) {
-  for (BadFile& bad : options_.badFiles) {
-    for (char& c : bad.name) c = static_cast<char>(dosUpper(static_cast<std::uint8_t>(c)));
-  }
+HostDrive::HostDrive(DriveOptions options, FixedSpace space)
+    : options_(std::move(options)),
+      space_(space),
+      tree_(options_.path),
+      ledger_(std::make_shared<SpaceLedger>()) {
+  options_.badFiles = upperCaseNames(std::move(options_.badFiles));
   tree_.open();
-  if (options_.free) {
-    fixedTotal_ = options_.size ? *options_.size : std::max(hostTotalBytes(), *options_.free);
-    if (!options_.size) {
+  if (space_.free) {
+    fixedTotal_ = space_.size ? *space_.size : std::max(hostTotalBytes(), *space_.free);
+    if (!space_.size) {
       // Only the free figure was asked for, so it is the one kept exact:
       // the cluster shrinks until it divides the free space, and the host's
       // total is reported no larger than 65,535 such clusters.
       std::uint64_t perCluster = sectorsPerClusterFor(fixedTotal_);
-      while (perCluster > 1 && (*options_.free / kBytesPerSector) % perCluster != 0) {
+      while (perCluster > 1 && (*space_.free / kBytesPerSector) % perCluster != 0) {
         perCluster /= 2;
       }
       fixedTotal_ = std::min(fixedTotal_, 65535 * perCluster * kBytesPerSector);
     }
     const std::uint64_t clusterBytes =
         std::uint64_t{sectorsPerClusterFor(fixedTotal_)} * kBytesPerSector;
-    const std::uint64_t free = std::min(*options_.free, fixedTotal_);
+    const std::uint64_t free = std::min(*space_.free, fixedTotal_);
     ledger_ = std::make_shared<SpaceLedger>(clusterBytes, free / clusterBytes);
   }
 }
@@ -104,6 +100,11 @@ std::uint64_t HostDrive::hostTotalBytes() const {
   struct statvfs info {};
   if (::statvfs(options_.path.c_str(), &info) != 0) return 0;
   return std::uint64_t{info.f_blocks} * info.f_frsize;
+}
+
+std::function<bool()> HostDrive::diskStillIn() const {
+  if (!options_.floppy) return {};
+  return tree_.sameRootCheck();
 }
 
 Status HostDrive::ready() {
@@ -120,7 +121,7 @@ Status HostDrive::figures(DiskFigures& figures) {
   struct statvfs info {};
   if (::statvfs(options_.path.c_str(), &info) != 0) return hostFailure(errno, HostOp::read);
   const std::uint64_t hostFree = std::uint64_t{info.f_bavail} * info.f_frsize;
-  const std::uint64_t total = options_.size ? *options_.size : hostTotalBytes();
+  const std::uint64_t total = space_.size ? *space_.size : hostTotalBytes();
   figures = figuresFor(total, std::min(hostFree, total));
   return Status::success();
 }
@@ -189,11 +190,12 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   // A host file past 4 GiB has no DOS size: read through a handle it would
   // end early and look whole, and a copy of it would be cut short unseen.
-  if (static_cast<std::uint64_t>(info.st_size) > HostFile::kMaxSize) {
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxDosFileSize) {
     return Status::refused(error::accessDenied);
   }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back()),
+                          diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
   return Status::success();
 }
@@ -206,7 +208,9 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   if (location.exists && S_ISDIR(location.info.st_mode)) {
     return Status::refused(error::accessDenied);
   }
-  const mode_t mode = (attributes & attr::readOnly) ? 0444 : 0666;
+  // Made writable even when it is to be read-only: only root may store the
+  // other attributes of a read-only file, so the mode comes last.
+  const mode_t mode = 0666;
   HostFd fd;
   struct stat info {};
   if (location.linkParent.valid()) {
@@ -233,8 +237,6 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
       tree_.changedByRun(location.parent.get());
     } else if (::ftruncate(fd.get(), 0) != 0) {
       return hostFailure(errno, HostOp::create);
-    } else if (attributes & attr::readOnly) {
-      ::fchmod(fd.get(), info.st_mode & ~0222);
     }
   } else {
     fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(),
@@ -245,9 +247,13 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
   storeXattrAttributes(fd.get(), attributes);
+  if (attributes & attr::readOnly) {
+    ::fchmod(fd.get(), info.st_mode & ~0222);
+    info.st_mode &= ~0222;
+  }
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
-  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back())};
+  HostFile::Traits traits{false, badOffset(options_.badFiles, path.back()), diskStillIn()};
   file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
   return Status::success();
 }
@@ -281,10 +287,17 @@ Status HostDrive::setAttributes(const Path& path, std::uint8_t attributes) {
   if (::fstat(entry.get(), &info) != 0 || S_ISLNK(info.st_mode)) {
     return Status::refused(error::accessDenied);
   }
-  const mode_t mode = (attributes & attr::readOnly) ? info.st_mode & ~0222 : info.st_mode | S_IWUSR;
+  // Only root may store the other attributes of a read-only entry, so the
+  // entry is writable while they are stored and read-only, if it is to be,
+  // only afterwards.
   const std::string self = "/proc/self/fd/" + std::to_string(entry.get());
-  if (::chmod(self.c_str(), mode & 07777) != 0) return hostFailure(errno, HostOp::write);
+  if (::chmod(self.c_str(), (info.st_mode | S_IWUSR) & 07777) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
   storeXattrAttributes(HostTree::procPath(location.parent.get(), location.hostName), attributes);
+  if ((attributes & attr::readOnly) && ::chmod(self.c_str(), info.st_mode & ~0222 & 07777) != 0) {
+    return hostFailure(errno, HostOp::write);
+  }
   return Status::success();
 }
 

@@ -9,6 +9,7 @@
 
 #include "pc/kernel/dos_errors.h"
 #include "pc/kernel/dos_time.h"
+#include "pc/kernel/host/copy_hint.h"
 #include "pc/kernel/host/host_attributes.h"
 #include "pc/kernel/host/host_errors.h"
 #include "pc/kernel/host/host_io.h"
@@ -41,7 +42,7 @@ Status HostFile::takeDeferred() {
 }
 
 std::uint32_t HostFile::size() const {
-  return static_cast<std::uint32_t>(std::min(size_, kMaxSize));
+  return static_cast<std::uint32_t>(std::min(size_, kMaxDosFileSize));
 }
 
 Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
@@ -53,11 +54,16 @@ Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
     return Status::deviceError(device::dataError, Area::data, Transfer::read);
   }
   if (Status failed = block_.flush(); !failed.ok()) return failed;
-  const Status status = shared_ || !FileBlock::takes(buffer.size())
-                            ? readAt(fd_.get(), buffer, position_, count)
-                            : block_.read(position_, buffer, count);
+  const bool throughBlock = !shared_ && FileBlock::takes(buffer.size());
+  if (traits_.diskStillIn && !(throughBlock && block_.holds(position_, buffer.size())) &&
+      !traits_.diskStillIn()) {
+    return Status::deviceError(device::notReady, Area::data, Transfer::read);
+  }
+  const Status status = throughBlock ? block_.read(position_, buffer, count)
+                                     : readAt(fd_.get(), buffer, position_, count);
   if (!status.ok()) return status;
   position_ += count;
+  CopyHint::noteRead(buffer.data(), count, size_ > position_ ? size_ - position_ : 0);
   return Status::success();
 }
 
@@ -68,6 +74,7 @@ std::uint32_t HostFile::writeDirect(std::span<const std::uint8_t> data, Status& 
   if (!status.ok()) return 0;
   std::uint32_t done = 0;
   const int err = writeAt(fd_.get(), data, position_, done);
+  if (err != 0) block_.writeFailed();
   // A full host disk answers with the short count, like any full disk.
   if (err != 0 && !hostIsFull(err)) status = hostFailure(err, HostOp::write);
   return done;
@@ -78,7 +85,7 @@ Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count)
   if (traits_.writeProtected) return Status::writeProtected(Area::data);
   if (Status failed = takeDeferred(); !failed.ok()) return failed;
   // A DOS file cannot pass 4 GiB; what would is not written, as on a full disk.
-  const std::uint64_t room = kMaxSize - position_;
+  const std::uint64_t room = kMaxDosFileSize - position_;
   const std::uint32_t wanted =
       static_cast<std::uint32_t>(std::min<std::uint64_t>(data.size(), room));
   const std::uint32_t admitted = ledger_->admit(size_, position_, wanted);
@@ -86,7 +93,8 @@ Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count)
   Status status;
   std::uint32_t done = 0;
   // A write can join the block when no other handle has the file.
-  if (!shared_ && block_.gather(position_, accepted, status)) {
+  if (!shared_ &&
+      block_.gather(position_, accepted, status, CopyHint::expectedEnd(accepted, position_))) {
     done = status.ok() ? admitted : 0;
   } else {
     done = writeDirect(accepted, status);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,13 +20,14 @@ namespace pc::kernel {
 // file, every request goes to the host directly.
 class HostFile final : public File {
  public:
-  // The largest file DOS can hold: its sizes and positions are 32 bits.
-  static constexpr std::uint64_t kMaxSize = 0xFFFFFFFFu;
-
   struct Traits {
     bool writeProtected = false;  // the drive's disk is
     // Reads that reach this offset fail as a bad sector does.
     std::optional<std::uint32_t> badFrom;
+    // For a removable disk: whether it is still in the drive, asked before
+    // every read that reaches the host. A disk taken out fails the read as
+    // not ready, rather than letting the copy read on from the open file.
+    std::function<bool()> diskStillIn;
   };
 
   HostFile(HostFd fd, std::uint64_t size, Traits traits, std::shared_ptr<SpaceLedger> ledger);

@@ -152,6 +152,13 @@ int HostTree::open() {
   return 0;
 }
 
+std::function<bool()> HostTree::sameRootCheck() const {
+  return [path = root_, device = rootDev_, inode = rootIno_] {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+  };
+}
+
 namespace {
 
 struct Name {

@@ -28,6 +28,10 @@ class HostTree {
   // longer the one held (a disk changed in a floppy drive). 0 or an errno.
   int open();
   bool isOpen() const { return rootFd_.valid(); }
+  // Whether the directory at the root's path is still the one open now:
+  // for a removable drive, whether the disk that files are being opened on
+  // is still in it. The check outlives later openings of another root.
+  std::function<bool()> sameRootCheck() const;
   const std::filesystem::path& root() const { return root_; }
 
   // Where a DOS path lives: the directory that holds its last component

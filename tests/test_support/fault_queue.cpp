@@ -1,19 +1,19 @@
-#include "pc/kernel/fault_injection.h"
+#include "test_support/fault_queue.h"
 
-namespace pc::kernel {
+namespace test_support {
 
-std::optional<InjectedFault> FaultQueue::faultFor(std::uint8_t function) {
+std::optional<pc::kernel::InjectedFault> FaultQueue::faultFor(std::uint8_t function) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->function != function) continue;
     if (it->skip > 0) {
       --it->skip;
       continue;
     }
-    const InjectedFault fault = *it;
+    const pc::kernel::InjectedFault fault = *it;
     faults_.erase(it);
     return fault;
   }
   return std::nullopt;
 }
 
-}  // namespace pc::kernel
+}  // namespace test_support

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/drive_setup.h"
+#include "host/host_object.h"
+#include "host/options.h"
+
+namespace host {
+
+// Everything a run touches on the host, each known by what it is there
+// (host_object.h) rather than by the name it was given: the drives'
+// directories, images and devices, the outputs the run writes and the key
+// script it reads. The drive locks, the clash checks and the outputs' shield
+// against DOS requests all read this one picture, so two names of one object
+// never pass for two objects: a loop device and the file behind it are one
+// disk, and a trace named through a link into a drive is a file of that
+// drive.
+class RunPicture {
+ public:
+  struct Drive {
+    const DrivePlan::Entry* entry = nullptr;
+    HostObject object;
+    // The run may write through this drive: it is not `readonly`, and an
+    // image or device is not write-protected on the host (an image whose
+    // owner may not write it, a read-only block device).
+    bool mayWrite = false;
+
+    std::string label() const;  // "drive C: PATH"
+  };
+  struct Output {
+    std::string label;  // "--trace FILE", as the option named it
+    std::string path;   // as it is opened; "-" for standard output
+    HostObject object;
+  };
+  struct Input {
+    std::string label;  // "--keys-file FILE"
+    HostObject object;
+  };
+
+  // Looks at every object the options and the plan name.
+  static RunPicture take(const Options& options, const DrivePlan& plan);
+
+  const std::vector<Drive>& drives() const { return drives_; }
+  const std::vector<Output>& outputs() const { return outputs_; }
+  const std::optional<Input>& keyScript() const { return keyScript_; }
+
+  // The regular files the outputs are, looked at again once they are open
+  // (an output made by its open is only there from then on). Standard output
+  // counts when it is such a file.
+  std::vector<HostId> outputFilesAsOpened() const;
+
+ private:
+  std::vector<Drive> drives_;
+  std::vector<Output> outputs_;
+  std::optional<Input> keyScript_;
+};
+
+}  // namespace host
