@@ -55,6 +55,7 @@ const page = {
   runs: 0,
   keyWaits: 0, // of the run in progress
   disksInserted: 0,
+  sampleDiskLoaded: false,
   status: null,
   message: "",
   endingWords: "",
@@ -98,7 +99,10 @@ function showScreen(base, blink, cursor, width, height) {
 // The program reads the keyboard with its screen drawn: the first time,
 // that is the first complete screen, since the page began to load.
 function keyWait() {
-  if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
+  if (page.firstScreenMs === null) {
+    page.firstScreenMs = performance.now();
+    fetchSampleDisk();
+  }
   page.keyWaits += 1;
 }
 
@@ -420,19 +424,34 @@ view.setAspect(aspectSelect.value);
 updatePhosphorChoice();
 const linkProblems = link.problems.map((problem) => `The link's ${problem}.`);
 
-// Fetched beside the program, not before it: the first screen does not
-// need it, and a person needs a moment to reach the disk prompt.
-const sampleFetched = fetch(SAMPLE_DISK_URL).then((response) => {
-  if (!response.ok) throw new Error(response.status + " " + response.statusText);
-  return response.arrayBuffer();
-}).then((bytes) => {
-  sampleDisk = new Uint8Array(bytes);
-  if (program && current && current.status === null && drives.a === "sample") insertFloppy();
-}, (error) => {
-  notice("The sample disk could not be loaded: " + error.message);
-});
+// Fetched once the first screen shows (or at once when a link's keys may
+// need it), not before: the first screen does not need it, and a person
+// needs a moment to reach the disk prompt.
+let sampleFetched = null;
+function fetchSampleDisk() {
+  sampleFetched ??= fetch(SAMPLE_DISK_URL).then((response) => {
+    if (!response.ok) throw new Error(response.status + " " + response.statusText);
+    return response.arrayBuffer();
+  }).then((bytes) => {
+    sampleDisk = new Uint8Array(bytes);
+    page.sampleDiskLoaded = true;
+    if (program && current && current.status === null && drives.a === "sample") insertFloppy();
+  }, (error) => {
+    notice("The sample disk could not be loaded: " + error.message);
+  });
+  return sampleFetched;
+}
 
 createInstaller({
+  // The code compiled already (index.html), instantiated with the program's
+  // imports.
+  instantiateWasm: (imports, receive) => {
+    window.installerCode.then((code) => WebAssembly.instantiate(code, imports))
+      .then((instance) => receive(instance, null), (error) => {
+        statusElement.textContent = "The installer could not be loaded: " + error;
+      });
+    return {};
+  },
   onScreen: showScreen,
   onKeyWait: keyWait,
   onToneStarted: (frequencyHz, atMs) => speaker.started(frequencyHz, atMs),
@@ -449,7 +468,7 @@ createInstaller({
     if (problem) linkProblems.push(`The link's keys cannot be typed: ${problem}.`);
     else linkKeys = link.settings.keys;
     // The link's keys may reach the disk prompt at once: the disk must be in.
-    if (linkKeys && drives.a === "sample") await sampleFetched;
+    if (linkKeys && drives.a === "sample") await fetchSampleDisk();
   }
   notice(linkProblems.join(" "));
   view.fit();

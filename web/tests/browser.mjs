@@ -29,17 +29,17 @@ async function answers(url) {
   }
 }
 
-// Serves the page's folder with web/serve/Caddyfile on a free port of the
-// loopback address, and nothing outside the folder.
-export async function servePage() {
-  if (!existsSync(join(site, "index.html"))) {
-    throw new Error(`${site} has no page: build it with scripts/web.sh --build`);
+// Serves the page's folder (or another) with web/serve/Caddyfile on a free
+// port of the loopback address, and nothing outside the folder.
+export async function servePage(folder = site) {
+  if (!existsSync(join(folder, "index.html"))) {
+    throw new Error(`${folder} has no page: build it with scripts/web.sh --build`);
   }
   const scratch = mkdtempSync(join(tmpdir(), "fk3-caddy-"));
   const port = await freePort();
   const server = spawn("caddy", ["run", "--config", join(repository, "web", "serve", "Caddyfile"),
     "--adapter", "caddyfile"], {
-    env: { ...process.env, FK3_SITE: site, FK3_PORT: String(port), FK3_HOST: "127.0.0.1",
+    env: { ...process.env, FK3_SITE: folder, FK3_PORT: String(port), FK3_HOST: "127.0.0.1",
       XDG_CONFIG_HOME: scratch, XDG_DATA_HOME: scratch },
     stdio: ["ignore", "ignore", "pipe"],
   });
