@@ -13,9 +13,10 @@ import { Speaker } from "./speaker.js";
 // Where the page keeps the drives in the program's in-memory file system.
 const SAMPLE_DISK_URL = "sample-disk.img";
 const FLOPPY_IMAGE = "/disks/A.IMG";
-const HARD_DISK_IMAGE = "/disks/C.IMG";
 const OFFERED_IMAGE = "/offered/IMAGE";
-const MEMORY_DRIVE_C = "/drive-c";
+// The program says where the files are by these paths: "C:\FK3 (/memory/C/FK3)
+// holds 12 of the 36 files".
+const MEMORY_DRIVE_C = "/memory/C";
 const EXPORT_ROOT = "/export";
 const STOPPED = -1;
 const MONOCHROME = ["mda", "hercules", "ega-mono", "vga-mono"];
@@ -147,6 +148,13 @@ function insertFloppy() {
   files.put(FLOPPY_IMAGE, bytes, drives.a === "sample");
 }
 
+// Where the user's hard-disk image lies, by its own name where that is a
+// plain one, so that the program's words name it.
+function hardDiskImage() {
+  const name = drives.c.name;
+  return "/disks/" + (/^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(name) ? name : "C.IMG");
+}
+
 function prepareDrives() {
   files.remove("/disks");
   files.remove(MEMORY_DRIVE_C);
@@ -154,8 +162,8 @@ function prepareDrives() {
   insertFloppy();
   const options = ["--drive", "A=" + FLOPPY_IMAGE + ",floppy"];
   if (drives.c) {
-    files.put(HARD_DISK_IMAGE, drives.c.bytes, false);
-    options.push("--drive", "C=" + HARD_DISK_IMAGE);
+    files.put(hardDiskImage(), drives.c.bytes, false);
+    options.push("--drive", "C=" + hardDiskImage());
   } else {
     files.makeDirectory(MEMORY_DRIVE_C);
     options.push("--drive", "C=" + MEMORY_DRIVE_C);
@@ -279,7 +287,7 @@ async function runOnce() {
   const words = program.UTF8ToString(program._fk3_ending_words());
   statusElement.textContent = words;
   if (drives.c) {
-    offerDownload(drives.c.name, files.get(HARD_DISK_IMAGE), "application/octet-stream",
+    offerDownload(drives.c.name, files.get(hardDiskImage()), "application/octet-stream",
       "Download the C: image (" + drives.c.name + ")");
   }
   await offerInstalledFiles();

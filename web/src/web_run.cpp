@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "browser_wait.h"
-#include "ending_words.h"
 #include "export_directory.h"
 #include "flow/installer_state.h"
 #include "host/display.h"
@@ -17,6 +16,7 @@
 #include "host/picture/text_renderer.h"
 #include "host/program_ending.h"
 #include "host/screen_dump.h"
+#include "page_ending.h"
 #include "pc/bios/bios.h"
 #include "pc/kernel/kernel.h"
 #include "screen_layers.h"
@@ -131,7 +131,7 @@ int InstallerRun::run() {
   } catch (const std::exception& error) {
     ending_.complaint = std::string("the installed files cannot be offered: ") + error.what();
   }
-  words_ = web::endingWords(ending_, installed);
+  words_ = pageEndingWords(ending_, installed);
   return ending_.status;
 }
 

@@ -42,7 +42,7 @@ class InstallerRun {
   // The directory whose files were copied to kExportRoot, as DOS names it
   // ("C:\FK3"); empty before the end or when it holds no file.
   const std::string& installedDirectory() const { return installed_; }
-  // The ending as the page says it (ending_words.h).
+  // The ending as the page says it (page_ending.h).
   const std::string& endingWords() const { return words_; }
 
   // From the page, at any moment the program has handed it control.

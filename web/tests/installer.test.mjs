@@ -49,7 +49,7 @@ test("installs from the sample disk by keyboard, and the zip holds the disk's 36
   const bytes = sampleFiles().reduce((sum, name) => sum + readFileSync(join(sampleDisk, name)).length, 0);
   assert.equal(await page.$eval("#status", (element) => element.textContent),
     "The installer ended with status 0 (installed). C:\\FK3 holds the 36 files of " +
-    `FolioKeeperSuite 3 (${bytes.toLocaleString("en-US")} bytes); download them below as FK3.zip.`);
+    `FolioKeeperSuite 3 (${bytes.toLocaleString("en-US")} bytes). Download them below as FK3.zip.`);
   assert.match(await page.$eval("#downloads a", (element) => element.textContent),
     /^Download C:\\FK3 \(FK3\.zip\)$/);
   const zip = await downloadZip(page);
@@ -76,7 +76,9 @@ test("Esc at the first screen leaves with status 3 and offers nothing to downloa
   assert.equal(await waitForStatus(page), 3);
   // The status in the program's own words.
   assert.equal(await page.$eval("#status", (element) => element.textContent),
-    "The installer ended with status 3 (left with Esc). Nothing was installed.");
+    "The installer ended with status 3 (left with Esc). Left with Esc at \"Enter the full drive " +
+    "and directory pathname where you would like the program files installed.\"; nothing was " +
+    "copied.");
   assert.equal(await page.$("#downloads a"), null);
   await page.close();
 });

@@ -252,7 +252,8 @@ test("a link chooses the display, the picture and the keys, and refuses what it 
     assert.equal(await text(wrong, "#notice"),
       "The link's display=tv is not one of mda, hercules, cga, ega, ega-mono, ega-std, vga, " +
       "vga-mono, mcga. The link's phosphor=blue is not one of white, green, amber. The link's " +
-      "keys cannot be typed: key script: unknown key name {Bogus}.");
+      "keys cannot be typed: key script: unknown key name {Bogus}; the names are in man fk3-install, " +
+      "KEY SCRIPTS.");
     assert.equal(await wrong.$eval("#adapter", (select) => select.value), "vga");
     await wrong.close();
   });

@@ -18,8 +18,13 @@ struct InstalledFiles {
 };
 
 // The run's ending as the page says it: the exit status and its meaning in
-// the program's words, why it was refused if it was, what the installed
-// directory holds and what there is to download.
-std::string endingWords(const host::Ending& ending, const std::optional<InstalledFiles>& installed);
+// the program's words, and why a run was refused; then the command line's
+// own lines of where things stand (host::endingLines: the failed copy and
+// its error, where Esc left the run, what the target holds), except after an
+// installation, whose line there names the host directory, where the page
+// says what the target holds of the product instead; last, what there is to
+// download.
+std::string pageEndingWords(const host::Ending& ending,
+                            const std::optional<InstalledFiles>& installed);
 
 }  // namespace web
