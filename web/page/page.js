@@ -70,6 +70,7 @@ const page = {
   pixels: () => view.pixels(),
   scale: () => view.scale,
   audioState: () => speaker.state(),
+  volume: () => (speaker.gain ? speaker.gain.gain.value : null),
   // The program is waiting for a key (not merely letting the page draw).
   waitingForKey: () => Boolean(program && program.fk3KeyWaiter),
 };

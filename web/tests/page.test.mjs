@@ -161,6 +161,31 @@ test("phosphor and screenshot are the command line's pictures of the same screen
   await page.close();
 });
 
+test("Mute silences the tune, which keeps its tones, and Full screen shows the screen alone",
+  async () => {
+    const page = await openInstaller(browser, server.url);
+    await page.click("#mute");
+    assert.equal(await page.$eval("#mute", (button) => button.ariaPressed), "true");
+    await page.focus("#keyboard-input");
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Alt");
+    await page.keyboard.type("A:\\X");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.installerPage.tones.length > 0);
+    assert.equal(await page.evaluate(() => window.installerPage.volume()), 0);
+    await page.click("#mute");
+    assert.ok(await page.evaluate(() => window.installerPage.volume()) > 0);
+
+    await page.click("#full-screen");
+    await page.waitForFunction(() => document.fullscreenElement?.id === "screen-box");
+    assert.equal(await text(page, "#full-screen"), "Leave full screen");
+    assert.ok(await page.evaluate(() => window.installerPage.scale()));
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    await page.close();
+  });
+
 // How many device pixels of the screen as the browser painted it (the base
 // layer alone, the blinking ones hidden) differ from its canvas with each
 // dot as a block of the whole-pixel scale the page chose.
