@@ -78,6 +78,10 @@ _fk3_install() {
             COMPREPLY=($(compgen -W 'visible hidden' -- "$cur"))
             return
             ;;
+        --screen-phosphor)
+            COMPREPLY=($(compgen -W 'white green amber' -- "$cur"))
+            return
+            ;;
         --sound)
             if [[ $cur == wav:* ]]; then
                 _fk3_install_paths wav: "${cur#wav:}"
@@ -106,7 +110,8 @@ _fk3_install() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--drive --no-disk --current --display --dos-version --keys
             --keys-file --screen --screen-format --screen-scale --screen-aspect --screen-blink
-            --trace --record --sound --screens --report --verify --help --version' -- "$cur"))
+            --screen-phosphor --trace --record --sound --screens --report --verify --help
+            --version' -- "$cur"))
     fi
 } &&
     complete -F _fk3_install fk3-install

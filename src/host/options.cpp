@@ -153,6 +153,13 @@ const std::map<std::string, Setter>& valuedOptions() {
              "--screen-blink", v,
              {{"visible", picture::BlinkPhase::Visible}, {"hidden", picture::BlinkPhase::Hidden}});
        }},
+      {"--screen-phosphor",
+       [](Options& o, const std::string& v) {
+         o.picture.phosphor = oneOf<picture::Phosphor>("--screen-phosphor", v,
+                                                       {{"white", picture::Phosphor::White},
+                                                        {"green", picture::Phosphor::Green},
+                                                        {"amber", picture::Phosphor::Amber}});
+       }},
       {"--trace", fileName("--trace", &Options::traceFile)},
       {"--sound", setSound},
       {"--record", fileName("--record", &Options::recordFile)},
@@ -237,7 +244,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
   // One screen: the details (key names, dump formats, exit statuses, files)
   // are in the manual page.
-  return R"(Usage: fk3-install [OPTION]...
+  return R"(Usage: fk3-install [OPTION]...  (-h, --help, --version; -- ends the options)
 Runs the FolioKeeperSuite 3 installer on an emulated PC. Without --drive, A: is
 the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
   --drive L=PATH[,OPT...]  drive L is a host directory, a FAT disk image or a
@@ -253,10 +260,10 @@ the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
   --screens DIR            write every screen waited at to DIR/NNN-NAME.EXT
   --screen-format FORMAT   text (default), json or png (FILE.json, FILE.png)
   --screen-scale N  --screen-aspect native|4:3  --screen-blink visible|hidden
+  --screen-phosphor white|green|amber  a monochrome screen's png in that colour
   --trace FILE  --record FILE.cast  --sound bell|off|audio|wav:FILE
   --report FILE            what the run did, as JSON (- standard output)
   --verify DOSPATH         compare DOSPATH with the disk in A:, writing nothing
-  -h, --help, --version, --  this text, the version, the end of the options
 Keys: characters type themselves; {Enter} {Esc} {Tab} {Alt+C} {F1} {Char 65}
 Exit: 0 installed (or the same), 1 differs, 2 a copy failed, 3 left with Esc,
 64 bad usage, 65 keys ran out, 66 a drive unusable or in use, 70 internal

@@ -8,9 +8,9 @@
 #include "harness.h"
 
 // A library costs every run that loads it a part of its start and its
-// memory, so those that only some runs use (SDL for the sound system,
-// libcrypto for the product files' digests, libpng for pictures of the
-// screen) are loaded by the runs that use them alone.
+// memory, so the large ones that only some runs use (SDL for the sound
+// system, libpng for pictures of the screen) are loaded by the runs that use
+// them alone.
 namespace e2e {
 namespace {
 
@@ -34,7 +34,7 @@ std::string loadedBy(const std::vector<std::string>& arguments, const fs::path& 
   return logged;
 }
 
-TEST(LoadedLibraries, ARunLoadsTheSoundSystemLibcryptoAndLibpngOnlyToUseThem) {
+TEST(LoadedLibraries, ARunLoadsTheSoundSystemAndLibpngOnlyToUseThem) {
   TempDir temp;
   const fs::path driveC = temp.path() / "c";
   const std::map<std::string, std::string> env = {
@@ -44,22 +44,21 @@ TEST(LoadedLibraries, ARunLoadsTheSoundSystemLibcryptoAndLibpngOnlyToUseThem) {
     std::vector<std::string> more;
     bool installs;  // else a refused drive sounds the alert tune, and Esc ends the run
     bool sdl;
-    bool crypto;
     bool png;
   };
   const std::string wav = "wav:" + (temp.path() / "tune.wav").string();
   const std::string report = (temp.path() / "report.json").string();
   const std::string text = (temp.path() / "last.txt").string();
   const std::string picture = (temp.path() / "last.png").string();
-  for (const Case& c : std::vector<Case>{{{}, false, false, false, false},
-                                         {{"--sound", "off"}, false, false, false, false},
-                                         {{"--sound", "bell"}, false, false, false, false},
-                                         {{"--sound", wav}, false, false, false, false},
-                                         {{"--sound", "audio"}, false, true, false, false},
-                                         {{"--screen", text}, false, false, false, false},
-                                         {{"--screen", picture}, false, false, false, true},
-                                         {{}, true, false, false, false},
-                                         {{"--report", report}, true, false, true, false}}) {
+  for (const Case& c : std::vector<Case>{{{}, false, false, false},
+                                         {{"--sound", "off"}, false, false, false},
+                                         {{"--sound", "bell"}, false, false, false},
+                                         {{"--sound", wav}, false, false, false},
+                                         {{"--sound", "audio"}, false, true, false},
+                                         {{"--screen", text}, false, false, false},
+                                         {{"--screen", picture}, false, false, true},
+                                         {{}, true, false, false},
+                                         {{"--report", report}, true, false, false}}) {
     SCOPED_TRACE(c.more.empty() ? std::string(c.installs ? "an installation" : "scripted")
                                 : c.more.front() + " " + c.more.back());
     fs::remove_all(driveC);
@@ -74,7 +73,6 @@ TEST(LoadedLibraries, ARunLoadsTheSoundSystemLibcryptoAndLibpngOnlyToUseThem) {
     arguments.insert(arguments.end(), c.more.begin(), c.more.end());
     const std::string loaded = loadedBy(arguments, temp.path(), env, c.installs ? 0 : 3);
     EXPECT_EQ(loaded.find("file=libSDL2") != std::string::npos, c.sdl);
-    EXPECT_EQ(loaded.find("file=libcrypto") != std::string::npos, c.crypto);
     EXPECT_EQ(loaded.find("file=libpng") != std::string::npos, c.png);
   }
 }

@@ -37,11 +37,9 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $depends != *libsdl2* ]] && pass "does not depend on libsdl2" || fail "Depends names libsdl2: $depends"
 [[ $recommends == *libsdl2-2.0-0* ]] && pass "recommends libsdl2-2.0-0" ||
   fail "Recommends lacks libsdl2-2.0-0: $recommends"
-# libcrypto is loaded only for --report and --verify, and libpng only for
-# pictures, so dpkg-shlibdeps does not see them: their dependencies are
-# written by hand.
-[[ $depends == *libssl3* ]] && pass "depends on libssl3" || fail "Depends lacks libssl3: $depends"
-for library in libSDL2 libcrypto libpng16; do
+# libpng is loaded only for pictures, so dpkg-shlibdeps does not see it: its
+# dependency is written by hand.
+for library in libSDL2 libpng16; do
   if readelf -d "$program" | grep -q "NEEDED.*$library"; then
     fail "the program links $library instead of loading it where a run uses it"
   else
@@ -95,7 +93,7 @@ else
   fail "libsdl2-2.0-0 is not installed: the tune through the sound system cannot be tried"
 fi
 
-# The product files' digests, from the libcrypto loaded for them.
+# The product files' digests.
 rm -rf "$scratch/report-c" && mkdir "$scratch/report-c"
 status=0
 "$program" --drive "A=$sample,floppy,readonly" --drive "C=$scratch/report-c" \

@@ -16,7 +16,6 @@
 #include "host/report/run_report.h"
 #include "host/run_picture.h"
 #include "host/verification.h"
-#include "host/version.h"
 #include "pc/clock.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
@@ -41,12 +40,7 @@ std::string lineFor(const FileOutcome& file) {
 report::Facts verificationFacts(const Verification& verification, int status, const DrivePlan& plan,
                                 const pc::kernel::Kernel& kernel,
                                 std::chrono::system_clock::time_point started) {
-  report::Facts facts;
-  facts.version = programVersion();
-  facts.exitStatus = status;
-  facts.exitMeaning = verificationMeaning(status);
-  facts.started = started;
-  facts.ended = std::chrono::system_clock::now();
+  report::Facts facts = report::endedFacts(status, verificationMeaning(status), started);
   facts.drives = report::reportDrives(plan);
   if (verification.hostPath) {
     facts.target = report::Facts::Target{verification.dosPath, *verification.hostPath};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "flow/installer_state.h"
 #include "host/exit_status.h"
@@ -95,15 +96,21 @@ std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
   return entries;
 }
 
-Facts runFacts(const Ending& ending, int exitStatus, std::vector<Facts::Drive> drives,
-               const DrivePlan* plan, const pc::kernel::Kernel* kernel,
-               std::chrono::system_clock::time_point started) {
+Facts endedFacts(int exitStatus, std::string meaning,
+                 std::chrono::system_clock::time_point started) {
   Facts facts;
   facts.version = programVersion();
   facts.exitStatus = exitStatus;
-  facts.exitMeaning = exitMeaning(exitStatus);
+  facts.exitMeaning = std::move(meaning);
   facts.started = started;
   facts.ended = std::chrono::system_clock::now();
+  return facts;
+}
+
+Facts runFacts(const Ending& ending, int exitStatus, std::vector<Facts::Drive> drives,
+               const DrivePlan* plan, const pc::kernel::Kernel* kernel,
+               std::chrono::system_clock::time_point started) {
+  Facts facts = endedFacts(exitStatus, exitMeaning(exitStatus), started);
   facts.drives = std::move(drives);
   facts.target = targetOf(ending, plan);
   if (ending.error) {

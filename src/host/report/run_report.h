@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 #include "host/drive_setup.h"
@@ -21,6 +22,11 @@ std::vector<Facts::Drive> reportDrives(const Options& options);
 // SHA-256 read through the kernel's drives (none without a kernel).
 std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
                                      const pc::kernel::Kernel* kernel);
+
+// What every report tells first: the program's version, the exit status
+// with its meaning, and when the run started and ended (now).
+Facts endedFacts(int exitStatus, std::string meaning,
+                 std::chrono::system_clock::time_point started);
 
 // The facts of a run that ended so: `exitStatus` is the process's, which an
 // output lost may have made 74. The kernel, where the run got as far as
