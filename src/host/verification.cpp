@@ -8,6 +8,7 @@
 #include "host/exit_status.h"
 #include "host/host_place.h"
 #include "host/usage_error.h"
+#include "pc/cp437.h"
 #include "pc/kernel/path_resolver.h"
 
 namespace host {
@@ -62,8 +63,17 @@ kernel::ResolvedPath resolveTarget(const kernel::Kernel& k, const std::string& d
   for (std::size_t drive = 0; drive < current.size(); ++drive) {
     current[drive] = k.currentDirectory(static_cast<std::uint8_t>(drive));
   }
-  const std::span<const std::uint8_t> name(reinterpret_cast<const std::uint8_t*>(dosPath.data()),
-                                           dosPath.size());
+  // The path is the person's text, as typed into the installer's field: a
+  // character beyond ASCII reaches DOS as its code page 437 byte, so that
+  // C:\ÉTÉ names the directory the installer made of those keys.
+  const std::optional<std::string> bytes = pc::cp437::fromUtf8(dosPath);
+  if (!bytes) {
+    throw UsageError("--verify " + dosPath +
+                     ": holds a character that no DOS name can hold (code page 437 has no glyph "
+                     "for it)");
+  }
+  const std::span<const std::uint8_t> name(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                           bytes->size());
   kernel::ResolvedPath resolved = kernel::ResolvePath(name, k.currentDrive(), current,
                                                       kernel::Wildcards::refusedAsPathNotFound);
   if (dosPath.empty() || resolved.error != 0 || resolved.device) {

@@ -71,6 +71,32 @@ TEST_F(Verify, AFileChangedOrMissingIsNamedAndTheStatusIsOne) {
   EXPECT_EQ(countOf(verify("C:\\ELSEWHERE").out, " is missing\n"), 36);
 }
 
+TEST_F(Verify, APathBeyondAsciiNamesTheDirectoryTheInstallerMadeOfThoseKeys) {
+  // The installer's field takes É as its code page 437 byte, so the same
+  // text given to --verify must reach DOS as that byte too; and every path
+  // the program writes back is the person's text again, not that byte.
+  const Outcome installed = run("{Alt+C}C:\\ÉTÉ{Enter}{Enter}{Enter}{Enter}");
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  ASSERT_TRUE(fs::is_directory(c / "ÉTÉ"));
+  Outcome o = verify("C:\\ÉTÉ");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  std::ofstream(c / "ÉTÉ" / "FK.HLP") << "changed";
+  const fs::path report = scratch / "verify.json";
+  o = verify("c:\\ÉTÉ", {"--report", report.string()});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "C:\\ÉTÉ\\FK.HLP differs from A:\\FK.HLP\n");
+  const Json json = Json::parse(readFile(report));
+  EXPECT_EQ(json["target"]["dos_path"], "C:\\ÉTÉ");
+  EXPECT_EQ(json["target"]["host_path"], (c / "ÉTÉ").string());
+  // A character that code page 437 lacks is no DOS name at all.
+  o = verify("C:\\€");
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("--verify C:\\€: holds a character that no DOS name can hold"),
+            std::string::npos)
+      << o.err;
+}
+
 TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
   Outcome o = runProgramAsGiven(
       {"--no-disk", "A", "--drive", "C=" + c.string(), "--verify", "C:\\FK3"}, scratch);
