@@ -46,15 +46,26 @@ class ReadFile {
   std::array<std::uint8_t, 64 * 1024> block_{};
 };
 
-bool sameBytes(ReadFile& a, ReadFile& b) {
-  // Both are read in blocks of one size, which a drive fills except at the
-  // end, so equal files give equal blocks.
+enum class Comparison { same, differs, productUnreadable };
+
+// The product file against its installed copy (none: a copy that is not
+// there or cannot be opened). The product file is read to its end even once
+// the copy is known to differ: a product disk that cannot give a file is a
+// drive that cannot be used, which an installation would only meet as an
+// error box, and not a difference that installing again would mend.
+Comparison compare(ReadFile& original, ReadFile* copy) {
+  bool same = copy != nullptr;
   for (;;) {
-    const auto one = a.next();
-    const auto other = b.next();
-    if (!one || !other || one->size() != other->size()) return false;
-    if (!std::equal(one->begin(), one->end(), other->begin())) return false;
-    if (one->empty()) return true;
+    const auto one = original.next();
+    if (!one) return Comparison::productUnreadable;
+    if (same) {
+      // Both are read in blocks of one size, which a drive fills except at
+      // the end, so equal files give equal blocks.
+      const auto other = copy->next();
+      same = other && other->size() == one->size() &&
+             std::equal(one->begin(), one->end(), other->begin());
+    }
+    if (one->empty()) return same ? Comparison::same : Comparison::differs;
   }
 }
 
@@ -122,12 +133,18 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
       continue;
     }
     ReadFile original(*product, outcome.product->path);
-    if (!original.opened()) {
+    std::unique_ptr<ReadFile> copy;
+    if (original.opened() && outcome.present) {
+      copy = std::make_unique<ReadFile>(*installed, outcome.installed->path);
+      if (!copy->opened()) copy.reset();  // a copy that cannot be read differs
+    }
+    const Comparison comparison =
+        original.opened() ? compare(original, copy.get()) : Comparison::productUnreadable;
+    if (comparison == Comparison::productUnreadable) {
       verification.status = exitCode(ExitStatus::DriveUnusable);
       verification.complaint = "drive A: " + outcome.name + " cannot be read from the product disk";
-    } else if (outcome.present) {
-      ReadFile copy(*installed, outcome.installed->path);
-      if (copy.opened() && sameBytes(original, copy)) outcome.status = FileStatus::Same;
+    } else if (comparison == Comparison::same) {
+      outcome.status = FileStatus::Same;
     }
     if (outcome.status != FileStatus::Same && verification.status == kIntact) {
       verification.status = kDiffers;

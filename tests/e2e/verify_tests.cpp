@@ -114,5 +114,22 @@ TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
   EXPECT_NE(o.err.find("--keys cannot be used with --verify"), std::string::npos) << o.err;
 }
 
+TEST_F(Verify, AProductFileThatCannotBeReadIsAnUnusableDiskNotADifference) {
+  // Installing again would only meet the bad sector as an error box, so a
+  // product file that fails to read is told as the disk's fault (66), also
+  // when the installed copy already differs before the bad sector comes.
+  std::ofstream(disk / "FK.HLP") << std::string(100 * 1024, 'h');
+  std::ofstream(c / "FK3" / "FK.HLP") << "changed";
+  for (const char* bad : {"bad=FK.HLP", "bad=FK.HLP@70000"}) {
+    const Outcome o = runProgramAsGiven({"--drive", "A=" + disk.string() + ",floppy," + bad,
+                                         "--drive", "C=" + c.string(), "--verify", "C:\\FK3"},
+                                        scratch);
+    EXPECT_EQ(o.status, 66) << bad << ": " << o.out << o.err;
+    EXPECT_EQ(o.out, "") << bad;
+    EXPECT_NE(o.err.find("drive A: FK.HLP cannot be read from the product disk"), std::string::npos)
+        << bad << ": " << o.err;
+  }
+}
+
 }  // namespace
 }  // namespace e2e
