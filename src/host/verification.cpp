@@ -69,6 +69,19 @@ Comparison compare(ReadFile& original, ReadFile* copy) {
   }
 }
 
+// Why a disk cannot be compared with, as its drive answered: no disk at
+// all, or a disk there that DOS cannot read (an unformatted or damaged one,
+// which the installer would meet at its disk prompt as well).
+std::string whyNotReadable(const kernel::Status& ready) {
+  if (ready.kind == kernel::Status::Kind::device && ready.code == pc::device::notReady) {
+    return "no disk in the drive";
+  }
+  if (ready.kind == kernel::Status::Kind::device && ready.code == pc::device::unknownMedia) {
+    return "the disk in the drive is not one DOS can read (unknown media)";
+  }
+  return "the disk in the drive cannot be read";
+}
+
 kernel::ResolvedPath resolveTarget(const kernel::Kernel& k, const std::string& dosPath) {
   std::array<kernel::Path, kernel::Kernel::kDrives> current;
   for (std::size_t drive = 0; drive < current.size(); ++drive) {
@@ -109,10 +122,12 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
   }
   kernel::Drive* product = k.drive(kProductDrive);
   kernel::Drive* installed = k.drive(target.drive);
-  if (product == nullptr || !product->ready().ok()) {
+  if (product == nullptr) {
     verification.status = exitCode(ExitStatus::DriveUnusable);
-    verification.complaint = product == nullptr ? "drive A: no product disk to compare with"
-                                                : "drive A: no disk in the drive";
+    verification.complaint = "drive A: no product disk to compare with";
+  } else if (const kernel::Status ready = product->ready(); !ready.ok()) {
+    verification.status = exitCode(ExitStatus::DriveUnusable);
+    verification.complaint = "drive A: " + whyNotReadable(ready);
   }
   const bool installedReady = installed->ready().ok();
   for (const std::string_view name : flow::Manifest()) {

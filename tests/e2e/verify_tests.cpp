@@ -102,6 +102,16 @@ TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
       {"--no-disk", "A", "--drive", "C=" + c.string(), "--verify", "C:\\FK3"}, scratch);
   EXPECT_EQ(o.status, 66) << o.err;
   EXPECT_NE(o.err.find("drive A: no disk in the drive"), std::string::npos) << o.err;
+  // A disk that is there but unformatted is not told as a missing one.
+  const fs::path blank = scratch / "blank.img";
+  std::ofstream(blank, std::ios::binary) << std::string(720 * 1024, '\0');
+  o = runProgramAsGiven({"--drive", "A=" + blank.string() + ",floppy,readonly", "--drive",
+                         "C=" + c.string(), "--verify", "C:\\FK3"},
+                        scratch);
+  EXPECT_EQ(o.status, 66) << o.err;
+  EXPECT_NE(o.err.find("drive A: the disk in the drive is not one DOS can read (unknown media)"),
+            std::string::npos)
+      << o.err;
   fs::remove(disk / "WAIT.COM");
   o = verify("C:\\FK3");
   EXPECT_EQ(o.status, 66) << o.err;
