@@ -172,6 +172,17 @@ const std::map<std::string, Setter>& valuedOptions() {
       {"--verify",
        [](Options& o, const std::string& v) {
          if (v.empty()) throw UsageError("--verify needs a DOS directory such as C:\\FK3");
+         // Without its drive a path would be taken on the current drive,
+         // which is A:, the product disk itself: "FK3" would be looked for
+         // there and every file called missing.
+         const auto isLetter = [](char c) {
+           return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+         };
+         if (v.size() < 2 || v[1] != ':' || !isLetter(v[0])) {
+           throw UsageError(
+               "--verify " + v +
+               ": no drive letter; give the directory with its drive, such as C:\\FK3");
+         }
          o.verifyPath = v;
        }},
   };

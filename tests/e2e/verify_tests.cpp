@@ -129,6 +129,14 @@ TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
   o = verify("Q:\\FK3");
   EXPECT_EQ(o.status, 64);
   EXPECT_NE(o.err.find("--verify Q:\\FK3: no drive Q:"), std::string::npos) << o.err;
+  // Without a drive letter it would be looked for on A:, the product disk.
+  o = verify("FK3");
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("--verify FK3: no drive letter; give the directory with its drive, such as "
+                       "C:\\FK3"),
+            std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.out, "");
   o = verify("C:\\FK3", {"--keys", "{Enter}"});
   EXPECT_EQ(o.status, 64);
   EXPECT_NE(o.err.find("--keys cannot be used with --verify"), std::string::npos) << o.err;

@@ -158,6 +158,13 @@ TEST(Options, BadUsageNamesTheOption) {
       {.args = {"--record="}, .expected = "--record needs a file name"},
       {.args = {"--keys", "a", "--", "--trace", "t"}, .expected = "unexpected argument '--trace'"},
       {.args = {"--", "-"}, .expected = "unexpected argument '-'"},
+      // A DOS directory is named with its drive.
+      {.args = {"--verify", "FK3"},
+       .expected = "--verify FK3: no drive letter; give the directory "
+                   "with its drive, such as C:\\FK3"},
+      {.args = {"--verify", "\\FK3"}, .expected = "--verify \\FK3: no drive letter"},
+      {.args = {"--verify", "1:\\FK3"}, .expected = "--verify 1:\\FK3: no drive letter"},
+      {.args = {"--verify", "C"}, .expected = "--verify C: no drive letter"},
   };
   for (const auto& [args, expected] : cases) {
     try {
