@@ -180,13 +180,21 @@ void refuseClashingOutputs(const RunPicture& picture, bool scripted) {
                        "or name a file");
     }
   }
+  // Two outputs on standard output would come out there one after the
+  // other, or a trace's lines around a report, as one stream that no reader
+  // could take apart again (a JSON report followed by a screen is no JSON).
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (outputs[i].path == "-" && outputs[j].path == "-") {
+        throw UsageError(outputs[i].label + " and " + outputs[j].label +
+                         " both write to standard output; name a file for one of them");
+      }
+    }
+  }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const RunPicture::Output& output = outputs[i];
     if (!isFile(output.object)) continue;
     for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-      // Several "-" share the one descriptor of standard output, so what
-      // they write follows one another there; they count as one output.
-      if (output.path == "-" && outputs[j].path == "-") continue;
       if (output.object.sameAs(outputs[j].object)) {
         throw UsageError(output.label + " and " + outputs[j].label + " are the same file");
       }

@@ -15,7 +15,8 @@ namespace host {
 // disk the program reads: a product file cut to nothing at the start is
 // copied as an empty file. Only regular files, block devices and names not
 // there yet count as files: a terminal, a pipe or /dev/null takes any number
-// of writers. In a terminal run no output may go to the terminal itself.
+// of writers, except standard output, which takes one output only. In a
+// terminal run no output may go to the terminal itself.
 // Throws UsageError naming both, before any output is opened.
 void refuseClashingOutputs(const RunPicture& picture, bool scripted);
 

@@ -95,18 +95,35 @@ TEST(Outputs, OutputFileThatCannotBeOpenedGivesTheSystemsReason) {
   }
 }
 
-TEST(Outputs, DashIsStandardOutputForTheScreenAndTheTrace) {
+// Standard output takes one output: two there would come out as one stream
+// that no reader could take apart (a report followed by a screen is no JSON),
+// so the run is refused before anything is written.
+TEST(Outputs, TwoOutputsOnStandardOutputAreRefused) {
   TempDir temp;
-  const Outcome o = runProgramAsGiven(
-      {"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", "-", "--trace", "-"},
-      temp.path());
-  EXPECT_EQ(o.status, 3) << o.err;
-  // The trace is written as the run goes, the screen when it has ended.
-  const auto terminate = o.out.find("INT 21 terminate");
-  const auto esc = o.out.find("ESC EXIT");
-  ASSERT_NE(terminate, std::string::npos);
-  ASSERT_NE(esc, std::string::npos);
-  EXPECT_LT(terminate, esc);
+  struct Case {
+    std::vector<std::string> outputs;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {{"--screen", "-", "--report", "-"},
+       "--screen - and --report - both write to standard output; name a file for one of them"},
+      {{"--screen", "-", "--trace", "-"}, "--screen - and --trace - both write to standard output"},
+      {{"--trace", "-", "--record", "-"}, "--trace - and --record - both write to standard output"},
+      {{"--record", "-", "--report", "-", "--screen", temp.path().string() + "/last.txt"},
+       "--record - and --report - both write to standard output"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.refusal);
+    std::vector<std::string> arguments = {"--drive", "C=" + temp.path().string(), "--keys",
+                                          "{Esc}"};
+    arguments.insert(arguments.end(), k.outputs.begin(), k.outputs.end());
+    const Outcome o = runProgramAsGiven(arguments, temp.path());
+    EXPECT_EQ(o.status, 64) << o.err;
+    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    EXPECT_NE(o.err.find(k.refusal), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(temp.path() / "last.txt"));
+  }
 }
 
 // Every output is truncated when it is opened, so one named twice, or named
