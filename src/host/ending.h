@@ -23,6 +23,10 @@ struct Ending {
   std::string complaint;
   // The directory of the last file the program created, if it created any.
   std::optional<InstalledPlace> target;
+  // The directory the program made, if it made one: there even when
+  // nothing was copied into it, so that the next run finds it and asks
+  // whether to install into it.
+  std::optional<InstalledPlace> made;
   // Each manifest file, in manifest order; empty when the program never ran.
   std::vector<FileOutcome> files;
   // The error box's text, when the box ended the run.

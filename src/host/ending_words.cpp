@@ -1,6 +1,8 @@
 #include "host/ending_words.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "host/printable.h"
 #include "host/screen_reading.h"
@@ -36,6 +38,15 @@ std::string holdsLine(const Ending& ending) {
     }
   }
   return line + ".";
+}
+
+// A directory the run made and left without a file in it: the next run
+// finds it there and asks whether to install into it, which a person who
+// saw only "nothing was copied" would not expect.
+std::optional<std::string> madeEmptyLine(const Ending& ending) {
+  if (!ending.made || ending.target) return std::nullopt;
+  return targetText(*ending.made) +
+         " was made and is left empty; the next run asks whether to install into it.";
 }
 
 std::size_t copiedCount(const Ending& ending) {
@@ -77,6 +88,7 @@ std::vector<std::string> endingLines(const Ending& ending) {
       line += ".";
     }
     lines.push_back(line);
+    if (const auto made = madeEmptyLine(ending)) lines.push_back(*made);
   } else if (status > signals::Interrupted::kStatusBase &&
              status < 2 * signals::Interrupted::kStatusBase) {
     std::string line = "The run was interrupted by signal " +
@@ -90,6 +102,7 @@ std::vector<std::string> endingLines(const Ending& ending) {
     }
     lines.push_back(line);
     if (ending.target) lines.push_back(holdsLine(ending));
+    if (const auto made = madeEmptyLine(ending)) lines.push_back(*made);
   }
   return lines;
 }

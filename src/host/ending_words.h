@@ -12,7 +12,8 @@ namespace host {
 // after an installation; after a failed copy, the file and the error and
 // what the target holds now; after Esc, where the run was left and what had
 // been copied; after a signal, that the run was interrupted, where, and
-// what the target holds. Nothing for the other endings, whose complaint
+// what the target holds. After Esc or a signal, also a directory the run
+// made and left empty. Nothing for the other endings, whose complaint
 // says it all.
 std::vector<std::string> endingLines(const Ending& ending);
 

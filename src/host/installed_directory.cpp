@@ -7,22 +7,40 @@
 
 namespace host {
 
+namespace {
+
+std::optional<InstalledPlace> placeOf(const DrivePlan& plan, std::uint8_t drive,
+                                      const pc::kernel::Path& directory) {
+  const std::optional<HostPlace> host = hostPlaceOf(plan, drive, directory);
+  if (!host) return std::nullopt;
+  return InstalledPlace{drive, directory, dosPathText(drive, directory), host->path, host->inImage};
+}
+
+}  // namespace
+
 void InstalledDirectory::answered(std::uint8_t number, const pc::Registers& in,
                                   const pc::Registers& out) {
-  if (number != pc::interrupt::dos || in.ah() != pc::dos_fn::create || out.carry) return;
+  if (number != pc::interrupt::dos || out.carry) return;
+  const bool created = in.ah() == pc::dos_fn::create;
+  if (!created && in.ah() != pc::dos_fn::makeDirectory) return;
   std::optional<pc::kernel::ResolvedPath> resolved = requestedPath(kernel_, in);
   if (!resolved) return;
-  resolved->path.pop_back();
-  drive_ = resolved->drive;
-  directory_ = std::move(resolved->path);
+  if (created) {
+    resolved->path.pop_back();
+    lastFileIn_ = Directory{resolved->drive, std::move(resolved->path)};
+  } else {
+    made_ = Directory{resolved->drive, std::move(resolved->path)};
+  }
 }
 
 std::optional<InstalledPlace> InstalledDirectory::place(const DrivePlan& plan) const {
-  if (!drive_) return std::nullopt;
-  const std::optional<HostPlace> host = hostPlaceOf(plan, *drive_, directory_);
-  if (!host) return std::nullopt;
-  return InstalledPlace{*drive_, directory_, dosPathText(*drive_, directory_), host->path,
-                        host->inImage};
+  if (!lastFileIn_) return std::nullopt;
+  return placeOf(plan, lastFileIn_->drive, lastFileIn_->path);
+}
+
+std::optional<InstalledPlace> InstalledDirectory::made(const DrivePlan& plan) const {
+  if (!made_) return std::nullopt;
+  return placeOf(plan, made_->drive, made_->path);
 }
 
 std::string InstalledPlace::description() const {

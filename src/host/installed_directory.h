@@ -29,7 +29,8 @@ struct InstalledPlace {
 // Where the program put its files, for telling the user afterwards: the
 // directory of the last file it created through DOS (function 3Ch). An
 // installer creates every file it copies in its target directory, so after
-// a run that installed this is that directory.
+// a run that installed this is that directory. Also the directory it made
+// (function 39h), which stays behind even when nothing is copied into it.
 class InstalledDirectory final : public pc::InterruptObserver {
  public:
   explicit InstalledDirectory(const pc::kernel::Kernel& kernel) : kernel_(kernel) {}
@@ -40,11 +41,18 @@ class InstalledDirectory final : public pc::InterruptObserver {
   // The directory of the last file created, on the plan's drives; nothing
   // before a file was created.
   std::optional<InstalledPlace> place(const DrivePlan& plan) const;
+  // The last directory the program made, on the plan's drives; nothing
+  // when it made none.
+  std::optional<InstalledPlace> made(const DrivePlan& plan) const;
 
  private:
+  struct Directory {
+    std::uint8_t drive = 0;
+    pc::kernel::Path path;
+  };
   const pc::kernel::Kernel& kernel_;
-  std::optional<std::uint8_t> drive_;
-  pc::kernel::Path directory_;
+  std::optional<Directory> lastFileIn_;
+  std::optional<Directory> made_;
 };
 
 }  // namespace host

@@ -93,6 +93,7 @@ Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const Dri
     }
   }
   ending.target = installed.place(plan);
+  ending.made = installed.made(plan);
   if (ending.status == exitCode(ReturnCode::CopyFailed)) {
     ending.error = errorBoxText(pc::bios::TextScreen(machine.memory()).active());
   }

@@ -102,6 +102,20 @@ TEST_F(Source, EscAtThePromptForAMissingDisk) {
   EXPECT_EQ(countOf(o.trace, " TONE "), 4);  // the failed test, then Esc
 }
 
+// The target was made before the source screen: the words say it is there
+// and empty, so that the next run's overwrite question is no surprise.
+TEST_F(Source, EscAtTheSourceScreenTellsOfTheEmptyDirectoryItMade) {
+  const Outcome o = run("{Enter}{Esc}");
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_TRUE(fs::is_empty(c / "FK3"));
+  EXPECT_EQ(o.err,
+            "fk3-install: Left with Esc at \"Please specify which floppy drive contains your "
+            "FolioKeeperSuite 3 disk.\"; nothing was copied.\nfk3-install: C:\\FK3 (" +
+                (c / "FK3").string() +
+                ") was made and is left empty; the next run asks whether to install into "
+                "it.\n");
+}
+
 TEST_F(Source, TheDiskPrompt) {
   const Outcome o = run("{Enter}{Enter}");
   EXPECT_EQ(o.status, 65);

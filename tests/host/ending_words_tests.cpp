@@ -38,6 +38,14 @@ TEST(EndingWords, EachEndingSaysWhatHappenedAndWhatTheTargetHolds) {
   };
   Ending atPrompt = endingWith(3, 0);
   atPrompt.target.reset();
+  // The program made C:\FK3 and was left before a file went into it.
+  Ending madeOnly = atPrompt;
+  madeOnly.made = InstalledPlace{2, {"FK3"}, "C:\\FK3", "/hd/FK3", false};
+  Ending interruptedMadeOnly = madeOnly;
+  interruptedMadeOnly.status = 143;
+  // A directory made and then copied into is told by what it holds.
+  Ending madeAndCopied = endingWith(3, 36);
+  madeAndCopied.made = madeAndCopied.target;
   const Case cases[] = {
       {endingWith(0, 36), {"C:\\FK3 is /hd/FK3 on this computer."}},
       {endingWith(2, 11, FileStatus::Removed),
@@ -49,6 +57,17 @@ TEST(EndingWords, EachEndingSaysWhatHappenedAndWhatTheTargetHolds) {
         "incomplete."}},
       {atPrompt, {"Left with Esc before the first screen; nothing was copied."}},
       {endingWith(3, 36),
+       {"Left with Esc before the first screen; 36 files were copied to "
+        "C:\\FK3 (/hd/FK3)."}},
+      {madeOnly,
+       {"Left with Esc before the first screen; nothing was copied.",
+        "C:\\FK3 (/hd/FK3) was made and is left empty; the next run asks whether to install "
+        "into it."}},
+      {interruptedMadeOnly,
+       {"The run was interrupted by signal 15 before the first screen.",
+        "C:\\FK3 (/hd/FK3) was made and is left empty; the next run asks whether to install "
+        "into it."}},
+      {madeAndCopied,
        {"Left with Esc before the first screen; 36 files were copied to "
         "C:\\FK3 (/hd/FK3)."}},
       {endingWith(130, 4, FileStatus::Removed),

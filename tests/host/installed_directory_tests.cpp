@@ -33,7 +33,8 @@ class InstalledDirectoryTest : public ::testing::Test {
   }
   void TearDown() override { machine_.removeObserver(installed_); }
 
-  // DOS function 3Ch (create) or 3Bh (change directory) with this name.
+  // DOS function 3Ch (create), 39h (make directory) or 3Bh (change
+  // directory) with this name.
   bool request(std::uint8_t function, const std::string& name) {
     std::vector<std::uint8_t> bytes(name.begin(), name.end());
     bytes.push_back(0);
@@ -78,6 +79,22 @@ TEST_F(InstalledDirectoryTest, NamesTheHostDirectoryOfTheLastFileCreatedAsItIsSp
   EXPECT_EQ(place->drive, 2);
   EXPECT_EQ(place->directory, (pc::kernel::Path{"APPS", "FK3"}));
   EXPECT_EQ(place->dosPath, "C:\\APPS\\FK3");
+}
+
+// The directory made stays behind even when no file is created in it.
+TEST_F(InstalledDirectoryTest, NamesTheLastDirectoryMadeApartFromTheFilesCreated) {
+  EXPECT_FALSE(installed_.made(plan_).has_value()) << "nothing was made yet";
+  ASSERT_TRUE(request(0x39, "C:\\FIRST"));
+  ASSERT_TRUE(request(0x3B, "\\APPS"));
+  ASSERT_TRUE(request(0x39, "NEW"));
+  // One that fails changes nothing.
+  ASSERT_FALSE(request(0x39, "C:\\MISSING\\NEW"));
+  const auto made = installed_.made(plan_);
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(made->directory, (pc::kernel::Path{"APPS", "NEW"}));
+  EXPECT_EQ(made->dosPath, "C:\\APPS\\NEW");
+  EXPECT_EQ(made->host, root_ / "Apps" / "NEW");
+  EXPECT_FALSE(installed_.place(plan_).has_value()) << "no file was created";
 }
 
 TEST_F(InstalledDirectoryTest, OnADiskImageNamesTheImage) {
