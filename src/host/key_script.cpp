@@ -17,17 +17,26 @@ namespace {
 
 using keys::Named;
 
-// The names of the keys that have a character of their own, and the byte a
-// terminal sends for each; "return" and "escape" as people also call them.
-constexpr std::array<std::pair<std::string_view, std::uint8_t>, 7> kCharacterKeys = {{
-    {"enter", '\r'},
-    {"return", '\r'},
-    {"esc", 0x1B},
-    {"escape", 0x1B},
-    {"tab", '\t'},
-    {"backspace", 0x08},
-    {"space", ' '},
+using keys::CharacterKey;
+
+// The names of the keys that have a character of their own; "return" and
+// "escape" as people also call them.
+constexpr std::array<std::pair<std::string_view, CharacterKey>, 7> kCharacterKeys = {{
+    {"enter", CharacterKey::Enter},
+    {"return", CharacterKey::Enter},
+    {"esc", CharacterKey::Esc},
+    {"escape", CharacterKey::Esc},
+    {"tab", CharacterKey::Tab},
+    {"backspace", CharacterKey::Backspace},
+    {"space", CharacterKey::Space},
 }};
+
+std::optional<CharacterKey> characterKey(std::string_view key) {
+  for (const auto& [keyName, named] : kCharacterKeys) {
+    if (keyName == key) return named;
+  }
+  return std::nullopt;
+}
 
 // The names of the cursor keys (lower case), with the longer names keyboards
 // print on them.
@@ -97,24 +106,22 @@ keys::Modifiers takeModifiers(std::string_view& key) {
 }
 
 // A key held with modifiers, as the PC's key table has codes for it: every
-// named key with Shift, Ctrl or Alt, Shift+Tab, Ctrl with a letter, Alt with
-// a letter, a digit of the top row, '-' or '='.
+// named key with Shift, Ctrl or Alt; Enter, Esc, Tab, Backspace and Space
+// with those the table has (not Alt+Tab or Alt+Enter); Ctrl with a letter,
+// 2, 6, -, [, \ or ]; Alt with a letter, a digit of the top row, - or =.
 std::optional<pc::KeyStroke> modifiedKey(std::string_view key, const keys::Modifiers& held) {
   if (const auto only = namedOnly(key)) return keys::named(*only, held);
-  const bool shiftOnly = held.shift && !held.ctrl && !held.alt;
-  if (key == "tab" && shiftOnly) return keys::kBackTab;
+  if (const auto character = characterKey(key)) return keys::withModifiers(*character, held);
   if (key.size() != 1 || held.shift) return std::nullopt;
   const auto byte = static_cast<std::uint8_t>(key[0]);
   if (held.alt && !held.ctrl) return keys::withAlt(byte);
-  if (held.ctrl && !held.alt && byte >= 'a' && byte <= 'z') return keys::withCtrl(byte);
+  if (held.ctrl && !held.alt) return keys::withCtrl(byte);
   return std::nullopt;
 }
 
 std::optional<pc::KeyStroke> namedKey(std::string_view name) {
   const std::string key = lowered(name);
-  for (const auto& [keyName, byte] : kCharacterKeys) {
-    if (keyName == key) return keys::fromAscii(byte);
-  }
+  if (const auto character = characterKey(key)) return keys::withModifiers(*character, {});
   if (const auto only = namedOnly(key)) return keys::named(*only);
   std::string_view base = key;
   const keys::Modifiers held = takeModifiers(base);

@@ -1,6 +1,8 @@
 #include "host/keys/bios_keys.h"
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "pc/scan_codes.h"
@@ -47,23 +49,37 @@ pc::KeyStroke control(std::uint8_t byte) {
     case 0x0D:
       return {0x0D, 0x1C};  // Enter, as CR or LF
     case 0x1B:
-      return {0x1B, 0x01};  // Esc
+      return {0x1B, 0x01};  // Esc (or Ctrl+[)
     case 0x00:
-      return {0x00, 0x03};  // Ctrl+2 (Ctrl+@)
+      return *withCtrl('2');  // Ctrl+2 (Ctrl+@)
     case 0x1C:
-      return {0x1C, 0x2B};  // Ctrl+backslash
+      return *withCtrl('\\');
     case 0x1D:
-      return {0x1D, 0x1B};  // Ctrl+]
+      return *withCtrl(']');
     case 0x1E:
-      return {0x1E, 0x07};  // Ctrl+6 (Ctrl+^)
+      return *withCtrl('6');  // Ctrl+^
     case 0x1F:
-      return {0x1F, 0x0C};  // Ctrl+- (Ctrl+_)
+      return *withCtrl('-');  // Ctrl+_
     default:
       break;
   }
   // Ctrl+A .. Ctrl+Z carry the letter's scan code.
   return *withCtrl(static_cast<std::uint8_t>('a' + byte - 1));
 }
+
+// The keys other than letters that have a control character with Ctrl.
+struct CtrlKey {
+  std::uint8_t key;
+  std::uint8_t character;
+};
+constexpr std::array<CtrlKey, 6> kCtrlKeys = {{
+    {'2', 0x00},
+    {'6', 0x1E},
+    {'-', 0x1F},
+    {'[', 0x1B},
+    {'\\', 0x1C},
+    {']', 0x1D},
+}};
 
 }  // namespace
 
@@ -73,10 +89,15 @@ pc::KeyStroke fromAscii(std::uint8_t byte) {
   return {byte, scanOf(byte)};
 }
 
-std::optional<pc::KeyStroke> withCtrl(std::uint8_t letter) {
-  if (letter >= 'A' && letter <= 'Z') letter = static_cast<std::uint8_t>(letter - 'A' + 'a');
-  if (letter < 'a' || letter > 'z') return std::nullopt;
-  return pc::KeyStroke{static_cast<std::uint8_t>(letter - 'a' + 1), scanOf(letter)};
+std::optional<pc::KeyStroke> withCtrl(std::uint8_t key) {
+  if (key >= 'A' && key <= 'Z') key = static_cast<std::uint8_t>(key - 'A' + 'a');
+  if (key >= 'a' && key <= 'z') {
+    return pc::KeyStroke{static_cast<std::uint8_t>(key - 'a' + 1), scanOf(key)};
+  }
+  for (const CtrlKey& ctrl : kCtrlKeys) {
+    if (ctrl.key == key) return pc::KeyStroke{ctrl.character, scanOf(key)};
+  }
+  return std::nullopt;
 }
 
 std::optional<pc::KeyStroke> withAlt(std::uint8_t byte) {
@@ -90,6 +111,21 @@ std::optional<pc::KeyStroke> withAlt(std::uint8_t byte) {
 }
 
 namespace {
+
+// Esc .. Space in the order of CharacterKey: what each reports alone and
+// with each modifier; F0h is the character by which the BIOS keeps the
+// enhanced keys that have a scan code of their own.
+struct CharacterCodes {
+  pc::KeyStroke normal, shift, ctrl;
+  std::optional<pc::KeyStroke> alt;
+};
+constexpr std::array<CharacterCodes, 5> kCharacterKeys = {{
+    {{0x1B, 0x01}, {0x1B, 0x01}, {0x1B, 0x01}, pc::KeyStroke{0xF0, 0x01}},
+    {{0x08, 0x0E}, {0x08, 0x0E}, {0x7F, 0x0E}, pc::KeyStroke{0xF0, 0x0E}},
+    {{0x09, 0x0F}, kBackTab, {0x00, 0x94}, std::nullopt},
+    {{0x0D, 0x1C}, {0x0D, 0x1C}, {0x0A, 0x1C}, std::nullopt},
+    {{0x20, 0x39}, {0x20, 0x39}, {0x20, 0x39}, pc::KeyStroke{0x20, 0x39}},
+}};
 
 struct CursorKey {
   std::uint8_t normal, ctrl, alt;
@@ -119,6 +155,13 @@ std::uint8_t functionScan(int index, Modifiers held) {
 }
 
 }  // namespace
+
+std::optional<pc::KeyStroke> withModifiers(CharacterKey key, Modifiers held) {
+  const CharacterCodes& codes = kCharacterKeys[static_cast<std::size_t>(key)];
+  if (held.alt) return codes.alt;
+  if (held.ctrl) return codes.ctrl;
+  return held.shift ? codes.shift : codes.normal;
+}
 
 pc::KeyStroke named(Named key, Modifiers held) {
   const int index = static_cast<int>(key);

@@ -43,14 +43,22 @@ struct Modifiers {
   bool ctrl = false;
 };
 
+// Keys that type a character of their own, which a terminal sends as one
+// byte whatever is held, but for which the PC's keyboard has codes of their
+// own with Shift, Ctrl or Alt.
+enum class CharacterKey : std::uint8_t { Esc, Backspace, Tab, Enter, Space };
+
 // An ASCII byte as typed: printable characters with their key's scan code,
 // control bytes as Ctrl+key, 8 and 127 as Backspace, CR and LF as Enter.
 pc::KeyStroke fromAscii(std::uint8_t byte);
 
-// Ctrl held with a letter key (either case): the control character, 1 to 26,
-// with the letter's scan code, as a keyboard reports Ctrl+H apart from
-// Backspace and Ctrl+M apart from Enter. Nothing for any other character.
-std::optional<pc::KeyStroke> withCtrl(std::uint8_t letter);
+// Ctrl held with the key that types this ASCII character, unshifted: a
+// letter (either case) gives its control character, 1 to 26, with the
+// letter's scan code, as a keyboard reports Ctrl+H apart from Backspace and
+// Ctrl+M apart from Enter; 2, 6, -, [, \ and ] give the control characters
+// 00h, 1Eh, 1Fh, 1Bh, 1Ch and 1Dh with their own keys' scan codes (Ctrl+[
+// apart from Esc). Nothing for the rest, which have no Ctrl code.
+std::optional<pc::KeyStroke> withCtrl(std::uint8_t key);
 
 // Alt held with the key that types this ASCII character: letters, digits,
 // '-' and '='. Nothing for the rest, which only the enhanced BIOS reports.
@@ -60,6 +68,13 @@ std::optional<pc::KeyStroke> withAlt(std::uint8_t byte);
 // Ctrl over Shift, as in the BIOS. The grey cursor keys report character 0,
 // the form the non-enhanced BIOS gives them.
 pc::KeyStroke named(Named key, Modifiers modifiers = {});
+
+// A key that types a character, with modifiers (Alt wins over Ctrl, Ctrl
+// over Shift): Shift+Tab 0F00, Ctrl+Enter 1C0A, Ctrl+Backspace 0E7F, and
+// Ctrl+Tab 9400, Alt+Esc 01F0 and Alt+Backspace 0EF0, which only the
+// enhanced BIOS functions return. Nothing for Alt+Tab and Alt+Enter, which
+// have no code.
+std::optional<pc::KeyStroke> withModifiers(CharacterKey key, Modifiers held);
 
 // Shift+Tab.
 inline constexpr pc::KeyStroke kBackTab{0x00, 0x0F};

@@ -52,12 +52,58 @@ TEST(BiosKeys, AsciiTypesTheCodesOfItsKeyOnAUsKeyboard) {
 TEST(BiosKeys, CtrlAndAltWithTheKeyOfACharacter) {
   EXPECT_EQ(withCtrl('h'), (pc::KeyStroke{0x08, 0x23}));
   EXPECT_EQ(withCtrl('M'), (pc::KeyStroke{0x0D, 0x32}));
+  // The other keys with a control character, each with its own scan code:
+  // Ctrl+[ is not Esc.
+  EXPECT_EQ(withCtrl('2'), (pc::KeyStroke{0x00, 0x03}));
+  EXPECT_EQ(withCtrl('6'), (pc::KeyStroke{0x1E, 0x07}));
+  EXPECT_EQ(withCtrl('-'), (pc::KeyStroke{0x1F, 0x0C}));
+  EXPECT_EQ(withCtrl('['), (pc::KeyStroke{0x1B, 0x1A}));
+  EXPECT_EQ(withCtrl('\\'), (pc::KeyStroke{0x1C, 0x2B}));
+  EXPECT_EQ(withCtrl(']'), (pc::KeyStroke{0x1D, 0x1B}));
   EXPECT_EQ(withCtrl('1'), std::nullopt);
+  EXPECT_EQ(withCtrl('='), std::nullopt);
   EXPECT_EQ(withAlt('c'), (pc::KeyStroke{0x00, 0x2E}));
   EXPECT_EQ(withAlt('C'), (pc::KeyStroke{0x00, 0x2E}));
   EXPECT_EQ(withAlt('1'), (pc::KeyStroke{0x00, 0x78}));
   EXPECT_EQ(withAlt('='), (pc::KeyStroke{0x00, 0x83}));
   EXPECT_EQ(withAlt(';'), std::nullopt);
+}
+
+TEST(BiosKeys, KeysOfACharacterWithModifiers) {
+  struct Case {
+    CharacterKey key;
+    Modifiers held;
+    std::optional<pc::KeyStroke> codes;
+  };
+  using Key = pc::KeyStroke;
+  const Case cases[] = {
+      {CharacterKey::Enter, {}, Key{0x0D, 0x1C}},
+      {CharacterKey::Enter, {.shift = true}, Key{0x0D, 0x1C}},
+      {CharacterKey::Enter, {.ctrl = true}, Key{0x0A, 0x1C}},
+      {CharacterKey::Enter, {.alt = true}, std::nullopt},
+      {CharacterKey::Backspace, {.ctrl = true}, Key{0x7F, 0x0E}},
+      {CharacterKey::Backspace, {.alt = true}, Key{0xF0, 0x0E}},
+      {CharacterKey::Tab, {.shift = true}, kBackTab},
+      {CharacterKey::Tab, {.ctrl = true}, Key{0x00, 0x94}},
+      {CharacterKey::Tab, {.shift = true, .ctrl = true}, Key{0x00, 0x94}},
+      {CharacterKey::Tab, {.alt = true}, std::nullopt},
+      {CharacterKey::Esc, {.ctrl = true}, Key{0x1B, 0x01}},
+      {CharacterKey::Esc, {.alt = true}, Key{0xF0, 0x01}},
+      {CharacterKey::Space, {.alt = true}, Key{0x20, 0x39}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withModifiers(c.key, c.held), c.codes)
+        << static_cast<int>(c.key) << " shift " << c.held.shift << " ctrl " << c.held.ctrl
+        << " alt " << c.held.alt;
+  }
+  // Alone, each reports what its byte from a terminal does.
+  for (const auto& [key, byte] : {std::pair{CharacterKey::Esc, 0x1B},
+                                  {CharacterKey::Backspace, 0x08},
+                                  {CharacterKey::Tab, 0x09},
+                                  {CharacterKey::Enter, 0x0D},
+                                  {CharacterKey::Space, 0x20}}) {
+    EXPECT_EQ(withModifiers(key, {}), fromAscii(static_cast<std::uint8_t>(byte))) << byte;
+  }
 }
 
 TEST(BiosKeys, NamedKeysWithModifiers) {
