@@ -61,6 +61,27 @@ TEST_F(Screens, TheErrorBoxIsTheLastScreenInTheFormatAskedForAndAnOlderStoryGoes
   EXPECT_EQ(error["rows"][12].get<std::string>().substr(34, 11), "*  ERROR  *");
 }
 
+// Past 999 the numbers go on with four digits, so that no screen is lost,
+// and the next run clears those away like the others.
+TEST_F(Screens, MoreThan999ScreensGoOnWithFourDigits) {
+  std::string keys;
+  for (int i = 0; i < 500; ++i) keys += "a{Backspace}";  // each key a screen of its own
+  Outcome o = run(keys + "{Esc}", plus({"--screens", story.string()}));
+  ASSERT_EQ(o.status, 3) << o.err;
+  std::vector<std::string> found = names();
+  ASSERT_EQ(found.size(), 1002u);
+  for (const char* name :
+       {"001-target.json", "999-target.json", "1000-target.json", "1001-target.json"}) {
+    EXPECT_TRUE(fs::exists(story / name)) << name;
+  }
+  EXPECT_TRUE(fs::exists(story / "1002-esc-exit.json"));
+  EXPECT_EQ(readFile(story / "1002-esc-exit.json"), readFile(scratch / "screen.json"));
+
+  o = run("{Esc}", plus({"--screens", story.string()}));
+  ASSERT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(names(), (std::vector<std::string>{"001-target.json", "002-esc-exit.json"}));
+}
+
 TEST_F(Screens, ADirectoryInsideADriveOrAFileIsRefused) {
   Outcome o = run("{Esc}", plus({"--screens", (c / "shots").string()}));
   EXPECT_EQ(o.status, 64);
