@@ -7,6 +7,7 @@
 set -euo pipefail
 
 deb=$(realpath "$1")
+repository=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'tmux -L "fk3-package-zsh-$$" kill-server 2>/dev/null || true; rm -rf "$scratch"' EXIT
 root=$scratch/root
@@ -191,13 +192,18 @@ fi
 for f in copyright changelog.gz; do
   [ -s "$root/usr/share/doc/fk3-install/$f" ] && pass "doc/$f" || fail "no doc/$f"
 done
-# The reference pages, which the packaging may have compressed.
-for f in usage.md terminal.md disk-images.md web.md; do
+# The reference pages, compressed as Debian compresses documentation, under
+# the names README and the manual page give them.
+for f in usage.md.gz terminal.md.gz disk-images.md.gz web.md.gz; do
   doc=$root/usr/share/doc/fk3-install/$f
-  [ -s "$doc" ] || [ -s "$doc.gz" ] && pass "doc/$f" || fail "no doc/$f"
+  gzip -t "$doc" 2>/dev/null && pass "doc/$f" || fail "no doc/$f"
+  [[ $(<"$repository/README.md") == *"\`$f\`"* ]] && pass "README names $f" ||
+    fail "README does not name $f"
 done
-[[ $text == *"/usr/share/doc/fk3-install"* && $text == *usage.md* && $text == *"THE WEB PAGE"* ]] &&
-  pass "the manual page names the reference pages and the web page" ||
-  fail "the manual page names neither usage.md nor the web page"
+# The page as one line, the words man hyphenated at the ends of lines joined.
+joined=$(tr -s ' \n' ' ' <<<"$text" | sed 's/\xe2\x80\x90 //g')
+[[ $joined == *"/usr/share/doc/fk3-install"* && $joined == *usage.md.gz* && $joined == *"THE WEB PAGE"* ]] &&
+  pass "the manual page names the reference pages as packaged and the web page" ||
+  fail "the manual page names neither usage.md.gz nor the web page"
 
 ((failures == 0)) || exit 1
