@@ -76,7 +76,7 @@ void makePrivateDirectories(const fs::path& path) {
 
 }  // namespace
 
-fs::path defaultDriveC() {
+fs::path defaultDriveC(MissingDriveC missing) {
   fs::path base;
   // XDG base directories must be absolute; a relative value is ignored.
   const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -104,6 +104,7 @@ fs::path defaultDriveC() {
     base = fs::path(home) / ".local" / "share";
   }
   const fs::path drive = base / "fk3-install" / "drive-c";
+  if (missing == MissingDriveC::LeftMissing) return drive;
   makePrivateDirectories(drive);
   if (!fs::is_directory(drive)) {
     refuseDriveC("cannot create " + drive.string() + ": " + std::strerror(ENOTDIR));

@@ -106,7 +106,7 @@ DrivePlan::Entry fromOption(const DriveOption& option) {
   return entry;
 }
 
-void addDefaults(DrivePlan& plan) {
+void addDefaults(DrivePlan& plan, MissingDriveC missing) {
   const auto sample = findSampleDisk();
   if (!sample) {
     throw DriveUnusable(
@@ -121,16 +121,19 @@ void addDefaults(DrivePlan& plan) {
 
   DrivePlan::Entry c;
   c.letter = 'C';
-  c.host.path = defaultDriveC();
+  c.host.path = defaultDriveC(missing);
+  std::error_code error;
+  c.notMadeYet =
+      missing == MissingDriveC::LeftMissing && !fs::exists(fs::symlink_status(c.host.path, error));
   plan.drives.push_back(c);
 }
 
 }  // namespace
 
-DrivePlan planDrives(const Options& options) {
+DrivePlan planDrives(const Options& options, MissingDriveC missing) {
   DrivePlan plan;
   if (options.drives.empty() && options.noDisk.empty()) {
-    addDefaults(plan);
+    addDefaults(plan, missing);
   } else {
     for (const DriveOption& option : options.drives) plan.drives.push_back(fromOption(option));
     for (char letter : options.noDisk) {
@@ -143,7 +146,7 @@ DrivePlan planDrives(const Options& options) {
   std::sort(plan.drives.begin(), plan.drives.end(),
             [](const auto& a, const auto& b) { return a.letter < b.letter; });
   for (auto& entry : plan.drives) {
-    if (entry.empty) continue;
+    if (entry.empty || entry.notMadeYet) continue;
     entry.image = pc::kernel::isDiskImagePath(entry.host.path);
     checkPath(entry);
   }
@@ -166,7 +169,7 @@ DrivePlan planDrives(const Options& options) {
 void mountDrives(const DrivePlan& plan, pc::kernel::Kernel& kernel) {
   for (const auto& entry : plan.drives) {
     const auto number = static_cast<std::uint8_t>(entry.letter - 'A');
-    if (entry.empty) {
+    if (entry.empty || entry.notMadeYet) {
       kernel.mount(number, std::make_unique<pc::kernel::EmptyDrive>());
     } else if (entry.image) {
       kernel.mount(number, pc::kernel::makeImageDrive(entry.host));

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/default_places.h"
 #include "host/options.h"
 #include "pc/kernel/drive_options.h"
 #include "pc/kernel/host/host_drive.h"
@@ -18,6 +19,10 @@ struct DrivePlan {
     bool image = false;  // host names a disk image file, not a directory
     pc::kernel::DriveOptions host;
     pc::kernel::FixedSpace space = {};  // a directory's; an image has its own figures
+    // The default drive C: of a run that does not make it, not made yet: a
+    // hard disk with nothing on it, which the kernel sees as one without a
+    // disk, so that every file looked for there is missing.
+    bool notMadeYet = false;
   };
   std::vector<Entry> drives;  // in letter order
   char current = 'A';
@@ -25,8 +30,9 @@ struct DrivePlan {
 
 // The drives the options name, or the default pair; checks that each
 // directory or disk image can be used (DriveUnusable) and that --current names one of
-// them (UsageError).
-DrivePlan planDrives(const Options& options);
+// them (UsageError). The default drive C: is made when it is missing, unless
+// `missing` says that the run only looks (a verification).
+DrivePlan planDrives(const Options& options, MissingDriveC missing = MissingDriveC::Made);
 
 // Mounts the plan's drives and makes its current drive current.
 void mountDrives(const DrivePlan& plan, pc::kernel::Kernel& kernel);

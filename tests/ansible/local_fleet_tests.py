@@ -53,21 +53,32 @@ class RunsOfAFleet(FleetTest):
         # C: below this host's data directory.
         data_home = fleet.path("defaults", "data")
         fleet.add_local("defaults", fk3_environment={"XDG_DATA_HOME": data_home})
+        # The disk given, drive C: the program's default.
+        disk_only_home = fleet.path("disk_only", "data")
+        fleet.add_local("disk_only", fk3_disk=fleet.sample_disk,
+                        fk3_environment={"XDG_DATA_HOME": disk_only_home})
         # 400 KiB passes the installer's check of the free space and fills
         # up before the last files are in.
         fleet.add_local("small", fk3_disk=fleet.sample_disk,
                         fk3_drive_c=fleet.drive_image("small", 400))
         installed = {"plain": os.path.join(directory_c, "FK3"),
-                     "defaults": os.path.join(data_home, "fk3-install", "drive-c", "FK3")}
-        good = ["defaults", "image", "plain"]
+                     "defaults": os.path.join(data_home, "fk3-install", "drive-c", "FK3"),
+                     "disk_only": os.path.join(disk_only_home, "fk3-install", "drive-c", "FK3")}
+        good = ["defaults", "disk_only", "image", "plain"]
 
-        # Check mode on a new fleet: every host would change, none is written.
+        # Check mode on a new fleet: every host would change, none is written,
+        # not even the default drive C: that installing would make.
         checked = fleet.play("--check")
         self.assertEqual(checked.changed_hosts(), sorted(good + ["small"]))
         self.assertEqual(checked.failed_hosts(), [])
         for host in installed.values():
             self.assertFalse(os.path.exists(host), host)
-        self.assertEqual(len(checked.result("plain")["differing"]), MANIFEST_SIZE)
+        for home in (data_home, disk_only_home):
+            self.assertFalse(os.path.exists(home), home)
+        for host in ("plain", "defaults", "disk_only"):
+            self.assertEqual(len(checked.result(host)["differing"]), MANIFEST_SIZE, host)
+            self.assertEqual({f["status"] for f in checked.result(host)["report"]["files"]},
+                             {"missing"}, host)
 
         # The recap counts a failed task as a failure only; its result says
         # that it changed the host all the same (files were copied).

@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "installer_run.h"
@@ -105,6 +109,33 @@ TEST_F(Verify, APathBeyondAsciiNamesTheDirectoryTheInstallerMadeOfThoseKeys) {
   EXPECT_NE(o.err.find("--verify C:\\€: holds a character that no DOS name can hold"),
             std::string::npos)
       << o.err;
+}
+
+// On the default drives a verification makes nothing either: a default
+// drive C: that is not there yet holds no installation. Once one is there,
+// its lock is a shared one, so that it runs beside another reader.
+TEST_F(Verify, OnTheDefaultDrivesADriveCNotMadeYetIsMissingEverythingAndStaysUnmade) {
+  const fs::path data = temp.path() / "data";
+  const std::map<std::string, std::string> env = {{"XDG_DATA_HOME", data.string()}};
+  const fs::path report = scratch / "verify.json";
+  Outcome o = runProgramAsGiven({"--verify", "C:\\FK3", "--report", report.string()}, scratch, env);
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(countOf(o.out, " is missing\n"), 36) << o.out;
+  EXPECT_EQ(o.err, "");
+  EXPECT_FALSE(fs::exists(data)) << "the verification made the data directory";
+  const fs::path driveC = data / "fk3-install" / "drive-c";
+  const Json json = Json::parse(readFile(report));
+  EXPECT_EQ(json["drives"][1]["host_path"], driveC.string());
+  EXPECT_EQ(json["target"]["host_path"], (driveC / "FK3").string());
+
+  ASSERT_EQ(runProgram({"--keys", "{Enter}{Enter}{Enter}{Enter}"}, scratch, env).status, 0);
+  const int reader = ::open(driveC.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), 0);
+  o = runProgramAsGiven({"--verify", "C:\\FK3"}, scratch, env);
+  ::close(reader);
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
 }
 
 TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {

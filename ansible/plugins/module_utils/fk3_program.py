@@ -22,7 +22,12 @@ TARGET_DRIVE = "C"
 INSTALLED = 0
 DIFFERS = 1  # with --verify
 COPY_FAILED = 2
+LEFT_WITH_ESC = 3
 KEYS_RAN_OUT = 65
+
+# Esc on the first screen leaves the installer before it has written
+# anything.
+LEAVE_AT_ONCE = "{Esc}"
 
 # The program starts each line it writes to standard error with its name.
 _OWN_LINE = re.compile(r"^fk3-install: ")
@@ -91,6 +96,10 @@ class Program(object):
         self.shared_options = shared_options
         self.scratch = tempfile.mkdtemp(prefix="fk3-install-", dir=module.tmpdir)
         self.runs = 0
+        # The product disk's --drive, and the program's default drive C: of
+        # a task that names only the disk while that drive is not made yet.
+        self.disk_drive = []
+        self.unmade_drive_c = None
 
     def set_drives(self, disk, drive_c):
         """Maps the product disk to A: (a write-protected floppy drive, as the
@@ -100,19 +109,45 @@ class Program(object):
         if disk is None and drive_c is None:
             self.drives = []
             return
+        default_c = drive_c is None
         if disk is None or drive_c is None:
             defaults = self.default_drives(need_product=disk is None)
             disk = disk if disk is not None else defaults[PRODUCT_DRIVE]
             drive_c = drive_c if drive_c is not None else defaults[TARGET_DRIVE]
-        self.drives = (drive_option(PRODUCT_DRIVE, disk, ",floppy,readonly", "disk") +
-                       drive_option(TARGET_DRIVE, drive_c, "", "drive_c"))
+        self.disk_drive = drive_option(PRODUCT_DRIVE, disk, ",floppy,readonly", "disk")
+        target_options = ""
+        if default_c and not os.path.lexists(drive_c):
+            # The program makes its default drive C: when the installer
+            # first runs on it, and nothing else may make it (check mode
+            # writes nothing). Until then it holds nothing: a drive with no
+            # disk in it, which the program allows to be missing, is what a
+            # verification finds every file missing on.
+            self.unmade_drive_c = drive_c
+            target_options = ",floppy"
+        self.drives = self.disk_drive + drive_option(TARGET_DRIVE, drive_c, target_options,
+                                                     "drive_c")
+
+    def make_default_drive_c(self):
+        """Has the program make its default drive C:, before an installation
+        that names it. The installer run on the default drives makes it as it
+        starts; Esc on the first screen then leaves before anything else is
+        written."""
+        if self.unmade_drive_c is None:
+            return
+        run = self.run(["--keys", LEAVE_AT_ONCE], drives=[])
+        if run.status != LEFT_WITH_ESC or not os.path.isdir(self.unmade_drive_c):
+            raise ProgramRefused(run.said or "fk3-install could not make its default drive C: %s"
+                                 % self.unmade_drive_c, run)
+        self.drives = self.disk_drive + drive_option(TARGET_DRIVE, self.unmade_drive_c, "",
+                                                     "drive_c")
+        self.unmade_drive_c = None
 
     def default_drives(self, need_product):
         """The host paths of the program's default drives, from the report of
-        a verification on them (which writes nothing but the default drive C:
-        the program makes when it is missing). When only the product disk is
-        wanted, that drive C: is made in the module's scratch directory
-        instead of the user's data directory."""
+        a verification on them, which writes nothing (a default drive C: that
+        is not there yet stays so). When only the product disk is wanted, the
+        data directory is the module's scratch directory, so that a user
+        without a home directory still has the product disk."""
         environment = {}
         if need_product:
             environment["XDG_DATA_HOME"] = os.path.join(self.scratch, "default-drives")

@@ -55,7 +55,8 @@ options:
       - Drive C(C:) on the managed host, as a directory or a FAT disk image.
       - When not given, the program's default drive C(C:) is used
         (C(~/.local/share/fk3-install/drive-c) of the user the task runs as, or the same below
-        C($XDG_DATA_HOME)). The program creates it when it is missing.
+        C($XDG_DATA_HOME)). The program creates it when it is missing and the installer runs;
+        check mode leaves it missing and reports every file as missing.
       - A path with a comma cannot be given, for the same reason as I(disk).
     type: path
   directory:
@@ -262,6 +263,11 @@ def something_written(report):
 
 
 def install(module, program, directory, result):
+    try:
+        program.make_default_drive_c()
+    except ProgramRefused as refused:
+        result.update(refused.run.facts())
+        module.fail_json(msg=str(refused), **result)
     run = program.run(["--keys", install_keys(directory, module.params["overwrite"])],
                       screens=True)
     result.update(run.facts())

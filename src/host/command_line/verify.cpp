@@ -25,12 +25,15 @@
 namespace host::command_line {
 namespace {
 
-// Every drive write-protected: nothing a verification does can change a
-// disk, and its locks are the shared ones that let it run beside other
-// readers, and never beside a run that is writing the installation.
-Options readOnly(Options options) {
-  for (DriveOption& drive : options.drives) drive.readOnly = true;
-  return options;
+// The drives as a verification uses them: the default drive C: is not made
+// when it is missing (it then holds no installation), and every drive is
+// write-protected, the default ones too: nothing a verification does can
+// change a disk, and its locks are the shared ones that let it run beside
+// other readers, and never beside a run that is writing the installation.
+DrivePlan readOnlyDrives(const Options& options) {
+  DrivePlan plan = planDrives(options, MissingDriveC::LeftMissing);
+  for (DrivePlan::Entry& entry : plan.drives) entry.host.readOnly = true;
+  return plan;
 }
 
 std::string lineFor(const FileOutcome& file) {
@@ -53,10 +56,9 @@ report::Facts verificationFacts(const Verification& verification, int status, co
 
 }  // namespace
 
-int verify(const Options& given) {
+int verify(const Options& options) {
   const auto started = std::chrono::system_clock::now();
-  const Options options = readOnly(given);
-  const DrivePlan plan = planDrives(options);
+  const DrivePlan plan = readOnlyDrives(options);
   const RunPicture picture = RunPicture::take(options, plan);
   const DriveLocks locks = lockDrives(picture);
   // A verification draws on no terminal, so its report may go to one: its
