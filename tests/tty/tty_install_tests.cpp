@@ -36,6 +36,60 @@ TEST_F(InTerminal, CompleteInstallationByKeyboard) {
   EXPECT_EQ(copied, 36u);
 }
 
+// --screens in a terminal run as in a scripted one: each screen the person
+// waited at, named for what it shows, as the program's own text screens.
+TEST_F(InTerminal, TheStoryboardHoldsEveryScreenWaitedAt) {
+  fs::create_directories(dir_ / "c" / "FK3");  // so that the question comes
+  start({.options = "--screens story --screen last.txt"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("(Y/N)"));
+  tmux().sendKeys({"Y"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Copying Complete"));
+  tmux().sendKeys({"Space"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=0"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_ / "story")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  // The last is the completion again, with the cursor the program gives
+  // back as it ends.
+  const std::vector<std::string> expected = {"001-target.txt",   "002-question.txt",
+                                             "003-source.txt",   "004-disk-prompt.txt",
+                                             "005-complete.txt", "006-complete.txt"};
+  ASSERT_EQ(names, expected);
+  // Each the screen's text: 25 rows of 80 characters, showing what its
+  // name says.
+  const std::pair<const char*, const char*> shown[] = {
+      {"001-target.txt", "Enter the full drive and directory pathname"},
+      {"002-question.txt", "Do you wish to install the program in this directory? (Y/N)"},
+      {"003-source.txt", "Please specify which floppy drive contains"},
+      {"004-disk-prompt.txt", "Insert the FolioKeeperSuite 3 disk in Drive A: and Press a key"},
+      {"005-complete.txt", "Copying Complete!"},
+  };
+  for (const auto& [name, text] : shown) {
+    const std::string screen = readFile(dir_ / "story" / name);
+    EXPECT_NE(screen.find(text), std::string::npos) << name << ":\n" << screen;
+    std::istringstream rows(screen);
+    int count = 0;
+    for (std::string row; std::getline(rows, row); ++count) {
+      EXPECT_EQ(row.size() - std::count_if(row.begin(), row.end(),
+                                           [](char c) { return (c & 0xC0) == 0x80; }),
+                80u)
+          << name << " row " << count + 1;
+    }
+    EXPECT_EQ(count, 25) << name;
+  }
+  EXPECT_EQ(readFile(dir_ / "story" / "006-complete.txt"), readFile(dir_ / "last.txt"));
+}
+
 // A real drive: a loop device whose image is empty until the disk is "put
 // in" (the image written and the device told its new size) while the
 // installer waits at its disk prompt.
