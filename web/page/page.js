@@ -48,7 +48,7 @@ let program = null;
 let files = null;
 let sampleDisk = null; // its bytes, once fetched
 let current = null; // the run in progress or the last one
-let result = null; // what the last run left to download: { downloaded }
+let result = null; // what the last run left to download: { notTaken: Set of its links }
 let linkKeys = null; // the link's keys, for the first run only
 
 // What the tests and the benchmark read.
@@ -225,8 +225,10 @@ function offerDownload(name, bytes, type, text) {
   link.href = URL.createObjectURL(new Blob([bytes], { type }));
   link.download = name;
   link.textContent = text;
+  // Each download is taken on its own: the zip of C:\FK3 taken still
+  // leaves the C: image to lose.
   link.addEventListener("click", () => {
-    if (result) result.downloaded = true;
+    result?.notTaken.delete(link);
   });
   downloadsElement.appendChild(link);
 }
@@ -292,7 +294,8 @@ async function runOnce() {
       "Download the C: image (" + drives.c.name + ")");
   }
   await offerInstalledFiles();
-  if (downloadsElement.querySelector("a")) result = { downloaded: false };
+  const offered = downloadsElement.querySelectorAll("a");
+  if (offered.length > 0) result = { notTaken: new Set(offered) };
   // Last, so that whoever waits for the end finds the downloads in place.
   Object.assign(page, { message, endingWords: words, status });
   return status;
@@ -320,9 +323,9 @@ function whatWouldBeLost() {
   if (current && current.status === null && current.touched) {
     return "The installation in progress stops, and what was typed into it is lost.";
   }
-  if (result && !result.downloaded) {
-    const offered = [...downloadsElement.querySelectorAll("a")].map((link) => link.download);
-    return `What the last run left (${offered.join(", ")}) has not been downloaded, and is lost.`;
+  if (result && result.notTaken.size > 0) {
+    const left = [...result.notTaken].map((link) => link.download).join(", ");
+    return `What the last run left (${left}) has not been downloaded, and is lost.`;
   }
   return null;
 }

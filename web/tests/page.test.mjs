@@ -4,6 +4,7 @@
 // controls, a phone, a link that says how to run, and how the page is
 // served.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -74,6 +75,31 @@ test("a finished run keeps its result; a fresh one asks first and says what is l
   await page.click("#restart");
   assert.match(await answerDialog(page, "start"), /installation in progress stops/);
   await page.waitForFunction(() => window.installerPage.runs === 3);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test("each download is its own: one taken leaves the other to ask about", async () => {
+  const image = join(scratch, "OFFICE.IMG");
+  execFileSync("mkfs.fat", ["-F", "16", "-C", image, "16384"], { stdio: "ignore" });
+  const page = await openInstaller(browser, server.url);
+  await (await page.$("#pick-c")).uploadFile(image);
+  await page.waitForFunction(() => window.installerPage.runs === 2);
+  assert.equal(await installByKeyboard(page), 0);
+  await download(page, "#downloads a[download='FK3.zip']", "FK3.zip");
+
+  // The C: image is not taken yet: Start again asks, and names it alone.
+  await page.click("#restart");
+  assert.match(await answerDialog(page, "keep"),
+    /^What the last run left \(OFFICE\.IMG\) has not been downloaded, and is lost\./);
+  assert.equal(await runs(page), 2);
+  assert.ok(await page.$("#downloads a[download='OFFICE.IMG']"));
+
+  // Once it is taken too, nothing is left to lose and nothing is asked.
+  await download(page, "#downloads a[download='OFFICE.IMG']", "OFFICE.IMG");
+  await page.click("#restart");
+  await page.waitForFunction(() => window.installerPage.runs === 3);
+  assert.equal(await page.$("#confirm[open]"), null);
   assert.deepEqual(page.problems, []);
   await page.close();
 });
