@@ -1,13 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "installer_run.h"
+#include "test_support/report_check.h"
 
 namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-using CopyFailure = InstallerRun;
+// Each run asks for its report, which must agree with how it ended and with
+// what it left in drive C: (test_support/report_check.h).
+class CopyFailure : public InstallerRun {
+ protected:
+  Outcome run(const std::string& keys, Drives drives = {}) {
+    drives.more.insert(drives.more.end(), {"--report", report.string()});
+    Outcome o = InstallerRun::run(keys, drives);
+    EXPECT_EQ(test_support::checkReport(report, o.status), "") << keys;
+    return o;
+  }
+
+  const fs::path report = temp.path() / "report.json";
+};
 
 // The error box: rows 12 to 18, columns 6 to 74 in black on light grey, the
 // title in light grey on black, the text centred with equal blanks around it.

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
-#include <array>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "installer_run.h"
+#include "test_support/report_check.h"
 
 // --report: the run's outcome as JSON at every ending, checked against the
 // files the run left.
@@ -16,26 +15,19 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::string sha256Of(const std::string& bytes) {
-  std::array<unsigned char, EVP_MAX_MD_SIZE> sum{};
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), sum.data(), &length, EVP_sha256(), nullptr);
-  std::ostringstream hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    hex << kDigits[sum[i] >> 4] << kDigits[sum[i] & 0x0F];
-  }
-  return hex.str();
-}
+using test_support::sha256Hex;
 
 class Report : public InstallerRun {
  protected:
   void SetUp() override { fs::create_directories(reports); }
   fs::path report() const { return reports / "report.json"; }
 
+  // The run's report, which also holds all that any report must
+  // (test_support/report_check.h).
   Json ran(const std::string& keys, Drives drives = {}) {
     drives.more.insert(drives.more.end(), {"--report", report().string()});
     outcome = run(keys, drives);
+    EXPECT_EQ(test_support::checkReport(report(), outcome.status), "") << keys;
     return readReport();
   }
 
@@ -93,7 +85,7 @@ TEST_F(Report, AnInstallationListsEveryFileWithItsDigestAndPlace) {
     EXPECT_EQ(file["host_path"], (c / "FK3" / name).string());
     const std::string bytes = readFile(disk / name);
     EXPECT_EQ(file["size"], bytes.size()) << name;
-    EXPECT_EQ(file["sha256"], sha256Of(bytes)) << name;
+    EXPECT_EQ(file["sha256"], sha256Hex(bytes)) << name;
     EXPECT_EQ(file["status"], "copied");
     EXPECT_TRUE(file["error"].is_null());
   }
@@ -138,7 +130,7 @@ TEST_F(Report, ACopyThatFailedNamesTheFileTheErrorAndWhatBecameOfIt) {
   EXPECT_TRUE(label["size"].is_null());
   EXPECT_TRUE(label["sha256"].is_null());
   // The files not reached are still described from the product disk.
-  EXPECT_EQ(missing["files"][6]["sha256"], sha256Of(readFile(disk / "BLOC.DAT")));
+  EXPECT_EQ(missing["files"][6]["sha256"], sha256Hex(readFile(disk / "BLOC.DAT")));
 }
 
 TEST_F(Report, EveryEndingBeforeTheCopyLeavesAReportThatAgreesWithTheStatus) {
@@ -160,6 +152,43 @@ TEST_F(Report, EveryEndingBeforeTheCopyLeavesAReportThatAgreesWithTheStatus) {
     EXPECT_EQ(json["exit_meaning"], k.meaning) << k.keys;
     EXPECT_EQ(statuses(json), std::string(36, 'n')) << k.keys;
     EXPECT_TRUE(json["error"].is_null()) << k.keys;
+  }
+}
+
+// The endings the program does not choose: an internal error (70), here a
+// libpng that cannot be loaded when a picture of the screen is first
+// written; and an output lost (74).
+TEST_F(Report, AnInternalErrorOrALostOutputStillLeavesAReport) {
+  const fs::path libraries = temp.path() / "lib";
+  fs::create_directories(libraries);
+  std::ofstream(libraries / "libpng16.so.16") << "not a library";
+  const std::map<std::string, std::string> brokenPng = {{"LD_LIBRARY_PATH", libraries.string()}};
+  struct Case {
+    std::vector<std::string> outputs;
+    std::map<std::string, std::string> env;
+    int status;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--screens", (temp.path() / "story").string(), "--screen-format", "png"},
+       brokenPng,
+       70,
+       "internal error: libpng cannot be loaded"},
+      {{"--trace", "/dev/full"}, {}, 74, "--trace /dev/full: No space left on device"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.outputs.at(1));
+    fs::remove(report());
+    fs::remove_all(c / "FK3");
+    std::vector<std::string> arguments = {"--drive",  "A=" + disk.string() + ",floppy,readonly",
+                                          "--drive",  "C=" + c.string(),
+                                          "--keys",   "{Enter}{Enter}{Enter}{Enter}",
+                                          "--report", report().string()};
+    arguments.insert(arguments.end(), k.outputs.begin(), k.outputs.end());
+    const Outcome o = runProgramAsGiven(arguments, scratch, k.env);
+    EXPECT_EQ(o.status, k.status) << o.err;
+    EXPECT_NE(o.err.find(k.said), std::string::npos) << o.err;
+    EXPECT_EQ(test_support::checkReport(report(), k.status), "");
   }
 }
 

@@ -160,6 +160,7 @@ TEST_P(CopyFailure, ShowsItsErrorBoxEndsWith2AndLeavesTheTargetAsTheCopyLeftIt) 
       sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(checkErrorBox(run.screen, fault.errorText), "");
   EXPECT_EQ(checkCopiedUpTo(layout.installed(), layout.source, fault.failed, fault.preexisting),
             "");
@@ -187,6 +188,7 @@ TEST(CopyFailureFromTheCommandLine, DestinationNameTooLongStopsAtThatFile) {
                  sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(checkErrorBox(run.screen, "Bad filename"), "");
   const fs::path installed = layout.target / "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFF";
   EXPECT_EQ(checkCopiedUpTo(installed, layout.source, FailedFile::absent(4)), "");
@@ -219,6 +221,7 @@ TEST_P(SourceIsTheTarget, RefusesToTruncateTheSource) {
                                     sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(checkErrorBox(run.screen, "Access denied"), "");
   EXPECT_EQ(difference(before, snapshot(source)), "");
 }
@@ -307,6 +310,7 @@ TEST_P(CopyRefusal, AsksAgainAndChangesNothingOnTheSource) {
   const ProgramRun run = runProgram(arguments, sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, refusal.status) << run.err;
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(screenRow(run.screen, refusal.row), refusal.rowText);
   EXPECT_EQ(fs::is_directory(c / "FK3"), refusal.targetCreated);
   if (refusal.targetCreated) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -7,17 +8,19 @@
 #include <vector>
 
 #include "copy_outcome.h"
-#include "flow/flow.h"
+#include "host/drive_setup.h"
 #include "host/key_script.h"
+#include "host/program_ending.h"
+#include "host/report/report.h"
+#include "host/report/run_report.h"
 #include "host/screen_dump.h"
 #include "host/sound/null_sound.h"
 #include "pc/bios/bios.h"
 #include "pc/bios/scripted_keys.h"
-#include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
-#include "pc/program_exit.h"
 #include "sandbox.h"
 #include "test_support/fault_queue.h"
+#include "test_support/report_check.h"
 
 namespace reliability {
 namespace {
@@ -27,15 +30,18 @@ using pc::kernel::InjectedFault;
 
 // Device failures that no drive option can place where they strike: the
 // kernel meets them at a chosen request, with the whole installer running
-// on the PC as the command line composes it.
+// on the PC as the command line composes it, and its ending told and
+// reported as the command line tells it.
 struct FaultedRun {
   int returnCode = -1;
   std::vector<std::string> screen;
   std::size_t openAfter = 0;  // handles the kernel still holds at the end
+  std::string reportFault;    // what is wrong with the run's report
 };
 
-FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFault& fault,
-                        const std::string& keys, bool smallTarget) {
+FaultedRun runWithFault(const fs::path& a, const fs::path& c, const fs::path& report,
+                        const InjectedFault& fault, const std::string& keys, bool smallTarget) {
+  const auto started = std::chrono::system_clock::now();
   pc::VirtualClock clock;
   pc::Machine machine(clock);
   pc::bios::ScriptedKeys scripted;
@@ -43,29 +49,28 @@ FaultedRun runWithFault(const fs::path& a, const fs::path& c, const InjectedFaul
   host::sound::NullSound sound;
   pc::bios::Bios bios(machine, *pc::bios::displayPreset("vga"), scripted, sound);
   pc::kernel::Kernel kernel(machine);
-  pc::kernel::DriveOptions source{a, true, true, {}};
-  pc::kernel::DriveOptions target{c, false, false, {}};
-  pc::kernel::FixedSpace space;
+  host::DrivePlan plan;
+  plan.drives.push_back({.letter = 'A', .host = {a, true, true, {}}});
+  plan.drives.push_back({.letter = 'C', .host = {c, false, false, {}}});
   if (smallTarget) {
     // 512-byte clusters, and exactly the installer's minimum free.
-    space = {1048576, 362496};
+    plan.drives.back().space = {1048576, 362496};
   }
-  kernel.mount(0, std::make_unique<pc::kernel::HostDrive>(source));
-  kernel.mount(2, std::make_unique<pc::kernel::HostDrive>(target, space));
-  kernel.setCurrentDrive(0);
+  host::mountDrives(plan, kernel);
   test_support::FaultQueue faults;
   faults.add(fault);
   kernel.setFaultInjection(&faults);
 
+  const host::Ending ending = host::programEnding(machine, kernel, plan, {});
   FaultedRun run;
-  try {
-    flow::ProgramMain(machine);
-  } catch (const pc::ProgramExit& exit) {
-    run.returnCode = exit.returnCode;
-  }
+  run.returnCode = ending.status;
   std::istringstream rows(host::formatScreenText(bios.screen().active()));
   for (std::string row; std::getline(rows, row);) run.screen.push_back(row);
   run.openAfter = kernel.openFiles().size();
+  writeFile(report,
+            host::report::reportJson(host::report::runFacts(
+                ending, ending.status, host::report::reportDrives(plan), &plan, &kernel, started)));
+  run.reportFault = test_support::checkReport(report, run.returnCode);
   return run;
 }
 
@@ -129,10 +134,11 @@ TEST_P(InjectedCopyFault, StopsTheCopyWithItsErrorAndClosesEveryHandle) {
   fs::create_directories(c);
   const int descriptors = openDescriptors();
 
-  const FaultedRun run =
-      runWithFault(a, c, injected.fault, "{Enter}{Enter}xx", injected.bigFirstFile);
+  const FaultedRun run = runWithFault(a, c, sandbox.path() / "report.json", injected.fault,
+                                      "{Enter}{Enter}xx", injected.bigFirstFile);
 
   EXPECT_EQ(run.returnCode, 2);
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(checkErrorBox(run.screen, injected.errorText), "");
   EXPECT_EQ(checkCopiedUpTo(c / "FK3", a, injected.failed), "");
   EXPECT_EQ(run.openAfter, 0u);

@@ -61,6 +61,7 @@ TEST(LateWrite, AFileSizeLimitIsAFullDiskAndTheCutFileGoes) {
   std::signal(SIGXFSZ, handler);
 
   EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(checkErrorBox(run.screen, "Disk is full"), "");
   EXPECT_EQ(checkCopiedUpTo(layout.target / "FK3", layout.source, FailedFile::absent(1)), "");
   EXPECT_EQ(difference(source, snapshot(layout.source)), "");
@@ -102,6 +103,7 @@ TEST(LateWrite, AFullTmpfsIsAFullDiskAndTheCutFileGoes) {
   const ProgramRun run = install(layout, sandbox.path() / "screen.txt");
 
   EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.reportFault, "");
   EXPECT_EQ(checkErrorBox(run.screen, "Disk is full"), "");
   const int failed = firstMissing(layout.target / "FK3");
   ASSERT_GT(failed, 1);

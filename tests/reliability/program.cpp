@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "sandbox.h"
+#include "test_support/report_check.h"
 
 extern char** environ;
 
@@ -21,8 +22,10 @@ fs::path programPath() {
 
 ProgramRun runProgram(std::vector<std::string> arguments, const fs::path& screenFile) {
   if (!screenFile.empty()) arguments.insert(arguments.end(), {"--screen", screenFile.string()});
-  const fs::path errFile =
-      fs::temp_directory_path() / ("fk3-rel-err-" + std::to_string(::getpid()) + ".txt");
+  const std::string own = std::to_string(::getpid());
+  const fs::path errFile = fs::temp_directory_path() / ("fk3-rel-err-" + own + ".txt");
+  const fs::path report = fs::temp_directory_path() / ("fk3-rel-report-" + own + ".json");
+  arguments.insert(arguments.end(), {"--report", report.string()});
   std::vector<char*> argv;
   const std::string program = programPath().string();
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -46,6 +49,8 @@ ProgramRun runProgram(std::vector<std::string> arguments, const fs::path& screen
   run.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
   run.err = readFile(errFile);
   fs::remove(errFile);
+  run.reportFault = test_support::checkReport(report, run.status);
+  fs::remove(report);
   if (!screenFile.empty() && fs::exists(screenFile)) {
     std::istringstream rows(readFile(screenFile));
     for (std::string row; std::getline(rows, row);) run.screen.push_back(row);

@@ -7,14 +7,15 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "fat_images.h"
 #include "in_process.h"
 #include "random_run.h"
-#include "report_check.h"
 #include "sandbox.h"
+#include "test_support/report_check.h"
 
 namespace reliability {
 namespace {
@@ -163,6 +164,12 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings,
               << shellLine(run.arguments) << change << "\n";
   }
 
+  // The target's files as host files, unpacked from its image at most once.
+  std::optional<fs::path> installed;
+  const auto installedOnHost = [&]() -> const fs::path& {
+    if (!installed) installed = installedFiles(run, sandbox.path());
+    return *installed;
+  };
   const bool changedA = changed && run.change->drive == 'A';
   const bool changedC = changed && run.change->drive == 'C';
   const std::vector<fs::path> touched = changedA ? run.change->touched : std::vector<fs::path>{};
@@ -187,11 +194,14 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings,
   } else if (run.targetIsImage && !changedC && !imageIsClean(run.target)) {
     fault = "the target image is damaged";
   } else if (result.status == 0 &&
-             !installedSomewhere(installedFiles(run, sandbox.path()),
+             !installedSomewhere(installedOnHost(),
                                  changedA ? test_support::sampleDiskPath() : run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
   } else if (const std::string wrong =
-                 reported ? checkReport(report, result.status, !run.targetIsImage) : "";
+                 reported
+                     ? test_support::checkReport(report, result.status,
+                                                 run.targetIsImage ? installedOnHost() : fs::path())
+                     : "";
              !wrong.empty()) {
     fault = "the report: " + wrong;
   } else if (!run.outputsRefused) {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "program.h"
-#include "report_check.h"
 #include "sandbox.h"
+#include "test_support/report_check.h"
 #include "test_support/tmux.h"
 
 namespace reliability {
@@ -125,7 +125,7 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   EXPECT_EQ(lineCount(readFile(screen)), 25u) << "the screen dump was not written";
   expectInterruptedRequestTraced(trace);
   // The report agrees, and names the file taken away.
-  EXPECT_EQ(checkReport(report, 128 + signal, true), "");
+  EXPECT_EQ(test_support::checkReport(report, 128 + signal), "");
   const std::string text = readFile(report);
   const std::string removed = "\"status\":\"removed\"";
   EXPECT_NE(text.find(removed), std::string::npos) << text;
