@@ -157,7 +157,7 @@ TEST_F(Report, EveryEndingBeforeTheCopyLeavesAReportThatAgreesWithTheStatus) {
 
 // The endings the program does not choose: an internal error (70), here a
 // libpng that cannot be loaded when a picture of the screen is first
-// written; and an output lost (74).
+// written, at a key wait or at the end; and an output lost (74).
 TEST_F(Report, AnInternalErrorOrALostOutputStillLeavesAReport) {
   const fs::path libraries = temp.path() / "lib";
   fs::create_directories(libraries);
@@ -171,6 +171,10 @@ TEST_F(Report, AnInternalErrorOrALostOutputStillLeavesAReport) {
   };
   const Case cases[] = {
       {{"--screens", (temp.path() / "story").string(), "--screen-format", "png"},
+       brokenPng,
+       70,
+       "internal error: libpng cannot be loaded"},
+      {{"--screen", (temp.path() / "last.png").string()},
        brokenPng,
        70,
        "internal error: libpng cannot be loaded"},

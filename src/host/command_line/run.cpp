@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -76,18 +77,33 @@ struct EmulatedPc {
 // Writes out what the run leaves behind (trace, frames, last screen, sound
 // recording, the report last, once the rest is known), gives the terminal
 // back, tells what went wrong and gives the process's exit status.
-int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, RunOutputs& outputs,
+int reportEnding(Ending ending, FrontEnd& front, EmulatedPc& emulated, RunOutputs& outputs,
                  ScreenStoryboard* storyboard, const Options& options, const Display& display,
                  const DrivePlan& plan, Time started) {
   std::vector<std::string> lost;
   front.finishRecords();
+  // The last screen's picture can fail to be made (libpng missing or
+  // broken): the run then ends as an internal error, unless a signal ended
+  // it, and is still told in words and reported.
+  const auto orInternalError = [&ending](const auto& write) {
+    try {
+      write();
+    } catch (const std::exception& error) {
+      if (ending.status < signals::Interrupted::kStatusBase) {
+        ending.status = exitCode(ExitStatus::Internal);
+      }
+      ending.complaint = std::string("internal error: ") + error.what();
+    }
+  };
   if (storyboard) {
-    storyboard->add(emulated.bios.screen().active());
+    orInternalError([&] { storyboard->add(emulated.bios.screen().active()); });
     lost.push_back(storyboard->failure());
   }
   if (outputs.trace) lost.push_back(outputs.trace->failure());
   if (outputs.screen) {
-    outputs.screen->stream() << formatScreen(emulated.bios.screen().active(), options, display);
+    orInternalError([&] {
+      outputs.screen->stream() << formatScreen(emulated.bios.screen().active(), options, display);
+    });
     lost.push_back(outputs.screen->failure());
   }
   if (outputs.wav) {
