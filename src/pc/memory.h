@@ -27,6 +27,12 @@ class Memory {
   // straddles the end of an area is half open bus.
   std::uint16_t read16(std::uint16_t segment, std::uint16_t offset) const;
   void write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
+  // Writes `count` copies of a word from segment:offset on, exactly as that
+  // many write16 calls at offset, offset + 2, ... would, the offset wrapping
+  // within its segment. A run that lies inside one area is written in one
+  // pass, which is how the BIOS blanks 32 KiB of video memory at a mode set.
+  void fill16(std::uint16_t segment, std::uint16_t offset, std::uint32_t count,
+              std::uint16_t value);
 
   std::uint8_t readLinear(std::uint32_t address) const;
   void writeLinear(std::uint32_t address, std::uint8_t value);
@@ -37,6 +43,9 @@ class Memory {
  private:
   std::uint8_t* locate(std::uint32_t address);
   const std::uint8_t* locate(std::uint32_t address) const;
+  // The first of `length` bytes from `address` on when all of them lie in
+  // one area without wrapping at 1 MiB, otherwise nullptr.
+  std::uint8_t* locateRun(std::uint32_t address, std::uint32_t length);
 
   std::array<std::uint8_t, kBiosDataSize> biosData_{};
   std::array<std::uint8_t, kVideoSize> video_{};
