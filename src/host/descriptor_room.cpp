@@ -1,12 +1,16 @@
 #include "host/descriptor_room.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <charconv>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/drive_unusable.h"
@@ -34,6 +38,47 @@ constexpr std::size_t kOneRequest = 16;
 // the five standard devices.
 constexpr std::size_t kProgramFiles = pc::kernel::Kernel::kHandles - 5;
 
+// The descriptors free below the limit, from the list of those open: one
+// look instead of a system call for each. None where the list cannot be
+// read (no /proc, or not even one descriptor free to read it with).
+std::optional<std::size_t> freeByListing(rlim_t limit) {
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (!listing) return std::nullopt;
+  const int own = ::dirfd(listing);
+  rlim_t open = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    rlim_t fd = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
+    // Not "." and "..", nor the listing's own descriptor, which is closed
+    // again below; one at or above the limit takes no room under it.
+    if (error != std::errc{} || end != name.data() + name.size() ||
+        fd == static_cast<rlim_t>(own)) {
+      continue;
+    }
+    if (fd < limit) ++open;
+  }
+  ::closedir(listing);
+  const rlim_t free = limit - open;
+  return free > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(free);
+}
+
+// The same counted by taking them, up to `needed`: the lowest free
+// descriptors are what the run's opens will get. None when the taking ends
+// in some other trouble than the limit, which the opens will tell.
+std::optional<std::size_t> freeByTaking(std::size_t needed) {
+  std::vector<int> taken;
+  while (taken.size() < needed) {
+    const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) break;
+    taken.push_back(fd);
+  }
+  const int error = errno;
+  for (const int fd : taken) ::close(fd);
+  if (taken.size() < needed && error != EMFILE) return std::nullopt;
+  return taken.size();
+}
+
 }  // namespace
 
 std::size_t descriptorsNeeded(const Options& options) {
@@ -43,22 +88,13 @@ std::size_t descriptorsNeeded(const Options& options) {
 }
 
 void requireDescriptors(std::size_t needed) {
-  // Counted by taking them: the lowest free descriptors are what the run's
-  // opens will get.
-  std::vector<int> taken;
-  while (taken.size() < needed) {
-    const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) break;
-    taken.push_back(fd);
-  }
-  const int error = errno;
-  for (const int fd : taken) ::close(fd);
-  if (taken.size() >= needed) return;
-  if (error != EMFILE) return;  // some other trouble, which the opens will tell
   rlimit limit{};
-  ::getrlimit(RLIMIT_NOFILE, &limit);
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  std::optional<std::size_t> known = freeByListing(limit.rlim_cur);
+  if (!known) known = freeByTaking(needed);
+  if (!known || *known >= needed) return;
   throw DriveUnusable("too few file descriptors: the limit on open files (ulimit -n " +
-                      std::to_string(limit.rlim_cur) + ") leaves " + std::to_string(taken.size()) +
+                      std::to_string(limit.rlim_cur) + ") leaves " + std::to_string(*known) +
                       " free, and the run needs " + std::to_string(needed));
 }
 
