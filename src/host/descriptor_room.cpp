@@ -1,16 +1,11 @@
 #include "host/descriptor_room.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <charconv>
-#include <cstdint>
+#include <algorithm>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "host/drive_unusable.h"
@@ -38,45 +33,26 @@ constexpr std::size_t kOneRequest = 16;
 // the five standard devices.
 constexpr std::size_t kProgramFiles = pc::kernel::Kernel::kHandles - 5;
 
-// The descriptors free below the limit, from the list of those open: one
-// look instead of a system call for each. None where the list cannot be
-// read (no /proc, or not even one descriptor free to read it with).
-std::optional<std::size_t> freeByListing(rlim_t limit) {
-  DIR* listing = ::opendir("/proc/self/fd");
-  if (!listing) return std::nullopt;
-  const int own = ::dirfd(listing);
-  rlim_t open = 0;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    rlim_t fd = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
-    // Not "." and "..", nor the listing's own descriptor, which is closed
-    // again below; one at or above the limit takes no room under it.
-    if (error != std::errc{} || end != name.data() + name.size() ||
-        fd == static_cast<rlim_t>(own)) {
-      continue;
-    }
-    if (fd < limit) ++open;
+// The descriptors free under `limit`, counted until `needed` are found: the
+// lowest free ones are what the run's opens will get. One poll() tells of a
+// whole range of descriptor numbers at once (POLLNVAL for each that is not
+// open) and needs no descriptor of its own, where taking the free ones cost
+// a dup and a close each. The ranges grow as they go, so a process holding
+// many descriptors costs a few calls. None when poll fails: some other
+// trouble, which the opens will tell.
+std::optional<std::size_t> freeUnder(rlim_t limit, std::size_t needed) {
+  std::size_t free = 0;
+  std::vector<pollfd> range;
+  for (rlim_t from = 0; free < needed && from < limit;) {
+    const rlim_t to = std::min<rlim_t>(limit, from + std::max<rlim_t>(2 * (needed - free), from));
+    range.clear();
+    for (rlim_t fd = from; fd < to; ++fd) range.push_back(pollfd{static_cast<int>(fd), 0, 0});
+    if (::poll(range.data(), range.size(), 0) < 0) return std::nullopt;
+    free += static_cast<std::size_t>(std::count_if(
+        range.begin(), range.end(), [](const pollfd& p) { return (p.revents & POLLNVAL) != 0; }));
+    from = to;
   }
-  ::closedir(listing);
-  const rlim_t free = limit - open;
-  return free > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(free);
-}
-
-// The same counted by taking them, up to `needed`: the lowest free
-// descriptors are what the run's opens will get. None when the taking ends
-// in some other trouble than the limit, which the opens will tell.
-std::optional<std::size_t> freeByTaking(std::size_t needed) {
-  std::vector<int> taken;
-  while (taken.size() < needed) {
-    const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) break;
-    taken.push_back(fd);
-  }
-  const int error = errno;
-  for (const int fd : taken) ::close(fd);
-  if (taken.size() < needed && error != EMFILE) return std::nullopt;
-  return taken.size();
+  return free;
 }
 
 }  // namespace
@@ -90,11 +66,10 @@ std::size_t descriptorsNeeded(const Options& options) {
 void requireDescriptors(std::size_t needed) {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  std::optional<std::size_t> known = freeByListing(limit.rlim_cur);
-  if (!known) known = freeByTaking(needed);
-  if (!known || *known >= needed) return;
+  const std::optional<std::size_t> free = freeUnder(limit.rlim_cur, needed);
+  if (!free || *free >= needed) return;
   throw DriveUnusable("too few file descriptors: the limit on open files (ulimit -n " +
-                      std::to_string(limit.rlim_cur) + ") leaves " + std::to_string(*known) +
+                      std::to_string(limit.rlim_cur) + ") leaves " + std::to_string(*free) +
                       " free, and the run needs " + std::to_string(needed));
 }
 

@@ -55,8 +55,8 @@ std::vector<int> range(int from, int to) {
 }
 
 // Only the free numbers under the limit count: descriptors open at or
-// above it take no room, and gaps below it are room, even where every
-// descriptor is taken and the open ones cannot be listed.
+// above it take no room, gaps below it are room, and so is what lies beyond
+// a long run of open ones.
 TEST(DescriptorRoom, CountsTheFreeDescriptorsUnderTheLimit) {
   struct Case {
     const char* what;
@@ -76,6 +76,9 @@ TEST(DescriptorRoom, CountsTheFreeDescriptorsUnderTheLimit) {
       {"open above the limit", above, 40, 37, ""},
       {"open above the limit, one more needed", above, 40, 38,
        "(ulimit -n 40) leaves 37 free, and the run needs 38"},
+      {"many open, room beyond them", range(3, 200), 1000, 10, ""},
+      {"many open, too little room beyond them", range(3, 200), 205, 10,
+       "(ulimit -n 205) leaves 5 free, and the run needs 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
