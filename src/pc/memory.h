@@ -51,4 +51,51 @@ class Memory {
   std::array<std::uint8_t, kVideoSize> video_{};
 };
 
+// The accesses are defined here, where each caller's compiler sees them:
+// the BIOS reads and writes video memory and its data area a byte or a word
+// at a time, thousands of times to draw one screen.
+
+inline const std::uint8_t* Memory::locate(std::uint32_t address) const {
+  address &= 0xFFFFF;
+  if (address >= kBiosDataBase && address < kBiosDataBase + kBiosDataSize) {
+    return &biosData_[address - kBiosDataBase];
+  }
+  if (address >= kVideoBase && address < kVideoBase + kVideoSize) {
+    return &video_[address - kVideoBase];
+  }
+  return nullptr;
+}
+
+inline std::uint8_t* Memory::locate(std::uint32_t address) {
+  return const_cast<std::uint8_t*>(static_cast<const Memory*>(this)->locate(address));
+}
+
+inline std::uint8_t Memory::readLinear(std::uint32_t address) const {
+  const std::uint8_t* cell = locate(address);
+  return cell ? *cell : 0xFF;
+}
+
+inline void Memory::writeLinear(std::uint32_t address, std::uint8_t value) {
+  if (std::uint8_t* cell = locate(address)) *cell = value;
+}
+
+inline std::uint8_t Memory::read8(std::uint16_t segment, std::uint16_t offset) const {
+  return readLinear(linear(segment, offset));
+}
+
+inline void Memory::write8(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+  writeLinear(linear(segment, offset), value);
+}
+
+inline std::uint16_t Memory::read16(std::uint16_t segment, std::uint16_t offset) const {
+  const std::uint32_t at = linear(segment, offset);
+  return static_cast<std::uint16_t>(readLinear(at) | (readLinear(at + 1) << 8));
+}
+
+inline void Memory::write16(std::uint16_t segment, std::uint16_t offset, std::uint16_t value) {
+  const std::uint32_t at = linear(segment, offset);
+  writeLinear(at, static_cast<std::uint8_t>(value));
+  writeLinear(at + 1, static_cast<std::uint8_t>(value >> 8));
+}
+
 }  // namespace pc
