@@ -28,16 +28,35 @@ constexpr std::uint64_t kExpectedReserveBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
+FileBlock::Pool::Bytes FileBlock::Pool::take() {
+  if (spare_.empty()) return std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+  Bytes bytes = std::move(spare_.back());
+  spare_.pop_back();
+  return bytes;
+}
+
+void FileBlock::Pool::giveBack(Bytes bytes) {
+  if (spare_.size() < kKept) spare_.push_back(std::move(bytes));
+}
+
+FileBlock::~FileBlock() {
+  if (bytes_) pool_->giveBack(std::move(bytes_));
+}
+
+std::uint8_t* FileBlock::bytes() {
+  if (!bytes_) bytes_ = pool_->take();
+  return bytes_.get();
+}
+
 Status FileBlock::read(std::uint64_t at, std::span<std::uint8_t> buffer, std::uint32_t& count) {
   count = 0;
   while (count < buffer.size()) {
     const std::uint64_t from = at + count;
     if (from < start_ || from >= start_ + length_) {
-      if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
       start_ = from;
       length_ = 0;
       std::uint32_t got = 0;
-      if (Status failed = readAt(fd_, {bytes_.get(), kBytes}, from, got); !failed.ok()) {
+      if (Status failed = readAt(fd_, {bytes(), kBytes}, from, got); !failed.ok()) {
         return failed;
       }
       length_ = got;
@@ -76,7 +95,7 @@ bool FileBlock::gather(std::uint64_t at, std::span<const std::uint8_t> data, Sta
   const bool reserved = at >= reservedFrom_ && at + data.size() <= reservedEnd_;
   if (!reserved && !reserve(at, data.size(), expectedEnd)) return false;
   if (!dirty_) {
-    if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+    bytes();
     start_ = at;
     length_ = 0;
     dirty_ = true;

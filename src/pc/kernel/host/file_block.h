@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "pc/kernel/drive.h"
 
@@ -19,12 +20,34 @@ namespace pc::kernel {
 class FileBlock {
  public:
   // Large enough that a copy through 4 KiB requests makes one host call per
-  // 16 of them, small enough that the block and the caller's buffer stay in
-  // the processor's cache, which a larger block loses again.
-  static constexpr std::uint32_t kBytes = 64 * 1024;
+  // 32 of them, and that the host takes each write into its page cache in
+  // large pieces, which costs it less per byte than 64 KiB ones did; small
+  // enough that the block and the caller's buffer stay in the processor's
+  // cache, which a larger block loses again.
+  static constexpr std::uint32_t kBytes = 128 * 1024;
 
-  // The block of the host file open as `fd`, which outlives it.
-  explicit FileBlock(int fd) : fd_(fd) {}
+  // The memory of blocks, kept from a file that closes for the next one
+  // that opens: freed, a block this large goes back to the system, and the
+  // next file had its pages faulted in afresh, twice for every file a copy
+  // makes. A drive's files share one pool.
+  class Pool {
+   public:
+    using Bytes = std::unique_ptr<std::uint8_t[]>;
+    Bytes take();
+    void giveBack(Bytes bytes);
+
+   private:
+    // As many as a copy holds at once, its source and its target.
+    static constexpr std::size_t kKept = 2;
+    std::vector<Bytes> spare_;
+  };
+
+  // The block of the host file open as `fd`, which outlives it; its memory
+  // comes from `pool` and goes back to it.
+  FileBlock(int fd, std::shared_ptr<Pool> pool) : fd_(fd), pool_(std::move(pool)) {}
+  ~FileBlock();
+  FileBlock(const FileBlock&) = delete;
+  FileBlock& operator=(const FileBlock&) = delete;
 
   // Whether a request of this many bytes goes through the block; a larger
   // one gains nothing by it.
@@ -70,10 +93,13 @@ class FileBlock {
   // asked once and again only after a write failed.
   std::uint64_t sizeLimit();
 
+  // Taken from the pool at the first small request, and never cleared: only
+  // bytes read or gathered into it are ever used.
+  std::uint8_t* bytes();
+
   int fd_;
-  // Allocated at the first small request, and never cleared: only bytes read
-  // or gathered into it are ever used.
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::shared_ptr<Pool> pool_;
+  Pool::Bytes bytes_;
   std::uint64_t start_ = 0;  // where in the file bytes_[0] belongs
   std::uint32_t length_ = 0;
   bool dirty_ = false;      // the block holds writes the host has not seen

@@ -196,7 +196,7 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back()),
                           diskStillIn()};
-  file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
+  file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_, blocks_);
   return Status::success();
 }
 
@@ -254,7 +254,7 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
   entry.attributes = attributes;
   HostFile::Traits traits{false, badOffset(options_.badFiles, path.back()), diskStillIn()};
-  file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
+  file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_, blocks_);
   return Status::success();
 }
 

@@ -17,12 +17,12 @@
 namespace pc::kernel {
 
 HostFile::HostFile(HostFd fd, std::uint64_t size, Traits traits,
-                   std::shared_ptr<SpaceLedger> ledger)
+                   std::shared_ptr<SpaceLedger> ledger, std::shared_ptr<FileBlock::Pool> blocks)
     : fd_(std::move(fd)),
       size_(size),
-      traits_(traits),
+      traits_(std::move(traits)),
       ledger_(std::move(ledger)),
-      block_(fd_.get()) {}
+      block_(fd_.get(), std::move(blocks)) {}
 
 HostFile::~HostFile() {
   if (fd_.valid()) block_.settle(size_);
