@@ -144,8 +144,7 @@ bool FileBlock::reserve(std::uint64_t at, std::uint64_t bytes,
   return false;
 }
 
-Status FileBlock::flush() {
-  if (!dirty_) return Status::success();
+Status FileBlock::writeOut() {
   dirty_ = false;
   const std::uint32_t length = std::exchange(length_, 0);
   std::uint32_t done = 0;

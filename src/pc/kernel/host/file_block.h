@@ -75,8 +75,9 @@ class FileBlock {
   void writeFailed() { sizeLimit_.reset(); }
 
   // Writes what was gathered out; nothing is gathered afterwards, whatever
-  // the host answered.
-  Status flush();
+  // the host answered. Every read asks first, so a block with nothing
+  // gathered answers at once.
+  Status flush() { return dirty_ ? writeOut() : Status::success(); }
   // Flushes and forgets what was read ahead too, so that the host file
   // alone holds the bytes: before the file is changed other than through
   // the block, or while another handle may change it.
@@ -88,6 +89,7 @@ class FileBlock {
   Status settle(std::uint64_t size);
 
  private:
+  Status writeOut();
   bool reserve(std::uint64_t at, std::uint64_t bytes, std::optional<std::uint64_t> expectedEnd);
   // Where this process may no longer write into a file (RLIMIT_FSIZE),
   // asked once and again only after a write failed.
