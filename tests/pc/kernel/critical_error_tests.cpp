@@ -133,7 +133,7 @@ TEST_F(CriticalTest, AFloppyTakenOutWhileAFileIsReadFailsTheNextReadAsNotReady) 
   const fs::path a = disk.path() / "A";
   // Longer than what one read of the host brings in, so that the copy must
   // go back to the disk after the first request.
-  const std::string content(pc::kernel::FileBlock::kBytes * 5 / 2, 'r');
+  const std::string content(pc::kernel::FileBlock::kReadAheadBytes * 5 / 2, 'r');
   struct Case {
     const char* how;
     std::function<void()> takeOut;

@@ -56,7 +56,7 @@ Status FileBlock::read(std::uint64_t at, std::span<std::uint8_t> buffer, std::ui
       start_ = from;
       length_ = 0;
       std::uint32_t got = 0;
-      if (Status failed = readAt(fd_, {bytes(), kBytes}, from, got); !failed.ok()) {
+      if (Status failed = readAt(fd_, {bytes(), kReadAheadBytes}, from, got); !failed.ok()) {
         return failed;
       }
       length_ = got;
@@ -87,11 +87,11 @@ std::uint64_t FileBlock::sizeLimit() {
 bool FileBlock::gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status,
                        std::optional<std::uint64_t> expectedEnd) {
   if (!takes(data.size())) return false;
-  if (dirty_ && (at != start_ + length_ || length_ + data.size() > kBytes)) {
+  if (dirty_ && (at != start_ + length_ || length_ + data.size() > kGatherBytes)) {
     status = flush();
     if (!status.ok()) return true;
   }
-  if (!dirty_ && at + kBytes > sizeLimit()) return false;
+  if (!dirty_ && at + kGatherBytes > sizeLimit()) return false;
   const bool reserved = at >= reservedFrom_ && at + data.size() <= reservedEnd_;
   if (!reserved && !reserve(at, data.size(), expectedEnd)) return false;
   if (!dirty_) {
@@ -118,16 +118,16 @@ bool FileBlock::reserve(std::uint64_t at, std::uint64_t bytes,
   // back either; cutting a file short makes a discarding file system wait.
   // Near a full disk the space for the block, or for the write alone, may
   // still be there.
-  const std::uint64_t ahead =
-      at == reservedEnd_
-          ? std::clamp<std::uint64_t>(2 * (reservedEnd_ - reservedFrom_), kBytes, kReserveBytes)
-          : kBytes;
-  std::uint64_t end = (at + kBytes + ahead - 1) / ahead * ahead;
+  const std::uint64_t ahead = at == reservedEnd_
+                                  ? std::clamp<std::uint64_t>(2 * (reservedEnd_ - reservedFrom_),
+                                                              kGatherBytes, kReserveBytes)
+                                  : kGatherBytes;
+  std::uint64_t end = (at + kGatherBytes + ahead - 1) / ahead * ahead;
   if (expectedEnd && *expectedEnd >= at + bytes) {
     end = std::min(*expectedEnd, at + kExpectedReserveBytes);
   }
   const std::uint64_t least =
-      std::max<std::uint64_t>(bytes, std::min<std::uint64_t>(kBytes, end - at));
+      std::max<std::uint64_t>(bytes, std::min<std::uint64_t>(kGatherBytes, end - at));
   for (const std::uint64_t length : {end - at, least}) {
     if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(length)) ==
         0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,12 +20,21 @@ namespace pc::kernel {
 // space, writes go straight through and meet the full disk themselves.
 class FileBlock {
  public:
-  // Large enough that a copy through 4 KiB requests makes one host call per
-  // 32 of them, and that the host takes each write into its page cache in
-  // large pieces, which costs it less per byte than 64 KiB ones did; small
-  // enough that the block and the caller's buffer stay in the processor's
-  // cache, which a larger block loses again.
-  static constexpr std::uint32_t kBytes = 128 * 1024;
+  // How far a read goes ahead of the program: a copy through 4 KiB
+  // requests goes to the host once for 16 of them. Further ahead measured
+  // little faster, although each read that goes to the host on a floppy
+  // looks at its disk again.
+  static constexpr std::uint32_t kReadAheadBytes = 64 * 1024;
+  // How much of a file written in order gathers before it goes to the
+  // host. The host takes a write into its page cache in pieces as large as
+  // the write, and pieces of 128 KiB cost it markedly less per byte than
+  // pieces of 64 KiB (256 KiB would cost less again, and add as much again
+  // to what the program holds in memory).
+  static constexpr std::uint32_t kGatherBytes = 128 * 1024;
+  // Both stay small enough that the block and the caller's buffer stay in
+  // the processor's cache, and that the blocks of a copy, its source's and
+  // its target's, add little to what the program holds in memory.
+  static constexpr std::uint32_t kBytes = std::max(kReadAheadBytes, kGatherBytes);
 
   // The memory of blocks, kept from a file that closes for the next one
   // that opens: freed, a block this large goes back to the system, and the
@@ -51,7 +61,9 @@ class FileBlock {
 
   // Whether a request of this many bytes goes through the block; a larger
   // one gains nothing by it.
-  static bool takes(std::size_t bytes) { return bytes > 0 && bytes < kBytes; }
+  static bool takes(std::size_t bytes) {
+    return bytes > 0 && bytes < std::min(kReadAheadBytes, kGatherBytes);
+  }
 
   // Whether a read of `bytes` at `at` is served from what the block holds,
   // without a host call.
