@@ -78,6 +78,10 @@ _fk3_install() {
             COMPREPLY=($(compgen -W 'visible hidden' -- "$cur"))
             return
             ;;
+        --screen-phosphor)
+            COMPREPLY=($(compgen -W 'white green amber' -- "$cur"))
+            return
+            ;;
         --sound)
             if [[ $cur == wav:* ]]; then
                 _fk3_install_paths wav: "${cur#wav:}"
@@ -89,11 +93,15 @@ _fk3_install() {
             _fk3_install_trim "$cur"
             return
             ;;
-        --keys-file | --screen | --trace | --record)
+        --keys-file | --screen | --trace | --record | --report)
             _filedir
             return
             ;;
-        --keys)
+        --screens)
+            _filedir -d
+            return
+            ;;
+        --keys | --verify)
             return
             ;;
     esac
@@ -102,7 +110,8 @@ _fk3_install() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--drive --no-disk --current --display --dos-version --keys
             --keys-file --screen --screen-format --screen-scale --screen-aspect --screen-blink
-            --trace --record --sound --help --version' -- "$cur"))
+            --screen-phosphor --trace --record --sound --screens --report --verify --help
+            --version' -- "$cur"))
     fi
 } &&
     complete -F _fk3_install fk3-install

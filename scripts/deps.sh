@@ -13,7 +13,7 @@ set -euo pipefail
 
 build=(
   g++ cmake make pkg-config
-  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev nlohmann-json3-dev
+  libncurses-dev libpng-dev zlib1g-dev console-setup-linux libsdl2-dev nlohmann-json3-dev libmd-dev
   scdoc
 )
 package=(
@@ -22,8 +22,8 @@ package=(
 )
 test=(
   "${package[@]}"
-  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
-  tmux dosfstools mtools asciinema nasm dosbox
+  libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libssl-dev
+  tmux dosfstools mtools asciinema nasm dosbox ansible-core openssh-server graphviz
   clang libclang-rt-dev clang-format clang-tidy valgrind
   mandoc groff-base man-db bash-completion zsh lintian
 )

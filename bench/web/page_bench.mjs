@@ -1,18 +1,29 @@
-// The web page's figures: what it costs to transfer, how soon it shows the
-// installer's first complete screen in headless Chromium, how long a whole
-// installation from the sample disk takes there, and what the page spends
-// while the program waits for a key. Build the page first (scripts/web.sh
-// --build); scripts/web-bench.sh does both.
+// The web page's figures, in headless Chromium, served as scripts/web.sh
+// serves it (Caddy, with the files' compressed twins):
+//   page_bytes_at_start        the compressed bytes the browser fetched by the
+//                              first complete screen (the bodies, as sent)
+//   page_first_screen_vs_blank_canvas
+//                              fresh loads, a new browser context each, from
+//                              navigation to the first complete screen, against
+//                              a blank canvas page (bench/web/blank) loaded the
+//                              same way: the median of the ratios round by round
+// and, for context, the raw bytes, the sample disk fetched afterwards, a
+// complete installation and the main thread's share while the program waits.
+// Build the page first (scripts/web.sh --build); scripts/web-bench.sh does both.
+// Prints FIGURE and CONTEXT lines as the other benchmarks do; exits 1 when a
+// target is missed.
 import { readdirSync, readFileSync } from "node:fs";
-import { join } from "node:path";
-import { brotliCompressSync, constants, gzipSync } from "node:zlib";
-import {
-  launchBrowser, servePage, site, waitForScreen,
-} from "../../web/tests/browser.mjs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { launchBrowser, servePage, site, waitForScreen } from "../../web/tests/browser.mjs";
 
-const LOADS = 15;
+const ROUNDS = Number(process.env.FK3_PAGE_ROUNDS || 15);
+const WARMUPS = 2;
 const INSTALLS = 5;
 const IDLE_MS = 5000;
+const BYTES_TARGET_KIB = 150;
+const RATIO_TARGET = 2;
+const blankSite = join(dirname(fileURLToPath(import.meta.url)), "blank");
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -20,49 +31,73 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-function transferSizes() {
-  let raw = 0;
-  let gzip = 0;
-  let brotli = 0;
-  for (const name of readdirSync(site)) {
-    const bytes = readFileSync(join(site, name));
-    raw += bytes.length;
-    gzip += gzipSync(bytes, { level: 9 }).length;
-    brotli += brotliCompressSync(bytes, {
-      params: { [constants.BROTLI_PARAM_QUALITY]: 11 },
-    }).length;
-  }
-  return { raw, gzip, brotli };
+let missed = false;
+function figure(name, value, unit, relation, target) {
+  const met = relation === "<=" ? value <= target : value >= target;
+  missed ||= !met;
+  console.log(`FIGURE ${name} = ${value.toFixed(2)} ${unit} (target ${relation} ${target}) ` +
+    (met ? "met" : "MISSED"));
+}
+function context(name, value, unit) {
+  console.log(`CONTEXT ${name} = ${value.toFixed(2)} ${unit}`);
 }
 
-// Each load in a fresh context, so nothing is cached: the page, the script
-// and the WebAssembly are fetched and compiled every time.
-async function firstScreenTimes(browser, url) {
-  const times = [];
-  for (let i = 0; i < LOADS; ++i) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => window.installerPage?.firstScreenMs !== null,
-      { polling: 5 });
-    times.push(await page.evaluate(() => [window.installerPage.readyMs,
-      window.installerPage.firstScreenMs]));
-    await context.close();
-  }
-  return times;
+// One fresh load, in a browser context of its own so that nothing is
+// cached: the time from navigation to the first complete screen, and what
+// the browser fetched by then (resources finished by that moment).
+async function freshLoad(browser, url, firstScreen) {
+  const contextOfItsOwn = await browser.createBrowserContext();
+  const page = await contextOfItsOwn.newPage();
+  await page.goto(url);
+  await page.waitForFunction(`(${firstScreen}) !== null`, { polling: 5 });
+  const load = await page.evaluate((expression) => {
+    const at = (0, eval)(expression);
+    const fetched = [...performance.getEntriesByType("navigation"),
+      ...performance.getEntriesByType("resource")].filter((entry) => entry.responseEnd <= at);
+    return {
+      ms: at,
+      body: fetched.reduce((sum, entry) => sum + entry.encodedBodySize, 0),
+      wire: fetched.reduce((sum, entry) => sum + entry.transferSize, 0),
+      raw: fetched.reduce((sum, entry) => sum + entry.decodedBodySize, 0),
+    };
+  }, firstScreen);
+  await contextOfItsOwn.close();
+  return load;
 }
 
-// Inside the page, so that no round trip to the test counts: Enter at each of
-// the four stops as soon as the screen shows it, timed from the first Enter to
-// the program's end.
+// The page and the blank canvas in rounds, the order turning every round.
+async function firstScreens(browser, pageUrl, blankUrl) {
+  const contenders = [
+    { name: "page", run: () => freshLoad(browser, pageUrl, "window.installerPage?.firstScreenMs ?? null") },
+    { name: "blank", run: () => freshLoad(browser, blankUrl, "window.blankPage?.firstScreenMs ?? null") },
+  ];
+  const rounds = [];
+  for (let round = 0; round < WARMUPS + ROUNDS; ++round) {
+    const order = round % 2 ? [...contenders].reverse() : contenders;
+    const results = {};
+    for (const contender of order) results[contender.name] = await contender.run();
+    if (round < WARMUPS) continue;
+    rounds.push(results);
+    console.log(`round ${round - WARMUPS + 1}: page ${results.page.ms.toFixed(1)} ms, ` +
+      `blank canvas ${results.blank.ms.toFixed(1)} ms`);
+  }
+  return rounds;
+}
+
+// Inside the page, so that no round trip to the benchmark counts: Enter at
+// each of the four stops as soon as the screen shows it, timed from the
+// first Enter to the program's end.
 async function installTimes(browser, url) {
   const times = [];
   for (let i = 0; i < INSTALLS; ++i) {
     const page = await browser.newPage();
     await page.goto(url);
     await waitForScreen(page, "where you would like the");
+    // The sample disk comes beside the program; the installation needs it.
+    await page.waitForFunction(() => window.installerPage.sampleDiskLoaded);
     times.push(await page.evaluate(async () => {
       const installer = window.installerPage;
+      const input = document.getElementById("keyboard-input");
       const stops = ["where you would like the", "will be installed in C:\\FK3",
         "Insert the FolioKeeperSuite 3 disk", "Copying Complete!"];
       const until = (test) => new Promise((done) => {
@@ -72,7 +107,7 @@ async function installTimes(browser, url) {
       const start = performance.now();
       for (const stop of stops) {
         await until(() => installer.waitingForKey() && installer.screenText().includes(stop));
-        window.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter" }));
+        input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", code: "Enter" }));
       }
       await until(() => installer.status !== null);
       if (installer.status !== 0) throw new Error("the installation ended with " + installer.status);
@@ -96,29 +131,34 @@ async function idleShare(browser, url) {
   return (after - before) / (IDLE_MS / 1000);
 }
 
-const server = await servePage();
+function compressedSize(name) {
+  return readFileSync(join(site, name + ".br")).length;
+}
+
+const pageServer = await servePage();
+const blankServer = await servePage(blankSite);
 const browser = await launchBrowser();
 try {
-  const sizes = transferSizes();
-  const first = await firstScreenTimes(browser, server.url);
-  const installs = await installTimes(browser, server.url);
-  const idle = await idleShare(browser, server.url);
-  const kib = (bytes) => (bytes / 1024).toFixed(0) + " KiB";
-  console.log(`page transfer size (wasm + js + html + css): ${kib(sizes.raw)} raw, ` +
-    `${kib(sizes.gzip)} gzip -9, ${kib(sizes.brotli)} brotli`);
-  const screens = first.map(([, screen]) => screen);
-  const starts = first.map(([ready, screen]) => screen - ready);
-  console.log(`page load to the first complete screen, median of ${LOADS}: ` +
-    `${median(screens).toFixed(0)} ms (${Math.min(...screens).toFixed(0)} to ` +
-    `${Math.max(...screens).toFixed(0)}); target 300 ms`);
-  console.log(`  of which from the WebAssembly started to that screen: ` +
-    `${median(starts).toFixed(0)} ms`);
-  console.log(`complete installation from the sample disk, median of ${INSTALLS}: ` +
-    `${median(installs).toFixed(0)} ms (${Math.min(...installs).toFixed(0)} to ` +
-    `${Math.max(...installs).toFixed(0)})`);
-  console.log(`main thread busy while waiting for a key, over ${IDLE_MS / 1000} s: ` +
-    `${(idle * 100).toFixed(2)}%`);
+  const rounds = await firstScreens(browser, pageServer.url, blankServer.url);
+  const kib = (bytes) => bytes / 1024;
+  const atStart = rounds.map((round) => round.page);
+  figure("page_bytes_at_start", kib(median(atStart.map((load) => load.body))), "KiB", "<=",
+    BYTES_TARGET_KIB);
+  context("page_bytes_at_start_with_headers", kib(median(atStart.map((load) => load.wire))), "KiB");
+  context("page_bytes_at_start_raw", kib(median(atStart.map((load) => load.raw))), "KiB");
+  context("sample_disk_fetched_after", kib(compressedSize("sample-disk.img")), "KiB");
+  const files = readdirSync(site).filter((name) => !/\.(br|gz)$/.test(name));
+  context("page_all_files_brotli", kib(files.reduce((sum, name) => sum + compressedSize(name), 0)),
+    "KiB");
+  figure("page_first_screen_vs_blank_canvas",
+    median(rounds.map((round) => round.page.ms / round.blank.ms)), "ratio", "<=", RATIO_TARGET);
+  context("page_first_screen", median(rounds.map((round) => round.page.ms)), "ms");
+  context("blank_canvas_first_screen", median(rounds.map((round) => round.blank.ms)), "ms");
+  context("page_installation", median(await installTimes(browser, pageServer.url)), "ms");
+  context("page_busy_waiting_for_a_key", 100 * await idleShare(browser, pageServer.url), "%");
 } finally {
   await browser.close();
-  await server.close();
+  await pageServer.close();
+  await blankServer.close();
 }
+process.exitCode = missed ? 1 : 0;

@@ -14,8 +14,14 @@ constexpr std::uint8_t kPlainDirectory = pc::attr::directory;
 
 }  // namespace
 
-void DosServices::UseSearchRecord() {
+// The search record is the transfer area, so that a search writes there.
+// Finding nothing is an answer and leaves the error state alone.
+bool DosServices::FindFirstEntry(const std::string& path, std::uint16_t attributes) {
   requests::SetTransferArea(gated_, SearchRecord);
+  if (!PlacePath(path)) return false;
+  const requests::Answer found = requests::FindFirst(gated_, PathBuffer, attributes);
+  if (found.failed && found.code != failure::fileNotFound) SetDosError(found.code);
+  return !found.failed;
 }
 
 // Only entries that are nothing but a directory count, and never "." or
@@ -24,19 +30,13 @@ std::int16_t DosServices::DirExists(const std::string& path) {
   std::int16_t count = 0;
   auto criticalExit = [&] { count = 0; };
   RunGated(criticalExit, [&] {
-    UseSearchRecord();
-    if (!PlacePath(path)) return;
-    requests::Answer found = requests::FindFirst(gated_, PathBuffer, kFindDirectories);
-    if (found.failed) {
-      if (found.code != failure::fileNotFound) SetDosError(found.code);
-      return;
-    }
-    while (!found.failed) {
+    bool found = FindFirstEntry(path, kFindDirectories);
+    while (found) {
       if (SearchRecord[pc::search_record::kAttribute] == kPlainDirectory &&
           SearchRecord[pc::search_record::kName] != '.') {
         ++count;
       }
-      found = requests::FindNext(gated_);
+      found = !requests::FindNext(gated_).failed;
     }
   });
   return count;

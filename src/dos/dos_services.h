@@ -108,7 +108,10 @@ class DosServices {
   void SetDosError(std::uint16_t code);
   void SetDeviceError(std::uint16_t code);
 
-  void UseSearchRecord();
+  // Starts a search for `path` among the entries of these attributes, into
+  // SearchRecord; true when one was found. A failure other than finding
+  // nothing becomes the error to report.
+  bool FindFirstEntry(const std::string& path, std::uint16_t attributes);
   std::int32_t DiskSpace(const std::string& drive, Clusters clusters);
   void CopyCleanUp(std::span<std::uint8_t> buffer, const std::string& destination,
                    std::int16_t& stage, std::uint16_t& sourceHandle,

@@ -33,14 +33,7 @@ std::int16_t DosServices::FileExists(const std::string& name) {
   std::int16_t result = 0;
   auto criticalExit = [&] { result = 0; };
   RunGated(criticalExit, [&] {
-    UseSearchRecord();
-    if (!PlacePath(name)) return;
-    const requests::Answer found = requests::FindFirst(gated_, PathBuffer, kFindFiles);
-    if (!found.failed) {
-      result = -1;
-    } else if (found.code != failure::fileNotFound) {
-      SetDosError(found.code);
-    }
+    if (FindFirstEntry(name, kFindFiles)) result = -1;
   });
   return result;
 }

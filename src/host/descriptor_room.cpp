@@ -20,8 +20,9 @@ namespace {
 constexpr std::size_t kPerDrive = 3;
 // The default drives, A: and C:.
 constexpr std::size_t kDefaultDrives = 2;
-// The screen dump, the trace, the recording and the WAV file.
-constexpr std::size_t kOutputs = 4;
+// The screen dump, the trace, the recording, the WAV file, the report and
+// the storyboard's screen being written.
+constexpr std::size_t kOutputs = 6;
 // The terminal, and what a sound system keeps open (its connection, a
 // wake-up descriptor or two).
 constexpr std::size_t kTerminalAndSound = 8;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "host/drive_unusable.h"
+#include "host/lock_holder.h"
 
 namespace host {
 namespace {
@@ -99,7 +100,10 @@ DriveLocks lockDrives(const RunPicture& picture) {
     if (::fstat(fd, &info) != 0 || HostId{info.st_dev, info.st_ino} != id) continue;
     if (::flock(fd, (lock.exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) continue;
     if (errno != EWOULDBLOCK) continue;  // no locks on this file system
-    refuse(*lock.drive, "in use by another run");
+    const std::optional<pid_t> holder = lockHolder(id, ::getpid());
+    refuse(*lock.drive,
+           "in use by another run" +
+               (holder ? " (process " + std::to_string(*holder) + ")" : std::string()));
   }
   return locks;
 }

@@ -30,24 +30,31 @@ std::string driveName(char letter) {
   throw DriveUnusable(driveName(entry.letter) + " " + entry.host.path.string() + ": " + why);
 }
 
+// What a hard disk's image file holds where a drive looks for a volume.
+enum class Fat { Usable, Fat32, None };
+
 // Whether the file holds a FAT12 or FAT16 volume where a drive looks for
-// one; a block device is taken as it is. Opened without waiting, so a FIFO
-// swapped in cannot hang the start.
-bool holdsFatVolume(const fs::path& image) {
+// one, or a FAT32 one, which DOS does not read; a block device is taken as
+// it is. Opened without waiting, so a FIFO swapped in cannot hang the start.
+Fat volumeIn(const fs::path& image) {
   const int fd = ::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
+  if (fd < 0) return Fat::None;
   struct stat info {};
-  bool found = false;
+  Fat found = Fat::None;
   if (::fstat(fd, &info) == 0 && S_ISBLK(info.st_mode)) {
     // A device's medium may change or be missing at any time; what it holds
     // is judged by the drive at each request, as a real drive's disk is.
-    found = true;
+    found = Fat::Usable;
   } else if (S_ISREG(info.st_mode)) {
     const auto read = [fd](std::uint64_t offset, std::span<std::uint8_t> buffer) {
       const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
       return got == static_cast<ssize_t>(buffer.size());
     };
-    found = pc::kernel::locateVolume(read, static_cast<std::uint64_t>(info.st_size)).has_value();
+    if (pc::kernel::locateVolume(read, static_cast<std::uint64_t>(info.st_size))) {
+      found = Fat::Usable;
+    } else if (pc::kernel::holdsFat32(read)) {
+      found = Fat::Fat32;
+    }
   }
   ::close(fd);
   return found;
@@ -76,7 +83,11 @@ void checkPath(const DrivePlan::Entry& entry) {
     // A floppy holding something else is an unformatted disk, which DOS
     // meets at the prompt; a hard disk that is no FAT volume is a mistake
     // in the command line, told before the installer starts.
-    if (!entry.host.floppy && !holdsFatVolume(path)) refuse(entry, "not a FAT disk image");
+    if (!entry.host.floppy) {
+      const Fat fat = volumeIn(path);
+      if (fat == Fat::Fat32) refuse(entry, "FAT32 is not supported (FAT12 and FAT16 only)");
+      if (fat == Fat::None) refuse(entry, "not a FAT disk image");
+    }
     return;
   }
   if (!fs::is_directory(status)) refuse(entry, "not a directory");

@@ -19,6 +19,17 @@ constexpr int exitCode(ExitStatus status) {
   return static_cast<int>(status);
 }
 
+// The installer's own return codes, as DOS receives them.
+enum class ReturnCode : int {
+  Installed = 0,
+  CopyFailed = 2,  // the error box ended the run
+  LeftWithEsc = 3,
+};
+
+constexpr int exitCode(ReturnCode code) {
+  return static_cast<int>(code);
+}
+
 // What an exit status means, in a few words for a person ("installed", "a
 // copy failed", "ended by signal 15"): the one list of them, which the
 // terminal, the scripted runs and the web page all tell from.

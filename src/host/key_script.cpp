@@ -18,17 +18,20 @@ namespace {
 using keys::Named;
 
 // The names of the keys that have a character of their own, and the byte a
-// terminal sends for each.
-constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kCharacterKeys = {{
+// terminal sends for each; "return" and "escape" as people also call them.
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 7> kCharacterKeys = {{
     {"enter", '\r'},
+    {"return", '\r'},
     {"esc", 0x1B},
+    {"escape", 0x1B},
     {"tab", '\t'},
     {"backspace", 0x08},
     {"space", ' '},
 }};
 
-// The names of the cursor keys (lower case).
-constexpr std::array<std::pair<std::string_view, Named>, 10> kCursorKeys = {{
+// The names of the cursor keys (lower case), with the longer names keyboards
+// print on them.
+constexpr std::array<std::pair<std::string_view, Named>, 14> kCursorKeys = {{
     {"left", Named::Left},
     {"right", Named::Right},
     {"up", Named::Up},
@@ -36,9 +39,13 @@ constexpr std::array<std::pair<std::string_view, Named>, 10> kCursorKeys = {{
     {"home", Named::Home},
     {"end", Named::End},
     {"pgup", Named::PgUp},
+    {"pageup", Named::PgUp},
     {"pgdn", Named::PgDn},
+    {"pagedown", Named::PgDn},
     {"ins", Named::Ins},
+    {"insert", Named::Ins},
     {"del", Named::Del},
+    {"delete", Named::Del},
 }};
 
 std::string lowered(std::string_view text) {
@@ -55,29 +62,63 @@ std::optional<unsigned> number(std::string_view digits) {
   return value;
 }
 
+// A key without a character code: a cursor key or F1 to F12.
+std::optional<Named> namedOnly(std::string_view key) {
+  for (const auto& [keyName, cursorKey] : kCursorKeys) {
+    if (keyName == key) return cursorKey;
+  }
+  if (key.size() >= 2 && key[0] == 'f') {
+    const auto n = number(key.substr(1));
+    if (n && *n >= 1 && *n <= 12) {
+      return static_cast<Named>(static_cast<unsigned>(Named::F1) + *n - 1);
+    }
+  }
+  return std::nullopt;
+}
+
+// "shift+", "ctrl+" and "alt+" in front of a key, in any order, taken off
+// `key`.
+keys::Modifiers takeModifiers(std::string_view& key) {
+  keys::Modifiers held;
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [prefix, flag] :
+         {std::pair<std::string_view, bool keys::Modifiers::*>{"shift+", &keys::Modifiers::shift},
+          {"ctrl+", &keys::Modifiers::ctrl},
+          {"alt+", &keys::Modifiers::alt}}) {
+      if (key.size() > prefix.size() && key.starts_with(prefix)) {
+        held.*flag = true;
+        key.remove_prefix(prefix.size());
+        more = true;
+      }
+    }
+  }
+  return held;
+}
+
+// A key held with modifiers, as the PC's key table has codes for it: every
+// named key with Shift, Ctrl or Alt, Shift+Tab, Ctrl with a letter, Alt with
+// a letter, a digit of the top row, '-' or '='.
+std::optional<pc::KeyStroke> modifiedKey(std::string_view key, const keys::Modifiers& held) {
+  if (const auto only = namedOnly(key)) return keys::named(*only, held);
+  const bool shiftOnly = held.shift && !held.ctrl && !held.alt;
+  if (key == "tab" && shiftOnly) return keys::kBackTab;
+  if (key.size() != 1 || held.shift) return std::nullopt;
+  const auto byte = static_cast<std::uint8_t>(key[0]);
+  if (held.alt && !held.ctrl) return keys::withAlt(byte);
+  if (held.ctrl && !held.alt && byte >= 'a' && byte <= 'z') return keys::withCtrl(byte);
+  return std::nullopt;
+}
+
 std::optional<pc::KeyStroke> namedKey(std::string_view name) {
   const std::string key = lowered(name);
   for (const auto& [keyName, byte] : kCharacterKeys) {
     if (keyName == key) return keys::fromAscii(byte);
   }
-  for (const auto& [keyName, cursorKey] : kCursorKeys) {
-    if (keyName == key) return keys::named(cursorKey);
-  }
-  if (key.size() >= 2 && key[0] == 'f') {
-    const auto n = number(std::string_view(key).substr(1));
-    if (n && *n >= 1 && *n <= 12) {
-      return keys::named(static_cast<Named>(static_cast<unsigned>(Named::F1) + *n - 1));
-    }
-  }
-  const bool alt = key.starts_with("alt+");
-  const bool ctrl = key.starts_with("ctrl+");
-  if (alt || ctrl) {
-    const std::string_view rest = std::string_view(key).substr(alt ? 4 : 5);
-    if (rest.size() == 1 && rest[0] >= 'a' && rest[0] <= 'z') {
-      const auto letter = static_cast<std::uint8_t>(rest[0]);
-      return alt ? keys::withAlt(letter) : keys::withCtrl(letter);
-    }
-  }
+  if (const auto only = namedOnly(key)) return keys::named(*only);
+  std::string_view base = key;
+  const keys::Modifiers held = takeModifiers(base);
+  if (held.shift || held.ctrl || held.alt) return modifiedKey(base, held);
   if (key.starts_with("char ")) {
     const auto first = key.find_first_not_of(' ', 5);
     if (first != std::string::npos) {
@@ -150,7 +191,10 @@ std::vector<pc::bios::ScriptedKey> parseKeyScript(std::string_view script) {
         continue;
       }
       const auto key = namedKey(name);
-      if (!key) throw UsageError("key script: unknown key name {" + std::string(name) + "}");
+      if (!key) {
+        throw UsageError("key script: unknown key name {" + std::string(name) +
+                         "}; the names are in man fk3-install, KEY SCRIPTS");
+      }
       add(*key);
     } else {
       const auto decoded = pc::decodeUtf8(script, at);

@@ -36,12 +36,13 @@ void setScreenScale(Options& options, const std::string& value) {
   options.picture.scale = value[0] - '0';
 }
 
-bool endsWithPng(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string suffix = path.substr(path.size() - 4);
+// Whether the file's name ends in this extension (".png"), in any case.
+bool endsWith(const std::string& path, std::string_view extension) {
+  if (path.size() < extension.size()) return false;
+  std::string suffix = path.substr(path.size() - extension.size());
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return suffix == ".png";
+  return suffix == extension;
 }
 
 void claimLetter(const Options& options, char letter) {
@@ -59,6 +60,21 @@ void addDrive(Options& options, DriveOption drive) {
 void addNoDisk(Options& options, char letter) {
   claimLetter(options, letter);
   options.noDisk.push_back(letter);
+}
+
+// A verification runs no program, so the options that shape or record a
+// run of it have nothing to act on.
+void refuseWithVerify(const Options& options) {
+  if (!options.verifyPath) return;
+  const std::pair<bool, const char*> runOnly[] = {
+      {options.keys.has_value(), "--keys"},         {options.keysFile.has_value(), "--keys-file"},
+      {options.screenFile.has_value(), "--screen"}, {options.screensDir.has_value(), "--screens"},
+      {options.traceFile.has_value(), "--trace"},   {options.recordFile.has_value(), "--record"},
+      {options.sound.has_value(), "--sound"},
+  };
+  for (const auto& [given, name] : runOnly) {
+    if (given) throw UsageError(std::string(name) + " cannot be used with --verify");
+  }
 }
 
 using Setter = std::function<void(Options&, const std::string&)>;
@@ -137,9 +153,27 @@ const std::map<std::string, Setter>& valuedOptions() {
              "--screen-blink", v,
              {{"visible", picture::BlinkPhase::Visible}, {"hidden", picture::BlinkPhase::Hidden}});
        }},
+      {"--screen-phosphor",
+       [](Options& o, const std::string& v) {
+         o.picture.phosphor = oneOf<picture::Phosphor>("--screen-phosphor", v,
+                                                       {{"white", picture::Phosphor::White},
+                                                        {"green", picture::Phosphor::Green},
+                                                        {"amber", picture::Phosphor::Amber}});
+       }},
       {"--trace", fileName("--trace", &Options::traceFile)},
       {"--sound", setSound},
       {"--record", fileName("--record", &Options::recordFile)},
+      {"--report", fileName("--report", &Options::reportFile)},
+      {"--screens",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--screens needs a directory name");
+         o.screensDir = v;
+       }},
+      {"--verify",
+       [](Options& o, const std::string& v) {
+         if (v.empty()) throw UsageError("--verify needs a DOS directory such as C:\\FK3");
+         o.verifyPath = v;
+       }},
   };
   return table;
 }
@@ -197,9 +231,12 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     setter->second(options, value);
     if (name == "--screen-format") formatChosen = true;
   }
-  // A picture's file name says what it holds, unless a format is given.
-  if (!formatChosen && options.screenFile && endsWithPng(*options.screenFile)) {
-    options.screenFormat = ScreenFormat::Png;
+  refuseWithVerify(options);
+  // A picture's or a JSON file's name says what it holds, unless a format
+  // is given.
+  if (!formatChosen && options.screenFile) {
+    if (endsWith(*options.screenFile, ".png")) options.screenFormat = ScreenFormat::Png;
+    if (endsWith(*options.screenFile, ".json")) options.screenFormat = ScreenFormat::Json;
   }
   return options;
 }
@@ -207,30 +244,30 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 std::string usageText() {
   // One screen: the details (key names, dump formats, exit statuses, files)
   // are in the manual page.
-  return R"(Usage: fk3-install [OPTION]...
+  return R"(Usage: fk3-install [OPTION]...  (-h, --help, --version; -- ends the options)
 Runs the FolioKeeperSuite 3 installer on an emulated PC. Without --drive, A: is
 the sample product disk and C: is $XDG_DATA_HOME/fk3-install/drive-c.
-
   --drive L=PATH[,OPT...]  drive L is a host directory, a FAT disk image or a
                            block device (repeatable); OPT: floppy, readonly,
                            size=BYTES, free=BYTES, bad=NAME[@OFFSET]
-  --no-disk L              a floppy drive L with no disk in it
-  --current L              the drive current at start (default A if mapped)
-  --display ADAPTER        mda, hercules, cga, ega, ega-mono, ega-std, vga,
-                           vga-mono or mcga (default vga)
+  --no-disk L  --current L a floppy drive without a disk; the drive current
+  --display ADAPTER        mda, hercules, cga, ega, ega-mono, ega-std, vga
+                           (default), vga-mono or mcga
   --dos-version N[.M]      the DOS version the kernel reports (default 5.0)
   --keys TEXT              scripted run without a terminal: type these keys
   --keys-file FILE         the same, from a file (- for standard input)
   --screen FILE            write the last screen to FILE (- standard output)
-  --screen-format FORMAT   text (default), json or png (default for FILE.png)
+  --screens DIR            write every screen waited at to DIR/NNN-NAME.EXT
+  --screen-format FORMAT   text (default), json or png (FILE.json, FILE.png)
   --screen-scale N  --screen-aspect native|4:3  --screen-blink visible|hidden
-  --trace FILE             log every BIOS and DOS request (- standard output)
-  --record FILE            record the run as an asciicast v2 file
-  --sound MODE             bell, off, audio or wav:FILE
-  -h, --help, --version, --  this text, the version, the end of the options
-Exit status: 0 installed, 2 a copy failed, 3 left with Esc, 64 bad usage,
-65 keys ran out, 66 a drive unusable or in use, 70 internal error, 74 an output
-lost, 128+N signal N. The manual page has the rest: man fk3-install
+  --screen-phosphor white|green|amber  a monochrome screen's png in that colour
+  --trace FILE  --record FILE.cast  --sound bell|off|audio|wav:FILE
+  --report FILE            what the run did, as JSON (- standard output)
+  --verify DOSPATH         compare DOSPATH with the disk in A:, writing nothing
+Keys: characters type themselves; {Enter} {Esc} {Tab} {Alt+C} {F1} {Char 65}
+Exit: 0 installed (or the same), 1 differs, 2 a copy failed, 3 left with Esc,
+64 bad usage, 65 keys ran out, 66 a drive unusable or in use, 70 internal
+error, 74 an output lost, 128+N signal N. The rest: man fk3-install
 )";
 }
 

@@ -33,6 +33,11 @@ struct Options {
   picture::PictureStyle picture;  // for ScreenFormat::Png
   std::optional<std::string> traceFile;
   std::optional<std::string> recordFile;  // --record FILE.cast
+  std::optional<std::string> reportFile;  // --report FILE, JSON
+  std::optional<std::string> screensDir;  // --screens DIR
+  // --verify DOSPATH: compare an installation with the product disk instead
+  // of running the installer.
+  std::optional<std::string> verifyPath;
   // None: the bell in a terminal, silence when scripted.
   std::optional<SoundOptions> sound;
   bool help = false;

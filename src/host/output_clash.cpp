@@ -148,9 +148,25 @@ std::string kindOfDisk(const DrivePlan::Entry& entry) {
   return entry.host.readOnly ? "a write-protected disk" : "a floppy disk";
 }
 
+// The screens are new files in their directory: inside a drive's directory
+// (any drive's, by what the directory is on the host) they would be files on
+// that disk, which the program may read, list or overwrite.
+void refuseScreensInDrives(const RunPicture::Output& screens, const RunPicture& picture) {
+  const auto landing = landingOf(screens.path);
+  if (!landing) return;
+  for (const RunPicture::Drive& drive : picture.drives()) {
+    if (drive.entry->image || drive.object.kind != HostObject::Kind::directory) continue;
+    const bool isTheRoot = screens.object.sameAs(drive.object);
+    if (isTheRoot || namesBelow(drive.object, *landing)) {
+      throw UsageError(screens.label + " is inside the disk of drive " + drive.entry->letter + ":");
+    }
+  }
+}
+
 }  // namespace
 
 void refuseClashingOutputs(const RunPicture& picture, bool scripted) {
+  if (picture.screens()) refuseScreensInDrives(*picture.screens(), picture);
   // In a terminal run the terminal shows the installer's own screen, which
   // any other output written there would break up, and the screen dump
   // written there before the terminal is given back would be wiped with the

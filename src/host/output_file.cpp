@@ -122,6 +122,10 @@ std::unique_ptr<OutputFile> OutputFile::standardOutput() {
   return std::unique_ptr<OutputFile>(new OutputFile(STDOUT_FILENO, false, "standard output"));
 }
 
+std::unique_ptr<OutputFile> OutputFile::adopt(int fd, std::string label) {
+  return std::unique_ptr<OutputFile>(new OutputFile(fd, true, std::move(label)));
+}
+
 std::string OutputFile::failure() {
   stream_.flush();
   const int error = buffer_->close();

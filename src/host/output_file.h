@@ -22,6 +22,8 @@ class OutputFile {
 
   // Standard output as an output file, labelled "standard output".
   static std::unique_ptr<OutputFile> standardOutput();
+  // A file the caller has opened for writing; the output closes it.
+  static std::unique_ptr<OutputFile> adopt(int fd, std::string label);
 
   std::ostream& stream() { return stream_; }
 

@@ -1,7 +1,9 @@
 #include "host/program_ending.h"
 
 #include "flow/flow.h"
+#include "host/copy_watch.h"
 #include "host/drive_unusable.h"
+#include "host/screen_reading.h"
 #include "host/signals/interrupted.h"
 #include "host/usage_error.h"
 #include "pc/bios/scripted_keys.h"
@@ -27,7 +29,23 @@ class Observing {
   pc::InterruptObserver& observer_;
 };
 
+// Where the script ran out, in the screen's words, and how far it got.
+std::string keysRanOut(const pc::bios::KeysExhausted& exhausted, const KeyWaits& waits) {
+  const std::size_t used = exhausted.keysUsed;
+  std::string text = "the key script ran out after " + std::to_string(used) +
+                     (used == 1 ? " key" : " keys") + ", while the program waited ";
+  if (!waits.last()) return text + "for a key";
+  return text + whereWaited(*waits.last());
+}
+
 }  // namespace
+
+const FileOutcome* Ending::failedFile() const {
+  for (const FileOutcome& file : files) {
+    if (file.error) return &file;
+  }
+  return nullptr;
+}
 
 Ending failedEnding(const std::exception_ptr& failure) {
   Ending ending;
@@ -49,18 +67,23 @@ Ending failedEnding(const std::exception_ptr& failure) {
   return ending;
 }
 
-Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const DrivePlan& plan) {
+Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const DrivePlan& plan,
+                     const KeyWaits::Listener& onKeyWait) {
   Ending ending;
   InstalledDirectory installed(kernel);
+  CopyWatch copies(kernel);
+  KeyWaits waits(machine, onKeyWait);
   {
-    const Observing watching(machine, installed);
+    const Observing watchingFiles(machine, installed);
+    const Observing watchingCopies(machine, copies);
+    const Observing watchingKeys(machine, waits);
     try {
       flow::ProgramMain(machine);
     } catch (const pc::ProgramExit& exit) {
       ending.status = exit.returnCode;
     } catch (const pc::bios::KeysExhausted& exhausted) {
       ending.status = exitCode(ExitStatus::KeysRanOut);
-      ending.complaint = exhausted.what();
+      ending.complaint = keysRanOut(exhausted, waits);
     } catch (const signals::Interrupted& interrupted) {
       kernel.abandonOpenFiles();
       ending.status = interrupted.exitStatus();
@@ -70,6 +93,11 @@ Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const Dri
     }
   }
   ending.target = installed.place(plan);
+  if (ending.status == exitCode(ReturnCode::CopyFailed)) {
+    ending.error = errorBoxText(pc::bios::TextScreen(machine.memory()).active());
+  }
+  ending.files = copies.outcomes(ending.status, ending.error, plan);
+  ending.lastWait = waits.last();
   return ending;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/drive_setup.h"
 #include "host/ending.h"
+#include "host/key_waits.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 
@@ -12,10 +13,12 @@ namespace host {
 // script ran out while it waited for a key, 128+N when signal N ended it, 70
 // for an internal error. A file the program had open when a signal or an
 // error ended it is left to the kernel to remove. The target is where the
-// program created its files on the plan's drives.
+// program created its files on the plan's drives; the files, what the copy
+// did to each. `onKeyWait` hears every new screen the program waits at.
 //
 // Anything else that ends the run (a front end's own way to stop it) is let
 // through to the front end.
-Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const DrivePlan& plan);
+Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const DrivePlan& plan,
+                     const KeyWaits::Listener& onKeyWait = {});
 
 }  // namespace host

@@ -47,8 +47,13 @@ RunPicture RunPicture::take(const Options& options, const DrivePlan& plan) {
   if (options.screenFile) output(*options.screenFile, "--screen " + *options.screenFile);
   if (options.traceFile) output(*options.traceFile, "--trace " + *options.traceFile);
   if (options.recordFile) output(*options.recordFile, "--record " + *options.recordFile);
+  if (options.reportFile) output(*options.reportFile, "--report " + *options.reportFile);
   if (options.sound && options.sound->mode == SoundMode::Wav) {
     output(asFileName(options.sound->wavPath), "--sound wav:" + options.sound->wavPath);
+  }
+  if (options.screensDir) {
+    picture.screens_ = Output{"--screens " + *options.screensDir, *options.screensDir,
+                              lookUpHostObject(asFileName(*options.screensDir))};
   }
   if (options.keysFile) {
     picture.keyScript_ =

@@ -46,6 +46,8 @@ class RunPicture {
   const std::vector<Drive>& drives() const { return drives_; }
   const std::vector<Output>& outputs() const { return outputs_; }
   const std::optional<Input>& keyScript() const { return keyScript_; }
+  // --screens DIR: the directory the storyboard's files are made in.
+  const std::optional<Output>& screens() const { return screens_; }
 
   // The regular files the outputs are, looked at again once they are open
   // (an output made by its open is only there from then on). Standard output
@@ -56,6 +58,7 @@ class RunPicture {
   std::vector<Drive> drives_;
   std::vector<Output> outputs_;
   std::optional<Input> keyScript_;
+  std::optional<Output> screens_;
 };
 
 }  // namespace host

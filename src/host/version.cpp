@@ -11,4 +11,8 @@ std::string versionText() {
   return text + "\n";
 }
 
+std::string programVersion() {
+  return FK3_VERSION;
+}
+
 }  // namespace host

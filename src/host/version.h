@@ -8,4 +8,7 @@ namespace host {
 // build and, when it was built from a git checkout, the revision.
 std::string versionText();
 
+// The project version alone: "1.4.0".
+std::string programVersion();
+
 }  // namespace host

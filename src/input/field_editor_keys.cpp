@@ -1,20 +1,16 @@
 #include <string_view>
 
 #include "input/field_editor.h"
+#include "pc/scan_codes.h"
 
 namespace input {
 
 namespace {
 
 constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLeft = 0x4B;
-constexpr std::uint8_t kRight = 0x4D;
-constexpr std::uint8_t kDel = 0x53;
-constexpr std::uint8_t kHome = 0x47;
-constexpr std::uint8_t kEnd = 0x4F;
+// Alt with a letter reports the letter key's scan code: C and R.
 constexpr std::uint8_t kAltC = 0x2E;
 constexpr std::uint8_t kAltR = 0x13;
-constexpr std::uint8_t kIns = 0x52;
 
 bool isNumberCharacter(std::uint8_t character) {
   constexpr std::string_view kSigns = "-+.Ee";
@@ -34,22 +30,23 @@ FieldEditor::Outcome FieldEditor::Act(const pc::KeyStroke& key, const std::strin
   if (key.character >= 1 && key.character <= 31) return {Then::End, key.character};
   if (key.character >= 32) return TypeCharacter(key.character, numOnly);
 
+  namespace scan = pc::scan_code;
   switch (key.scan) {
-    case kLeft:
-      if (cursorColumn_ == state_.FirstCol) return {Then::End, -kLeft};
+    case scan::left:
+      if (cursorColumn_ == state_.FirstCol) return {Then::End, -scan::left};
       --cursorColumn_;
       return {Then::Place};
-    case kRight:
-      if (cursorColumn_ == state_.LastCol) return {Then::End, -kRight};
+    case scan::right:
+      if (cursorColumn_ == state_.LastCol) return {Then::End, -scan::right};
       ++cursorColumn_;
       return {Then::Place};
-    case kDel:
+    case scan::del:
       DeleteAtCursor();
       return {Then::Place};
-    case kHome:
+    case scan::home:
       cursorColumn_ = state_.FirstCol;
       return {Then::Place};
-    case kEnd:
+    case scan::end:
       cursorColumn_ = FindTextEnd().column;
       return {Then::Place};
     case kAltC:
@@ -59,7 +56,7 @@ FieldEditor::Outcome FieldEditor::Act(const pc::KeyStroke& key, const std::strin
     case kAltR:
       RedrawField(Text);
       return {Then::Wait};
-    case kIns:
+    case scan::ins:
       state_.InsertMode ^= 1;
       return {Then::Shape};
     default:

@@ -61,8 +61,6 @@ class Video {
   bool monoController() const;
   bool herculesSync();
   std::int16_t decideDisplay();
-  void beginAccess(std::uint16_t statusPort);
-  void endAccess(std::uint16_t statusPort);
 
   pc::Machine& machine_;
   VideoState state_;

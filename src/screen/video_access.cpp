@@ -1,57 +1,70 @@
 #include "screen/video.h"
 
+#include "pc/hardware.h"
+
 namespace screen {
+namespace {
 
 // On a CGA, touching video memory while the beam draws puts snow on the
 // screen. So each single access waits for a retrace to begin, with
 // interrupts off from then until the access is done: one that came in
 // between could use up the retrace. Without a status port nothing waits and
-// the interrupt flag is left alone.
-void Video::beginAccess(std::uint16_t statusPort) {
-  if (statusPort == 0) return;
-  while (machine_.in8(statusPort) & 1) {
+// the interrupt flag is left alone. One object is one access.
+class RetraceAccess {
+ public:
+  RetraceAccess(pc::Machine& machine, std::uint16_t statusPort)
+      : machine_(machine), statusPort_(statusPort) {
+    if (statusPort_ == 0) return;
+    while (inRetrace()) {
+    }
+    machine_.cli();
+    while (!inRetrace()) {
+    }
   }
-  machine_.cli();
-  while (!(machine_.in8(statusPort) & 1)) {
+  ~RetraceAccess() {
+    if (statusPort_ != 0) machine_.sti();
   }
+  RetraceAccess(const RetraceAccess&) = delete;
+  RetraceAccess& operator=(const RetraceAccess&) = delete;
+
+ private:
+  bool inRetrace() { return (machine_.in8(statusPort_) & pc::display_status::retrace) != 0; }
+
+  pc::Machine& machine_;
+  std::uint16_t statusPort_;
+};
+
+// The offset an access uses; the caller's offset moves past its bytes.
+std::uint16_t stepPast(std::uint16_t& offset, int bytes) {
+  const std::uint16_t at = offset;
+  offset = static_cast<std::uint16_t>(offset + bytes);
+  return at;
 }
 
-void Video::endAccess(std::uint16_t statusPort) {
-  if (statusPort != 0) machine_.sti();
-}
+}  // namespace
 
 std::uint8_t Video::ReadCellByte(std::uint16_t statusPort, std::uint16_t pageBase,
                                  std::uint16_t& offset) {
-  beginAccess(statusPort);
-  const std::uint8_t value = machine_.read8(pageBase, offset);
-  endAccess(statusPort);
-  offset = static_cast<std::uint16_t>(offset + 1);
-  return value;
+  const RetraceAccess access(machine_, statusPort);
+  return machine_.read8(pageBase, stepPast(offset, 1));
 }
 
 std::uint16_t Video::ReadCell(std::uint16_t statusPort, std::uint16_t pageBase,
                               std::uint16_t& offset) {
-  beginAccess(statusPort);
-  const std::uint16_t value = machine_.read16(pageBase, offset);
-  endAccess(statusPort);
-  offset = static_cast<std::uint16_t>(offset + 2);
-  return value;
+  const RetraceAccess access(machine_, statusPort);
+  return machine_.read16(pageBase, stepPast(offset, 2));
 }
 
 void Video::WriteCellByte(std::uint16_t statusPort, std::uint16_t pageBase, std::uint16_t& offset,
                           std::uint8_t value) {
-  beginAccess(statusPort);
-  machine_.write8(pageBase, offset, value);
-  endAccess(statusPort);
-  offset = static_cast<std::uint16_t>(offset + 1);
+  const RetraceAccess access(machine_, statusPort);
+  machine_.write8(pageBase, stepPast(offset, 1), value);
 }
 
 void Video::WriteCell(std::uint16_t statusPort, std::uint16_t pageBase, std::uint16_t& offset,
                       std::uint16_t cell) {
-  beginAccess(statusPort);
-  machine_.write16(pageBase, offset, cell);
-  endAccess(statusPort);
-  offset = static_cast<std::uint16_t>(offset + 2);
+  const RetraceAccess access(machine_, statusPort);
+  machine_.write16(pageBase, stepPast(offset, 2), cell);
 }
 
 void Video::FillCells(std::uint16_t statusPort, std::uint16_t pageBase, std::uint16_t& offset,
@@ -64,11 +77,9 @@ void Video::MoveCells(std::uint16_t statusPort, std::uint16_t pageBase, std::uin
   const int step = direction == MoveDirection::Forward ? 2 : -2;
   for (std::uint16_t i = 0; i < count; ++i) {
     // Moving one cell is one access: both halves fit in the same retrace.
-    beginAccess(statusPort);
-    machine_.write16(pageBase, destination, machine_.read16(pageBase, source));
-    endAccess(statusPort);
-    source = static_cast<std::uint16_t>(source + step);
-    destination = static_cast<std::uint16_t>(destination + step);
+    const RetraceAccess access(machine_, statusPort);
+    const std::uint16_t cell = machine_.read16(pageBase, stepPast(source, step));
+    machine_.write16(pageBase, stepPast(destination, step), cell);
   }
 }
 

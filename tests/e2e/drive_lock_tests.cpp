@@ -85,6 +85,8 @@ class HeldRun {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
+  pid_t pid() const { return pid_; }
+
  private:
   int reader_ = -1;
   pid_t pid_ = 0;
@@ -105,7 +107,8 @@ TEST_F(TwoRuns, ASecondRunIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {
 
   const Outcome second = runProgram(installOnto(c), scratch);
   EXPECT_EQ(second.status, 66);
-  EXPECT_NE(second.err.find("drive C: " + c.string() + ": in use by another run"),
+  EXPECT_NE(second.err.find("drive C: " + c.string() + ": in use by another run (process " +
+                            std::to_string(first.pid()) + ")"),
             std::string::npos)
       << second.err;
 

@@ -146,5 +146,27 @@ TEST_F(ImageInstall, ATargetWithCrossLinkedChainsIsAFailingDevice) {
   EXPECT_EQ(readFile(target), before);
 }
 
+// A FAT32 volume is a FAT disk DOS cannot read: the refusal says which,
+// bare or behind a partition table.
+TEST_F(ImageInstall, AFat32DiskIsRefusedAsSuch) {
+  const fs::path fat32 = makeTarget("-F 32", 40000);
+  Outcome o = install(fat32, "");
+  EXPECT_EQ(o.status, 66);
+  EXPECT_NE(o.err.find("FAT32 is not supported (FAT12 and FAT16 only)"), std::string::npos)
+      << o.err;
+  // A hard disk whose first partition is of a FAT32 type (0Ch).
+  const fs::path disk = temp.path() / "HD.IMG";
+  std::string sectors(2 * 512, '\0');
+  sectors[0x1BE + 4] = '\x0C';
+  sectors[0x1BE + 8] = 1;   // starts in sector 1
+  sectors[0x1BE + 12] = 1;  // one sector long
+  sectors[510] = '\x55';
+  sectors[511] = '\xAA';
+  std::ofstream(disk, std::ios::binary) << sectors;
+  o = install(disk, "");
+  EXPECT_EQ(o.status, 66);
+  EXPECT_NE(o.err.find("FAT32 is not supported"), std::string::npos) << o.err;
+}
+
 }  // namespace
 }  // namespace e2e

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +15,11 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Standard error holds only the line that tells where the run was left.
+bool leftWithEscAlone(const std::string& text) {
+  return text.rfind("fk3-install: Left with Esc ", 0) == 0 && text.find('\n') == text.size() - 1;
+}
 
 bool oneLine(const std::string& text) {
   return !text.empty() && text.find('\n') == text.size() - 1;
@@ -53,7 +60,12 @@ TEST(Outputs, AnOutputThatCannotBeWrittenIsToldWithTheReasonAndSeventyFour) {
     const Outcome o =
         runProgramAsGiven(k.arguments, temp.path(), {}, k.standardOutputFull ? "/dev/full" : "");
     EXPECT_EQ(o.status, 74);
-    EXPECT_TRUE(oneLine(o.err)) << o.err;
+    // The lost output in a line of its own, after the line that tells how
+    // the program itself ended when it ran.
+    const bool ran =
+        std::find(k.arguments.begin(), k.arguments.end(), "--keys") != k.arguments.end();
+    EXPECT_EQ(o.err.rfind("fk3-install: Left with Esc ", 0) == 0, ran) << o.err;
+    EXPECT_EQ(countOf(o.err, "\n"), ran ? 2 : 1) << o.err;
     EXPECT_NE(o.err.find(std::string(k.named) + ": " + std::strerror(ENOSPC)), std::string::npos)
         << o.err;
   }
@@ -66,7 +78,7 @@ TEST(Outputs, ARecordingThatCouldBeWrittenHoldsTheTune) {
                                        kToneThenEsc, "--sound", "wav:" + wav.string()},
                                       temp.path());
   EXPECT_EQ(o.status, 3) << o.err;
-  EXPECT_TRUE(o.err.empty()) << o.err;
+  EXPECT_TRUE(leftWithEscAlone(o.err)) << o.err;
   EXPECT_GT(fs::file_size(wav), 44u);  // more than the header
 }
 
@@ -151,7 +163,7 @@ TEST(Outputs, OutputsMayShareADeviceThatIsNotAFile) {
        "--trace", "/dev/null", "--record", "/dev/null", "--sound", "wav:/dev/null"},
       temp.path());
   EXPECT_EQ(o.status, 3) << o.err;
-  EXPECT_TRUE(o.err.empty()) << o.err;
+  EXPECT_TRUE(leftWithEscAlone(o.err)) << o.err;
 }
 
 // A drive's image called "-" is a file of that name, not the standard output
@@ -194,6 +206,28 @@ TEST(Outputs, ClosedStandardErrorDoesNotSendMessagesIntoTheScreenFile) {
   const std::string text = readFile(screen);
   EXPECT_EQ(text.find("ran out"), std::string::npos) << text;
   EXPECT_EQ(countOf(text, "\n"), 25);
+}
+
+// A screen file's name says its format, as a picture's does; a picture is
+// never poured into a terminal.
+TEST(Outputs, AJsonNameGivesJsonAndAPictureIsRefusedOnATerminal) {
+  TempDir temp;
+  const fs::path json = temp.path() / "last.JSON";
+  Outcome o = runProgramAsGiven(
+      {"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", json.string()},
+      temp.path());
+  EXPECT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(readFile(json).rfind("{\"rows\":[", 0), 0u);
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  o = runProgramAsGiven({"--drive", "C=" + temp.path().string(), "--keys", "{Esc}", "--screen", "-",
+                         "--screen-format", "png"},
+                        temp.path(), {}, ::ptsname(master));
+  ::close(master);
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("standard output is a terminal"), std::string::npos) << o.err;
 }
 
 }  // namespace

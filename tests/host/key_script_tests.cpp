@@ -31,6 +31,13 @@ TEST(KeyScript, TypesCharactersAndNamedKeys) {
       // Tab or Enter, which send the same bytes from a terminal.
       {.script = "{Ctrl+H}{Ctrl+I}{Ctrl+J}{Ctrl+M}",
        .keys = {{8, 0x23}, {9, 0x17}, {10, 0x24}, {13, 0x32}}},
+      // The names people type, and every modified key the PC's table has.
+      {.script = "{Return}{Escape}{PageUp}{PageDown}{Insert}{Delete}",
+       .keys = {{13, 0x1C}, {27, 0x01}, {0, 0x49}, {0, 0x51}, {0, 0x52}, {0, 0x53}}},
+      {.script = "{Shift+Tab}{Alt+1}{Alt+0}{Alt+-}{Alt+=}",
+       .keys = {{0, 0x0F}, {0, 0x78}, {0, 0x81}, {0, 0x82}, {0, 0x83}}},
+      {.script = "{Shift+F1}{Ctrl+F1}{Alt+F1}{alt+f12}{Ctrl+Left}{Alt+Home}{Shift+Del}",
+       .keys = {{0, 0x54}, {0, 0x5E}, {0, 0x68}, {0, 0x8C}, {0, 0x73}, {0, 0x97}, {0, 0x53}}},
       {.script = "{Char 130}{char 0}{Char  255}", .keys = {{130, 0}, {0, 0}, {255, 0}}},
       {.script = "{{}", .keys = {{'{', 0x1A}, {'}', 0x1B}}},
       {.script = "a\nb\r\n", .keys = {{'a', 0x1E}, {'b', 0x30}}},
@@ -50,12 +57,15 @@ TEST(KeyScript, RefusesWhatCannotBeTypedNamingIt) {
     const char* expected;
   };
   const Case cases[] = {
-      {.script = "{Return}", .expected = "{Return}"},
+      {.script = "{Retrun}", .expected = "{Retrun}; the names are in man fk3-install, KEY SCRIPTS"},
       {.script = "ab{Enter", .expected = "without a closing"},
       {.script = "{}", .expected = "{}"},
       {.script = "{F13}", .expected = "{F13}"},
       {.script = "{F0}", .expected = "{F0}"},
-      {.script = "{Alt+1}", .expected = "{Alt+1}"},
+      {.script = "{Ctrl+1}", .expected = "{Ctrl+1}"},
+      {.script = "{Shift+A}", .expected = "{Shift+A}"},
+      {.script = "{Ctrl+Alt+A}", .expected = "{Ctrl+Alt+A}"},
+      {.script = "{Alt+}", .expected = "{Alt+}"},
       {.script = "{Ctrl+AB}", .expected = "{Ctrl+AB}"},
       {.script = "{Char 256}", .expected = "{Char 256}: the character code is out of range"},
       {.script = "{Char 4294967296}",

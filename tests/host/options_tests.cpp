@@ -75,15 +75,18 @@ TEST(Options, PictureChoices) {
   for (const Case& c : formats) {
     EXPECT_EQ(parseOptions(c.args).screenFormat, c.format) << c.args[1];
   }
-  const Options o =
-      parseOptions({"--screen-scale", "8", "--screen-aspect=4:3", "--screen-blink", "hidden"});
+  const Options o = parseOptions({"--screen-scale", "8", "--screen-aspect=4:3", "--screen-blink",
+                                  "hidden", "--screen-phosphor", "amber"});
   EXPECT_EQ(o.picture.scale, 8);
   EXPECT_EQ(o.picture.aspect, picture::Aspect::FourByThree);
   EXPECT_EQ(o.picture.blink, picture::BlinkPhase::Hidden);
+  EXPECT_EQ(o.picture.phosphor, picture::Phosphor::Amber);
+  EXPECT_EQ(parseOptions({"--screen-phosphor=green"}).picture.phosphor, picture::Phosphor::Green);
   const Options plain = parseOptions({});
   EXPECT_EQ(plain.picture.scale, 1);
   EXPECT_EQ(plain.picture.aspect, picture::Aspect::Native);
   EXPECT_EQ(plain.picture.blink, picture::BlinkPhase::Visible);
+  EXPECT_EQ(plain.picture.phosphor, picture::Phosphor::White);
 }
 
 TEST(Options, DosVersions) {
@@ -146,6 +149,8 @@ TEST(Options, BadUsageNamesTheOption) {
        .expected = "--screen-aspect 16:9: expected native or 4:3"},
       {.args = {"--screen-blink", "on"},
        .expected = "--screen-blink on: expected visible or hidden"},
+      {.args = {"--screen-phosphor", "Green"},
+       .expected = "--screen-phosphor Green: expected white, green or amber"},
       {.args = {"--sound", "loud"}, .expected = "--sound loud"},
       {.args = {"--sound", "wav:"}, .expected = "--sound wav:"},
       {.args = {"--screen="}, .expected = "--screen needs a file name"},

@@ -13,7 +13,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 failures=0
 for f in bin/fk3-install share/man/man1/fk3-install.1 share/bash-completion/completions/fk3-install \
-  share/zsh/vendor-completions/_fk3-install share/fk3-install/sample-disk/FK.COM; do
+  share/zsh/vendor-completions/_fk3-install share/fk3-install/sample-disk/FK.COM \
+  share/doc/fk3-install/usage.md share/doc/fk3-install/web.md; do
   [ -e "$prefix/$f" ] || {
     echo "FAIL: cmake --install left no $f"
     failures=$((failures + 1))

@@ -129,5 +129,13 @@ fi
 for f in copyright changelog.gz; do
   [ -s "$root/usr/share/doc/fk3-install/$f" ] && pass "doc/$f" || fail "no doc/$f"
 done
+# The reference pages, which the packaging may have compressed.
+for f in usage.md terminal.md disk-images.md web.md; do
+  doc=$root/usr/share/doc/fk3-install/$f
+  [ -s "$doc" ] || [ -s "$doc.gz" ] && pass "doc/$f" || fail "no doc/$f"
+done
+[[ $text == *"/usr/share/doc/fk3-install"* && $text == *usage.md* && $text == *"THE WEB PAGE"* ]] &&
+  pass "the manual page names the reference pages and the web page" ||
+  fail "the manual page names neither usage.md nor the web page"
 
 ((failures == 0)) || exit 1

@@ -13,6 +13,7 @@
 #include "fat_images.h"
 #include "in_process.h"
 #include "random_run.h"
+#include "report_check.h"
 #include "sandbox.h"
 
 namespace reliability {
@@ -134,6 +135,17 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings,
   if (const char* screen = std::getenv("FK3_PROPERTY_SCREEN")) {
     run.arguments.insert(run.arguments.end(), {"--screen", screen});
   }
+  // The report goes beside the sandbox, whose every other change is a fault;
+  // under the smallest file-size limits a report (some 8 KB) cannot be
+  // written whole, and those runs go without one, as do the runs composed
+  // here around another process's change, which take no outputs, and those
+  // whose outputs are refused.
+  TempDir reports{"fk3-rel-report"};
+  const fs::path report = reports.path() / "report.json";
+  constexpr std::uint64_t kReportRoom = 16 * 1024;
+  const bool reported = (run.fileSizeLimit == 0 || run.fileSizeLimit >= kReportRoom) &&
+                        !run.change && !run.outputsRefused;
+  if (reported) run.arguments.insert(run.arguments.end(), {"--report", report.string()});
   const fs::path targetRelative = fs::relative(run.target, sandbox.path());
   const Tree before = snapshot(sandbox.path(), targetRelative);
   const Tree sourceBefore = sourceFiles(run.source);
@@ -178,6 +190,10 @@ std::string checkOneRun(std::uint64_t seed, std::map<int, int>& endings,
              !installedSomewhere(installedFiles(run, sandbox.path()),
                                  changedA ? test_support::sampleDiskPath() : run.source)) {
     fault = "exit status 0 but no directory on the target holds all 36 files";
+  } else if (const std::string wrong =
+                 reported ? checkReport(report, result.status, !run.targetIsImage) : "";
+             !wrong.empty()) {
+    fault = "the report: " + wrong;
   } else if (!run.outputsRefused) {
     for (const RandomRun::Output& output : run.outputs) {
       if (fault.empty()) fault = outputFault(output);

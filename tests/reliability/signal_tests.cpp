@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "program.h"
+#include "report_check.h"
 #include "sandbox.h"
 #include "test_support/tmux.h"
 
@@ -100,6 +101,7 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   layOut(a, c);
   const fs::path trace = sandbox.path() / "trace.log";
   const fs::path screen = sandbox.path() / "screen.txt";
+  const fs::path report = sandbox.path() / "report.json";
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -108,8 +110,8 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
     const std::string driveA = "A=" + a.string() + ",floppy";
     const std::string driveC = "C=" + c.string();
     ::execl(program.c_str(), program.c_str(), "--drive", driveA.c_str(), "--drive", driveC.c_str(),
-            "--trace", trace.c_str(), "--screen", screen.c_str(), "--keys", "{Enter}{Enter}xx",
-            static_cast<char*>(nullptr));
+            "--trace", trace.c_str(), "--screen", screen.c_str(), "--report", report.c_str(),
+            "--keys", "{Enter}{Enter}xx", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   const bool underWay = copyUnderWay(c);
@@ -122,6 +124,12 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   expectNoPartialFile(a, c);
   EXPECT_EQ(lineCount(readFile(screen)), 25u) << "the screen dump was not written";
   expectInterruptedRequestTraced(trace);
+  // The report agrees, and names the file taken away.
+  EXPECT_EQ(checkReport(report, 128 + signal, true), "");
+  const std::string text = readFile(report);
+  const std::string removed = "\"status\":\"removed\"";
+  EXPECT_NE(text.find(removed), std::string::npos) << text;
+  EXPECT_EQ(text.find(removed), text.rfind(removed)) << text;
 }
 
 // The trace goes to a FIFO whose reader has stopped reading, so the program

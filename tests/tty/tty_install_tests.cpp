@@ -95,6 +95,11 @@ TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
   ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
   EXPECT_FALSE(fs::exists(dir_ / "c" / "FK3"));
   EXPECT_EQ(screen.find("on this computer"), std::string::npos) << "nothing was installed";
+  // Below the screen, where the run was left and that nothing was copied.
+  const auto words = screen.find("Left with Esc at \"Enter the full drive");
+  EXPECT_LT(screen.find("ESC EXIT"), words) << screen;
+  EXPECT_LT(words, screen.find("EXIT=3")) << screen;
+  EXPECT_NE(screen.find("nothing was copied."), std::string::npos) << screen;
 }
 
 TEST_F(InTerminal, RecordsWhatTheTerminalWasSentWithRealTimes) {

@@ -1,428 +1,487 @@
 // The page around the installer: it starts runs of the WebAssembly program,
-// hands it the keyboard, shows its screen and plays its speaker, puts the
-// user's disk images in its drives, and offers what it installed.
-"use strict";
+// hands it the keyboard, shows its screen (and its text, for screen
+// readers) and plays its speaker, puts the user's disk images in its
+// drives, and offers what it installed. Nothing finished or running is
+// thrown away without asking.
+import { Keyboard } from "./keyboard.js";
+import { readLink } from "./link.js";
+import { ProgramFiles } from "./program_files.js";
+import { ScreenReader } from "./screen_reader.js";
+import { ScreenView } from "./screen_view.js";
+import { Speaker } from "./speaker.js";
 
-(function () {
-  // Where the page keeps the drives in the program's in-memory file system.
-  const SAMPLE_DISK = "/sample-disk.img";
-  const FLOPPY_IMAGE = "/disks/A.IMG";
-  const HARD_DISK_IMAGE = "/disks/C.IMG";
-  const MEMORY_DRIVE_C = "/drive-c";
-  const EXPORT_ROOT = "/export";
-  const STOPPED = -1;
+// Where the page keeps the drives in the program's in-memory file system.
+const SAMPLE_DISK_URL = "sample-disk.img";
+const FLOPPY_IMAGE = "/disks/A.IMG";
+const OFFERED_IMAGE = "/offered/IMAGE";
+// The program says where the files are by these paths: "C:\FK3 (/memory/C/FK3)
+// holds 12 of the 36 files".
+const MEMORY_DRIVE_C = "/memory/C";
+const EXPORT_ROOT = "/export";
+const STOPPED = -1;
+const MONOCHROME = ["mda", "hercules", "ega-mono", "vga-mono"];
+const PHOSPHOR_CODES = { white: 0, green: 1, amber: 2 };
+// How often at most the screen's text is given to screen readers anew.
+const READER_DELAY_MS = 120;
 
-  // The monitors' refresh rates; the cursor blinks every 16 frames and the
-  // blinking characters every 32, as the adapters' controllers count them.
-  const REFRESH_HZ = {
-    mda: 50, hercules: 50, cga: 60, ega: 60, "ega-mono": 50, "ega-std": 60,
-    vga: 70, "vga-mono": 70, mcga: 70,
-  };
+const $ = (id) => document.getElementById(id);
+const statusElement = $("status");
+const noticeElement = $("notice");
+const downloadsElement = $("downloads");
+const adapterSelect = $("adapter");
+const aspectSelect = $("aspect");
+const phosphorSelect = $("phosphor");
+const input = $("keyboard-input");
 
-  const canvases = ["base", "blink", "cursor"].map((name) =>
-    document.getElementById("layer-" + name));
-  const screenElement = document.getElementById("screen");
-  const statusElement = document.getElementById("status");
-  const downloadsElement = document.getElementById("downloads");
-  const adapterSelect = document.getElementById("adapter");
+const view = new ScreenView($("screen-box"),
+  ["base", "blink", "cursor"].map((name) => $("layer-" + name)));
+const reader = new ScreenReader($("screen-text"), $("screen-news"));
+const speaker = new Speaker();
 
-  const drives = {
-    a: "sample", // the disk in drive A: the user's floppy image as { name, bytes },
-    //              "sample" for the sample disk or null for none
-    c: null, // the user's hard-disk image, or null for a drive in memory
-  };
+const drives = {
+  a: "sample", // the disk in drive A: the user's image as { name, bytes },
+  //              "sample" for the sample disk or null for none
+  c: null, // the user's hard-disk image, or null for a drive in memory
+};
 
-  // What the tests and the benchmark read.
-  const page = {
-    runs: 0,
-    keyWaits: 0, // of the run in progress
-    disksInserted: 0,
-    status: null,
-    message: "",
-    readyMs: null,
-    firstScreenMs: null,
-    tones: [],
-    screenText: () => (program ? program.UTF8ToString(program._fk3_screen_text()) : ""),
-    pixels: compositePixels,
-    audioState: () => (sound.context ? sound.context.state : "closed"),
-    // The program is waiting for a key (not merely letting the page draw).
-    waitingForKey: () => Boolean(program && program.fk3KeyWaiter),
-  };
-  window.installerPage = page;
+let program = null;
+let files = null;
+let sampleDisk = null; // its bytes, once fetched
+let current = null; // the run in progress or the last one
+let result = null; // what the last run left to download: { downloaded }
+let linkKeys = null; // the link's keys, for the first run only
 
-  let program = null;
-  let running = null; // the promise of the run in progress
-  let downloadUrls = [];
+// What the tests and the benchmark read.
+const page = {
+  runs: 0,
+  keyWaits: 0, // of the run in progress
+  disksInserted: 0,
+  sampleDiskLoaded: false,
+  status: null,
+  message: "",
+  endingWords: "",
+  readyMs: null,
+  firstScreenMs: null,
+  get tones() {
+    return speaker.tones;
+  },
+  screenText: () => (program ? program.UTF8ToString(program._fk3_screen_text()) : ""),
+  readerText: () => reader.text(),
+  pixels: () => view.pixels(),
+  scale: () => view.scale,
+  audioState: () => speaker.state(),
+  volume: () => (speaker.gain ? speaker.gain.gain.value : null),
+  // The program is waiting for a key (not merely letting the page draw).
+  waitingForKey: () => Boolean(program && program.fk3KeyWaiter),
+};
+window.installerPage = page;
 
-  // ---- the screen
+function notice(text) {
+  noticeElement.textContent = text;
+}
 
-  // The layers straight from the program's memory (an upper layer that
-  // shows nothing comes as 0, and is cleared).
-  function showLayers(base, blink, cursor, width, height) {
-    const heap = program.HEAPU8;
-    if (canvases[0].width !== width || canvases[0].height !== height) {
-      for (const canvas of canvases) {
-        canvas.width = width;
-        canvas.height = height;
-      }
-      fitScreen();
-    }
-    [base, blink, cursor].forEach((pointer, index) => {
-      const canvas = canvases[index];
-      const context = canvas.getContext("2d");
-      if (pointer === 0) {
-        context.clearRect(0, 0, width, height);
-        return;
-      }
-      const pixels = new Uint8ClampedArray(heap.buffer, pointer, width * height * 4);
-      context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    });
+// ---- the screen
+
+let readerTimer = 0;
+function tellReader() {
+  if (readerTimer) return;
+  readerTimer = setTimeout(() => {
+    readerTimer = 0;
+    if (!program) return;
+    const at = program._fk3_cursor();
+    reader.update(page.screenText(), at ? { row: at >> 8, column: at & 0xFF } : null);
+  }, READER_DELAY_MS);
+}
+
+function showScreen(base, blink, cursor, width, height) {
+  view.show(program.HEAPU8, base, blink, cursor, width, height);
+  tellReader();
+}
+
+// The program reads the keyboard with its screen drawn: the first time,
+// that is the first complete screen, since the page began to load.
+function keyWait() {
+  if (page.firstScreenMs === null) {
+    page.firstScreenMs = performance.now();
+    fetchSampleDisk();
   }
+  page.keyWaits += 1;
+}
 
-  // The largest whole number of screen pixels per dot that fits the window
-  // (up to three), or, in a window narrower than the screen, what fits.
-  function fitScreen() {
-    const width = canvases[0].width || 720;
-    const height = canvases[0].height || 400;
-    const room = Math.max(1, document.querySelector("main").clientWidth - 8);
-    const scale = room < width ? room / width : Math.min(3, Math.floor(room / width));
-    for (const canvas of canvases) {
-      canvas.style.width = width * scale + "px";
-      canvas.style.height = height * scale + "px";
-    }
-  }
+function updatePhosphorChoice() {
+  const monochrome = MONOCHROME.includes(adapterSelect.value);
+  phosphorSelect.disabled = !monochrome;
+  phosphorSelect.title = monochrome ? "" : "A colour screen keeps its colours";
+}
 
-  function setBlinkRates(adapter) {
-    const frame = 1 / (REFRESH_HZ[adapter] || 70);
-    screenElement.style.setProperty("--cursor-period", (16 * frame).toFixed(4) + "s");
-    screenElement.style.setProperty("--blink-period", (32 * frame).toFixed(4) + "s");
-  }
-
-  // The screen with both blinking layers in their visible phase, as the PNG
-  // screenshots of the command line show it.
-  function compositePixels() {
-    const [first] = canvases;
-    const canvas = document.createElement("canvas");
-    canvas.width = first.width;
-    canvas.height = first.height;
-    const context = canvas.getContext("2d");
-    for (const layer of canvases) context.drawImage(layer, 0, 0);
-    return { width: canvas.width, height: canvas.height,
-      data: context.getImageData(0, 0, canvas.width, canvas.height).data };
-  }
-
-  // The program reads the keyboard with its screen drawn: the first time,
-  // that is the first complete screen, since the page began to load.
-  function keyWait() {
-    if (page.firstScreenMs === null) page.firstScreenMs = performance.now();
-    page.keyWaits += 1;
-  }
-
-  // ---- the speaker
-
-  // Square waves at the speaker's frequencies. A tone that follows the last
-  // without a gap starts where that one's length ends on the audio clock, so
-  // every tone keeps the length the PC's timer gave it.
-  const sound = { context: null, gain: null, tone: null, lastEndPc: -1, lastEndAudio: 0 };
-  const AUDIO_LEAD_S = 0.03;
-
-  function openAudio() {
-    if (sound.context || typeof AudioContext === "undefined") return;
-    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
-    sound.context = new AudioContext();
-    sound.gain = sound.context.createGain();
-    sound.gain.gain.value = 0.08;
-    sound.gain.connect(sound.context.destination);
-  }
-
-  function toneStarted(frequencyHz, atMs) {
-    page.tones.push({ frequencyHz, atMs, durationMs: null });
-    // The audio opens with the first tone, not with the page or the first key:
-    // opening it takes the browser tens of milliseconds, and a browser lets a
-    // page sound only once the person has used it (a key is pressed before
-    // any tune).
-    openAudio();
-    const context = sound.context;
-    if (!context) return;
-    const follows = Math.abs(atMs - sound.lastEndPc) < 0.5 && sound.lastEndAudio > context.currentTime;
-    const start = follows ? sound.lastEndAudio : context.currentTime + AUDIO_LEAD_S;
-    const oscillator = context.createOscillator();
-    oscillator.type = "square";
-    oscillator.frequency.value = frequencyHz;
-    oscillator.connect(sound.gain);
-    oscillator.start(start);
-    sound.tone = { oscillator, start, atMs };
-  }
-
-  function toneEnded(durationMs) {
-    const last = page.tones[page.tones.length - 1];
-    if (last) last.durationMs = durationMs;
-    if (!sound.tone) return;
-    const end = sound.tone.start + durationMs / 1000;
-    sound.tone.oscillator.stop(end);
-    sound.lastEndPc = sound.tone.atMs + durationMs;
-    sound.lastEndAudio = end;
-    sound.tone = null;
-  }
-
-  // ---- the keyboard
-
-  const KEY_TEXT_SIZE = 64;
-
-  function modifiersOf(event) {
-    return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-      (event.metaKey ? 8 : 0);
-  }
-
-  function onKeyDown(event) {
-    if (!program || event.isComposing) return;
-    const target = event.target;
-    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
-        target instanceof HTMLButtonElement) {
-      return;
-    }
-    // Audio opened before the page was used waits for this first gesture.
-    if (sound.context && sound.context.state === "suspended") sound.context.resume();
-    const text = program._fk3_key_text();
-    program.stringToUTF8(event.key, text, KEY_TEXT_SIZE);
-    program.stringToUTF8(event.code, text + KEY_TEXT_SIZE, KEY_TEXT_SIZE);
-    // The PC has a code for the key: the installer may answer to it, so the
-    // browser must not take it (Backspace, Alt+letters, F-keys, Tab).
-    if (program._fk3_key(modifiersOf(event))) event.preventDefault();
-  }
-
-  // ---- the drives and the runs
-
-  function removeTree(path) {
-    const fs = program.FS;
-    let stat;
-    try {
-      stat = fs.stat(path);
-    } catch (error) {
-      return;
-    }
-    if (fs.isDir(stat.mode)) {
-      for (const name of fs.readdir(path)) {
-        if (name !== "." && name !== "..") removeTree(path + "/" + name);
-      }
-      fs.rmdir(path);
-    } else {
-      fs.unlink(path);
-    }
-  }
-
-  // Puts the chosen disk in drive A:. A new file at the drive's path is a
-  // new disk to the drive, so this may happen while the program runs, at any
-  // moment it has handed the page control; a file it still has open stays
-  // readable as on the old disk. The sample disk is write-protected.
-  function insertFloppy() {
-    const fs = program.FS;
-    removeTree(FLOPPY_IMAGE);
-    if (drives.a === null) return;
-    const bytes = drives.a === "sample" ? fs.readFile(SAMPLE_DISK) : drives.a.bytes;
-    fs.writeFile(FLOPPY_IMAGE, bytes);
-    fs.chmod(FLOPPY_IMAGE, drives.a === "sample" ? 0o444 : 0o644);
-  }
-
-  function prepareDrives() {
-    const fs = program.FS;
-    removeTree("/disks");
-    removeTree(MEMORY_DRIVE_C);
-    fs.mkdir("/disks");
-    insertFloppy();
-    const options = ["--drive", "A=" + FLOPPY_IMAGE + ",floppy"];
-    if (drives.c) {
-      fs.writeFile(HARD_DISK_IMAGE, drives.c.bytes);
-      options.push("--drive", "C=" + HARD_DISK_IMAGE);
-    } else {
-      fs.mkdir(MEMORY_DRIVE_C);
-      options.push("--drive", "C=" + MEMORY_DRIVE_C);
-    }
-    options.push("--display", adapterSelect.value);
-    return options;
-  }
-
-  function clearDownloads() {
-    for (const url of downloadUrls) URL.revokeObjectURL(url);
-    downloadUrls = [];
-    downloadsElement.textContent = "";
-  }
-
-  function offerDownload(name, bytes, type, text) {
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
-    downloadUrls.push(url);
+function takeScreenshot() {
+  if (!program) return;
+  const pointer = program._fk3_screenshot(aspectSelect.value === "4:3" ? 1 : 0);
+  if (!pointer) return;
+  const width = program._fk3_screenshot_width();
+  const height = program._fk3_screenshot_height();
+  const pixels = new Uint8ClampedArray(program.HEAPU8.slice(pointer, pointer + width * height * 4));
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
+  canvas.toBlob((png) => {
+    const url = URL.createObjectURL(png);
     const link = document.createElement("a");
     link.href = url;
-    link.download = name;
-    link.textContent = text;
-    downloadsElement.appendChild(link);
-  }
+    link.download = "fk3-screen.png";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }, "image/png");
+}
 
-  // The zip writer, loaded the first time it is needed: most of the page's
-  // visitors never download, and the first screen should not wait for it.
-  let zipWriter = null;
-  function loadZipWriter() {
-    zipWriter ??= new Promise((loaded, failed) => {
-      const script = document.createElement("script");
-      script.src = "fflate.js";
-      script.onload = () => loaded(window.fflate);
-      script.onerror = () => failed(new Error("fflate.js cannot be loaded"));
-      document.head.appendChild(script);
-    });
-    return zipWriter;
-  }
+// ---- the drives
 
-  // The directory that the installation made current, as a zip file of it.
-  async function offerInstalledFiles() {
-    const fs = program.FS;
-    const directory = program.UTF8ToString(program._fk3_installed_directory());
-    let folders;
-    try {
-      folders = fs.readdir(EXPORT_ROOT).filter((name) => name !== "." && name !== "..");
-    } catch (error) {
-      return;
+// Puts the chosen disk in drive A:. A new file at the drive's path is a new
+// disk to the drive, so this may happen while the program runs, at any
+// moment it has handed the page control; a file it still has open stays
+// readable as on the old disk. The sample disk is write-protected, and
+// until it has come the drive is empty.
+function insertFloppy() {
+  files.remove(FLOPPY_IMAGE);
+  if (drives.a === null || (drives.a === "sample" && !sampleDisk)) return;
+  const bytes = drives.a === "sample" ? sampleDisk : drives.a.bytes;
+  files.put(FLOPPY_IMAGE, bytes, drives.a === "sample");
+}
+
+// Where the user's hard-disk image lies, by its own name where that is a
+// plain one, so that the program's words name it.
+function hardDiskImage() {
+  const name = drives.c.name;
+  return "/disks/" + (/^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(name) ? name : "C.IMG");
+}
+
+function prepareDrives() {
+  files.remove("/disks");
+  files.remove(MEMORY_DRIVE_C);
+  files.makeDirectory("/disks");
+  insertFloppy();
+  const options = ["--drive", "A=" + FLOPPY_IMAGE + ",floppy"];
+  if (drives.c) {
+    files.put(hardDiskImage(), drives.c.bytes, false);
+    options.push("--drive", "C=" + hardDiskImage());
+  } else {
+    files.makeDirectory(MEMORY_DRIVE_C);
+    options.push("--drive", "C=" + MEMORY_DRIVE_C);
+  }
+  return options;
+}
+
+async function readFile(file) {
+  return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+}
+
+// The user's file, if it is a disk the PC can read; otherwise null, and the
+// page says why, in the words of the command line's refusal.
+function checkedDisk(disk, drive, keeps) {
+  files.put(OFFERED_IMAGE, disk.bytes, true);
+  const problem = files.imageProblem(OFFERED_IMAGE);
+  files.remove(OFFERED_IMAGE);
+  if (!problem) return disk;
+  notice(`${disk.name} is not a FAT disk image: ${problem}. Drive ${drive} keeps ${keeps}.`);
+  return null;
+}
+
+function driveAName() {
+  if (drives.a === null) return "no disk";
+  return drives.a === "sample" ? "the sample disk" : drives.a.name;
+}
+
+// A disk put in drive A: goes in at once while the installer runs (it may be
+// asking for it); after a run it waits in the drive for the next one, and
+// the finished run's result stays.
+async function changeFloppy(disk) {
+  if (disk !== null && disk !== "sample" && program) {
+    disk = checkedDisk(disk, "A:", driveAName());
+    if (!disk) return;
+  }
+  drives.a = disk;
+  $("drive-a").textContent = driveAName();
+  page.disksInserted += 1;
+  if (!program) return;
+  if (current && current.status === null) {
+    insertFloppy();
+    notice("");
+    input.focus();
+  } else {
+    notice(`Drive A: holds ${driveAName()} for the next run: Start again runs the installer with it.`);
+  }
+}
+
+// ---- the runs
+
+function clearDownloads() {
+  for (const link of downloadsElement.querySelectorAll("a")) URL.revokeObjectURL(link.href);
+  downloadsElement.textContent = "";
+}
+
+function offerDownload(name, bytes, type, text) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  link.textContent = text;
+  link.addEventListener("click", () => {
+    if (result) result.downloaded = true;
+  });
+  downloadsElement.appendChild(link);
+}
+
+// The zip writer, loaded the first time it is needed: most of the page's
+// visitors never download, and the first screen should not wait for it.
+let zipWriter = null;
+function loadZipWriter() {
+  zipWriter ??= new Promise((loaded, failed) => {
+    const script = document.createElement("script");
+    script.src = "fflate.js";
+    script.onload = () => loaded(window.fflate);
+    script.onerror = () => failed(new Error("fflate.js cannot be loaded"));
+    document.head.appendChild(script);
+  });
+  return zipWriter;
+}
+
+// The files of the directory the program installed into, as a zip of it.
+async function offerInstalledFiles() {
+  const directory = program.UTF8ToString(program._fk3_installed_directory());
+  if (!directory) return;
+  const trees = files.list(EXPORT_ROOT).map((folder) => {
+    const tree = {};
+    for (const name of files.list(EXPORT_ROOT + "/" + folder)) {
+      const path = EXPORT_ROOT + "/" + folder + "/" + name;
+      tree[name] = [files.get(path), { mtime: files.modified(path) }];
     }
-    const trees = folders.map((folder) => {
-      const tree = {};
-      for (const name of fs.readdir(EXPORT_ROOT + "/" + folder)) {
-        if (name === "." || name === "..") continue;
-        const path = EXPORT_ROOT + "/" + folder + "/" + name;
-        tree[name] = [fs.readFile(path), { mtime: fs.stat(path).mtime }];
-      }
-      return [folder, tree];
-    });
-    const fflate = await loadZipWriter();
-    for (const [folder, tree] of trees) {
-      const zip = fflate.zipSync({ [folder]: tree }, { level: 6 });
-      offerDownload(folder + ".zip", zip, "application/zip",
-        "Download " + directory + " (" + folder + ".zip)");
+    return [folder, tree];
+  });
+  const fflate = await loadZipWriter();
+  for (const [folder, tree] of trees) {
+    const zip = fflate.zipSync({ [folder]: tree }, { level: 6 });
+    offerDownload(folder + ".zip", zip, "application/zip",
+      "Download " + directory + " (" + folder + ".zip)");
+  }
+}
+
+async function runOnce() {
+  clearDownloads();
+  result = null;
+  Object.assign(page, { status: null, message: "", endingWords: "", keyWaits: 0 });
+  page.runs += 1;
+  const adapter = adapterSelect.value;
+  view.setBlinkRates(adapter);
+  statusElement.textContent = "Running: type into the screen.";
+  const options = prepareDrives();
+  options.push("--display", adapter, "--screen-phosphor", phosphorSelect.value);
+  const keys = linkKeys;
+  linkKeys = null;
+  if (keys) options.push("--keys", keys);
+  const run = { adapter, touched: Boolean(keys), status: null };
+  current = run;
+  const status = await program.ccall("fk3_run", "number", ["string"], [options.join("\n")],
+    { async: true });
+  run.status = status;
+  if (status === STOPPED) return status;
+  const message = program.UTF8ToString(program._fk3_message());
+  const words = program.UTF8ToString(program._fk3_ending_words());
+  statusElement.textContent = words;
+  if (drives.c) {
+    offerDownload(drives.c.name, files.get(hardDiskImage()), "application/octet-stream",
+      "Download the C: image (" + drives.c.name + ")");
+  }
+  await offerInstalledFiles();
+  if (downloadsElement.querySelector("a")) result = { downloaded: false };
+  // Last, so that whoever waits for the end finds the downloads in place.
+  Object.assign(page, { message, endingWords: words, status });
+  return status;
+}
+
+// Stops the run in progress, if any, and starts a new one with the drives
+// and adapter as they are now set. Requests that come while one is being
+// served wait their turn, so that only one run is ever in progress.
+let restarting = Promise.resolve();
+function restart() {
+  restarting = restarting.then(async () => {
+    if (current && current.status === null) {
+      program._fk3_stop();
+      await current.done;
     }
-  }
-
-  async function runOnce() {
-    clearDownloads();
-    page.status = null;
-    page.message = "";
-    page.runs += 1;
-    page.keyWaits = 0;
-    setBlinkRates(adapterSelect.value);
-    statusElement.textContent = "Running: type into the screen.";
-    const options = prepareDrives().join("\n");
-    const status = await program.ccall("fk3_run", "number", ["string"], [options],
-      { async: true });
-    if (status === STOPPED) return status;
-    const message = program.UTF8ToString(program._fk3_message());
-    // The program's own words for its exit statuses, as its manual gives them.
-    const meaning = program.UTF8ToString(program._fk3_exit_meaning(status));
-    statusElement.textContent = "The installer ended with status " + status + " (" + meaning +
-      ")" + (message ? ": " + message : ".");
-    if (drives.c) {
-      offerDownload(drives.c.name, program.FS.readFile(HARD_DISK_IMAGE),
-        "application/octet-stream", "Download the C: image (" + drives.c.name + ")");
-    }
-    if (status === 0) await offerInstalledFiles();
-    // Last, so that whoever waits for the end finds the downloads in place.
-    page.message = message;
-    page.status = status;
-    return status;
-  }
-
-  // Stops the run in progress, if any, and starts a new one with the drives
-  // and adapter as they are now set. Requests that come while one is being
-  // served wait their turn, so that only one run is ever in progress.
-  let restarting = Promise.resolve();
-  function restart() {
-    restarting = restarting.then(async () => {
-      if (running) {
-        program._fk3_stop();
-        await running;
-      }
-      const run = runOnce();
-      running = run;
-      run.finally(() => {
-        if (running === run) running = null;
-      });
-      screenElement.focus();
-    });
-    return restarting;
-  }
-
-  async function readFile(file) {
-    return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
-  }
-
-  // A disk put in drive A: goes in at once when the installer runs (it may be
-  // asking for it); after a run the next one starts with it.
-  async function changeFloppy(disk, name) {
-    drives.a = disk;
-    document.getElementById("drive-a").textContent = name;
-    page.disksInserted += 1;
-    if (running) {
-      insertFloppy();
-      screenElement.focus();
-    } else {
-      await restart();
-    }
-  }
-
-  async function useFloppy(file) {
-    await changeFloppy(await readFile(file), file.name);
-  }
-
-  // ---- wiring
-
-  document.getElementById("pick-a").addEventListener("change", (event) => {
-    if (event.target.files.length) useFloppy(event.target.files[0]);
+    const done = runOnce();
+    current.done = done;
+    input.focus({ preventScroll: true });
   });
-  document.getElementById("sample-a").addEventListener("click", () =>
-    changeFloppy("sample", "the sample disk"));
-  document.getElementById("eject-a").addEventListener("click", () =>
-    changeFloppy(null, "no disk"));
-  document.getElementById("pick-c").addEventListener("change", async (event) => {
-    if (!event.target.files.length) return;
-    drives.c = await readFile(event.target.files[0]);
-    document.getElementById("drive-c").textContent = drives.c.name;
-    restart();
-  });
-  document.getElementById("memory-c").addEventListener("click", () => {
-    drives.c = null;
-    document.getElementById("drive-c").textContent = "in memory";
-    restart();
-  });
-  adapterSelect.addEventListener("change", () => restart());
-  document.getElementById("restart").addEventListener("click", () => restart());
+  return restarting;
+}
 
-  // A file dropped anywhere on the page is a floppy disk put in drive A:.
-  window.addEventListener("dragover", (event) => {
-    event.preventDefault();
-    document.body.classList.add("dragging");
-  });
-  window.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
-  window.addEventListener("drop", (event) => {
-    event.preventDefault();
-    document.body.classList.remove("dragging");
-    const files = event.dataTransfer && event.dataTransfer.files;
-    if (files && files.length) useFloppy(files[0]);
-  });
+// What a fresh run would throw away, in words, or nothing.
+function whatWouldBeLost() {
+  if (current && current.status === null && current.touched) {
+    return "The installation in progress stops, and what was typed into it is lost.";
+  }
+  if (result && !result.downloaded) {
+    const offered = [...downloadsElement.querySelectorAll("a")].map((link) => link.download);
+    return `What the last run left (${offered.join(", ")}) has not been downloaded, and is lost.`;
+  }
+  return null;
+}
 
-  window.addEventListener("keydown", onKeyDown);
-  window.addEventListener("resize", fitScreen);
-  screenElement.addEventListener("click", () => screenElement.focus());
+function confirmLoss(words) {
+  const dialog = $("confirm");
+  $("confirm-text").textContent = words;
+  return new Promise((answered) => {
+    dialog.addEventListener("close", () => answered(dialog.returnValue === "start"), { once: true });
+    dialog.returnValue = "";
+    dialog.showModal();
+  });
+}
 
-  createInstaller({
-    onScreen: showLayers,
-    onKeyWait: keyWait,
-    onToneStarted: toneStarted,
-    onToneEnded: toneEnded,
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-  }).then((module) => {
-    // For the figures: the WebAssembly fetched, compiled and started.
-    page.readyMs = performance.now();
-    program = module;
-    fitScreen();
-    restart();
+// A fresh run, once the person has agreed to what it throws away; `change`
+// makes the change that calls for it. Says whether the run was started.
+async function freshRun(change = () => {}) {
+  if (!program) return false;
+  const lost = whatWouldBeLost();
+  if (lost && !(await confirmLoss(lost + " Start the new run?"))) return false;
+  change();
+  notice("");
+  await restart();
+  return true;
+}
+
+// ---- wiring
+
+new Keyboard({
+  input,
+  keyRow: $("key-row"),
+  program: () => program,
+  typed: () => {
+    speaker.resume();
+    if (current && current.status === null) current.touched = true;
+  },
+  leave: () => aspectSelect.focus(),
+});
+
+$("screen").addEventListener("click", () => input.focus({ preventScroll: true }));
+
+$("pick-a").addEventListener("change", async (event) => {
+  const [file] = event.target.files;
+  event.target.value = "";
+  if (file) await changeFloppy(await readFile(file));
+});
+$("sample-a").addEventListener("click", () => changeFloppy("sample"));
+$("eject-a").addEventListener("click", () => changeFloppy(null));
+$("pick-c").addEventListener("change", async (event) => {
+  const [file] = event.target.files;
+  event.target.value = "";
+  if (!file || !program) return;
+  const disk = checkedDisk(await readFile(file), "C:", drives.c ? drives.c.name : "its memory");
+  if (!disk) return;
+  await freshRun(() => {
+    drives.c = disk;
+    $("drive-c").textContent = disk.name;
+  });
+});
+$("memory-c").addEventListener("click", () => freshRun(() => {
+  drives.c = null;
+  $("drive-c").textContent = "in memory";
+}));
+adapterSelect.addEventListener("change", async () => {
+  updatePhosphorChoice();
+  if (!(await freshRun()) && current) {
+    adapterSelect.value = current.adapter;
+    updatePhosphorChoice();
+  }
+});
+$("restart").addEventListener("click", () => freshRun());
+
+aspectSelect.addEventListener("change", () => view.setAspect(aspectSelect.value));
+phosphorSelect.addEventListener("change", () => {
+  if (program) program._fk3_set_phosphor(PHOSPHOR_CODES[phosphorSelect.value]);
+});
+$("full-screen").addEventListener("click", () => view.toggleFullScreen());
+document.addEventListener("fullscreenchange", () => {
+  $("full-screen").textContent = document.fullscreenElement ? "Leave full screen" : "Full screen";
+});
+$("mute").addEventListener("click", (event) => {
+  const muted = event.currentTarget.getAttribute("aria-pressed") !== "true";
+  event.currentTarget.setAttribute("aria-pressed", String(muted));
+  speaker.setMuted(muted);
+});
+$("screenshot").addEventListener("click", takeScreenshot);
+
+// A file dropped anywhere on the page is a floppy disk put in drive A:.
+window.addEventListener("dragover", (event) => {
+  event.preventDefault();
+  document.body.classList.add("dragging");
+});
+window.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
+window.addEventListener("drop", async (event) => {
+  event.preventDefault();
+  document.body.classList.remove("dragging");
+  const dropped = event.dataTransfer && event.dataTransfer.files;
+  if (dropped && dropped.length) await changeFloppy(await readFile(dropped[0]));
+});
+
+// ---- start
+
+const link = readLink(window.location.search);
+if (link.settings.display) adapterSelect.value = link.settings.display;
+if (link.settings.aspect) aspectSelect.value = link.settings.aspect;
+if (link.settings.phosphor) phosphorSelect.value = link.settings.phosphor;
+view.setAspect(aspectSelect.value);
+updatePhosphorChoice();
+const linkProblems = link.problems.map((problem) => `The link's ${problem}.`);
+
+// Fetched once the first screen shows (or at once when a link's keys may
+// need it), not before: the first screen does not need it, and a person
+// needs a moment to reach the disk prompt.
+let sampleFetched = null;
+function fetchSampleDisk() {
+  sampleFetched ??= fetch(SAMPLE_DISK_URL).then((response) => {
+    if (!response.ok) throw new Error(response.status + " " + response.statusText);
+    return response.arrayBuffer();
+  }).then((bytes) => {
+    sampleDisk = new Uint8Array(bytes);
+    page.sampleDiskLoaded = true;
+    if (program && current && current.status === null && drives.a === "sample") insertFloppy();
   }, (error) => {
-    statusElement.textContent = "The installer could not be loaded: " + error;
+    notice("The sample disk could not be loaded: " + error.message);
   });
-})();
+  return sampleFetched;
+}
+
+createInstaller({
+  // The code compiled already (index.html), instantiated with the program's
+  // imports.
+  instantiateWasm: (imports, receive) => {
+    window.installerCode.then((code) => WebAssembly.instantiate(code, imports))
+      .then((instance) => receive(instance, null), (error) => {
+        statusElement.textContent = "The installer could not be loaded: " + error;
+      });
+    return {};
+  },
+  onScreen: showScreen,
+  onKeyWait: keyWait,
+  onToneStarted: (frequencyHz, atMs) => speaker.started(frequencyHz, atMs),
+  onToneEnded: (durationMs) => speaker.ended(durationMs),
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+}).then(async (module) => {
+  // For the figures: the WebAssembly fetched, compiled and started.
+  page.readyMs = performance.now();
+  program = module;
+  files = new ProgramFiles(module);
+  if (link.settings.keys) {
+    const problem = files.keyScriptProblem(link.settings.keys);
+    if (problem) linkProblems.push(`The link's keys cannot be typed: ${problem}.`);
+    else linkKeys = link.settings.keys;
+    // The link's keys may reach the disk prompt at once: the disk must be in.
+    if (linkKeys && drives.a === "sample") await fetchSampleDisk();
+  }
+  notice(linkProblems.join(" "));
+  view.fit();
+  restart();
+}, (error) => {
+  statusElement.textContent = "The installer could not be loaded: " + error;
+});

@@ -4,23 +4,27 @@
 
 namespace {
 
+// The page's callbacks and the waiter are named in quotes, Module["name"]:
+// the Closure Compiler renames every property written with a dot, and the
+// page's own script, which it does not see, uses these names.
+
 // The page may name a waiter that a key or a stop request wakes; the
 // timeout wakes it as well, whichever comes first, and only once. A wait
 // without a limit is the program reading the keyboard, its screen complete;
 // the page is told (its figures count the time to the first one).
 EM_JS(void, fk3_wait_for_key, (int limitMs), {
   Asyncify.handleSleep(function(wakeUp) {
-    if (limitMs < 0 && Module.onKeyWait) Module.onKeyWait();
+    if (limitMs < 0 && Module["onKeyWait"]) Module["onKeyWait"]();
     var timer = 0;
     var woken = false;
     var done = function() {
       if (woken) return;
       woken = true;
       if (timer) clearTimeout(timer);
-      Module.fk3KeyWaiter = null;
+      Module["fk3KeyWaiter"] = null;
       wakeUp();
     };
-    Module.fk3KeyWaiter = done;
+    Module["fk3KeyWaiter"] = done;
     if (limitMs >= 0) timer = setTimeout(done, limitMs);
   });
 });
@@ -42,21 +46,21 @@ EM_JS(void, fk3_yield, (), {
 // waiting program cannot be resumed: that happens once the page's handler
 // has returned.
 EM_JS(void, fk3_wake_key_wait, (), {
-  var waiter = Module.fk3KeyWaiter;
+  var waiter = Module["fk3KeyWaiter"];
   if (waiter) Promise.resolve().then(waiter);
 });
 
 EM_JS(void, fk3_show,
       (const void* base, const void* blink, const void* cursor, int width, int height), {
-        if (Module.onScreen) Module.onScreen(base, blink, cursor, width, height);
+        if (Module["onScreen"]) Module["onScreen"](base, blink, cursor, width, height);
       });
 
 EM_JS(void, fk3_tone_started, (double frequencyHz, double atMs), {
-  if (Module.onToneStarted) Module.onToneStarted(frequencyHz, atMs);
+  if (Module["onToneStarted"]) Module["onToneStarted"](frequencyHz, atMs);
 });
 
 EM_JS(void, fk3_tone_ended, (double durationMs), {
-  if (Module.onToneEnded) Module.onToneEnded(durationMs);
+  if (Module["onToneEnded"]) Module["onToneEnded"](durationMs);
 });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "screen_layers.h"
 
+#include "host/picture/phosphor.h"
 #include "host/picture/picture.h"
 #include "host/picture/text_renderer.h"
 
@@ -8,6 +9,7 @@ namespace web {
 namespace {
 
 using host::picture::BlinkPhase;
+using host::picture::Palette;
 using host::picture::Picture;
 
 constexpr std::uint8_t kOpaque = 0xFF;
@@ -24,7 +26,8 @@ bool anyBlinking(const pc::bios::ScreenSnapshot& screen) {
 
 // Every pixel of `top` in RGBA; with `under`, only those that differ from
 // it, and the rest transparent. Says whether any pixel is opaque.
-bool toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>& out) {
+bool toRgba(const Picture& top, const Picture* under, const Palette& palette,
+            std::vector<std::uint8_t>& out) {
   if (under != nullptr) {
     out.assign(top.pixels.size() * 4, 0);
   } else {
@@ -35,7 +38,7 @@ bool toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>&
     const std::uint8_t index = top.pixels[i];
     if (under != nullptr && under->pixels[i] == index) continue;
     opaque = true;
-    const host::picture::Rgb colour = host::picture::kPalette[index];
+    const host::picture::Rgb colour = palette[index];
     out[i * 4] = colour.red;
     out[i * 4 + 1] = colour.green;
     out[i * 4 + 2] = colour.blue;
@@ -46,24 +49,31 @@ bool toRgba(const Picture& top, const Picture* under, std::vector<std::uint8_t>&
 
 }  // namespace
 
+void ScreenLayers::setPhosphor(host::picture::Phosphor phosphor) {
+  if (phosphor == phosphor_) return;
+  phosphor_ = phosphor;
+  drawn_.reset();
+}
+
 bool ScreenLayers::update(const pc::bios::ScreenSnapshot& screen) {
   if (drawn_ && *drawn_ == screen) return false;
   drawn_ = screen;
+  const Palette& palette = host::picture::paletteOf(screen.monochrome(), phosphor_);
   pc::bios::ScreenSnapshot withoutCursor = screen;
   withoutCursor.cursor.visible = false;
   const Picture hidden = host::picture::renderText(withoutCursor, look_, BlinkPhase::Hidden);
-  toRgba(hidden, nullptr, base_);
+  toRgba(hidden, nullptr, palette, base_);
   // Most screens have nothing blinking, and then both phases are one picture.
   if (anyBlinking(screen)) {
     const Picture shown = host::picture::renderText(withoutCursor, look_, BlinkPhase::Visible);
-    blinkShown_ = toRgba(shown, &hidden, blink_);
-    cursorShown_ =
-        toRgba(host::picture::renderText(screen, look_, BlinkPhase::Visible), &shown, cursor_);
+    blinkShown_ = toRgba(shown, &hidden, palette, blink_);
+    cursorShown_ = toRgba(host::picture::renderText(screen, look_, BlinkPhase::Visible), &shown,
+                          palette, cursor_);
   } else {
     blink_.assign(base_.size(), 0);
     blinkShown_ = false;
-    cursorShown_ =
-        toRgba(host::picture::renderText(screen, look_, BlinkPhase::Visible), &hidden, cursor_);
+    cursorShown_ = toRgba(host::picture::renderText(screen, look_, BlinkPhase::Visible), &hidden,
+                          palette, cursor_);
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/picture/adapter_look.h"
+#include "host/picture/picture_style.h"
 #include "pc/bios/text_screen.h"
 
 namespace web {
@@ -15,15 +16,21 @@ namespace web {
 //   base:   every cell, blinking characters in the phase when they are hidden;
 //   blink:  what the other phase adds, transparent elsewhere;
 //   cursor: the hardware cursor's lines, transparent elsewhere.
-// All three shown give the picture of the PNG screenshots.
+// All three shown give the picture of the PNG screenshots, a monochrome
+// screen in the phosphor's colours.
 class ScreenLayers {
  public:
-  explicit ScreenLayers(const host::picture::AdapterLook& look) : look_(look) {}
+  explicit ScreenLayers(const host::picture::AdapterLook& look,
+                        host::picture::Phosphor phosphor = host::picture::Phosphor::White)
+      : look_(look), phosphor_(phosphor) {}
 
-  // Draws the layers again when the screen differs from the one drawn last;
-  // says whether it did.
+  // Draws the layers again when the screen differs from the one drawn last,
+  // or the phosphor has changed since; says whether it did.
   bool update(const pc::bios::ScreenSnapshot& screen);
+  void setPhosphor(host::picture::Phosphor phosphor);
 
+  const host::picture::AdapterLook& look() const { return look_; }
+  host::picture::Phosphor phosphor() const { return phosphor_; }
   int width() const { return look_.width(); }
   int height() const { return look_.height(); }
   const std::vector<std::uint8_t>& base() const { return base_; }
@@ -37,6 +44,7 @@ class ScreenLayers {
 
  private:
   host::picture::AdapterLook look_;
+  host::picture::Phosphor phosphor_;
   std::optional<pc::bios::ScreenSnapshot> drawn_;
   std::vector<std::uint8_t> base_;
   std::vector<std::uint8_t> blink_;

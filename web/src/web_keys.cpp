@@ -4,6 +4,10 @@
 
 namespace web {
 
+void WebKeys::type(const std::vector<pc::bios::ScriptedKey>& script) {
+  for (const pc::bios::ScriptedKey& key : script) script_.push(key.key, key.typed);
+}
+
 void WebKeys::press(pc::KeyStroke key) {
   typed_.push_back(key);
   browser::wakeKeyWait();
@@ -31,6 +35,7 @@ std::optional<pc::KeyStroke> WebKeys::take() {
 }
 
 std::optional<pc::KeyStroke> WebKeys::keyTypedMeanwhile(pc::TypingMoment moment) {
+  if (script_.remaining() > 0) return script_.keyTypedMeanwhile(moment);
   const bool keyboardRequest = moment == pc::TypingMoment::KeyboardRequest;
   if (!keyboardRequest && std::chrono::steady_clock::now() - lastTaken_ < kKeyGap) {
     return std::nullopt;
@@ -39,6 +44,8 @@ std::optional<pc::KeyStroke> WebKeys::keyTypedMeanwhile(pc::TypingMoment moment)
 }
 
 pc::KeyStroke WebKeys::waitForKey() {
+  checkStop();
+  if (script_.remaining() > 0) return script_.waitForKey();
   while (true) {
     checkStop();
     if (const auto key = take()) return *key;
@@ -49,6 +56,7 @@ pc::KeyStroke WebKeys::waitForKey() {
 
 std::optional<pc::KeyStroke> WebKeys::keyAfterEmptyPoll() {
   checkStop();
+  if (script_.remaining() > 0) return script_.keyAfterEmptyPoll();
   if (const auto key = take()) return key;
   // A single poll, such as the drain before a key wait, only looks: a key
   // typed while it waited would be drained away. A poll that follows the

@@ -5,6 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include <vector>
+
+#include "pc/bios/scripted_keys.h"
 #include "pc/key_source.h"
 #include "pc/machine.h"
 #include "web_clock.h"
@@ -19,7 +22,8 @@ struct Stopped {};
 // steps, whenever the browser delivers them; they wait in a queue that the
 // BIOS keyboard empties into its buffer a key per BIOS or DOS request, as
 // the keyboard interrupt would. While the program waits for a key the page
-// is idle until one comes.
+// is idle until one comes. A link's key script goes first, typed as the
+// command line's --keys types it; then the person types.
 class WebKeys final : public pc::KeySource {
  public:
   // Empty polls closer together than this are a loop waiting for a key; such
@@ -35,6 +39,8 @@ class WebKeys final : public pc::KeySource {
   WebKeys(WebClock& clock, std::function<void()> refresh)
       : clock_(clock), refresh_(std::move(refresh)) {}
 
+  // The keys a link asks for, typed before the person's.
+  void type(const std::vector<pc::bios::ScriptedKey>& script);
   // From the page: a key typed, and a request to stop the run.
   void press(pc::KeyStroke key);
   void stop();
@@ -50,6 +56,7 @@ class WebKeys final : public pc::KeySource {
 
   WebClock& clock_;
   std::function<void()> refresh_;
+  pc::bios::ScriptedKeys script_;
   std::deque<pc::KeyStroke> typed_;
   bool stopAsked_ = false;
   std::chrono::steady_clock::time_point lastEmptyPoll_{};

@@ -1,42 +1,67 @@
-// The browser tests' and the benchmark's shared parts: a static server for
-// the built page, and Debian's Chromium, headless, driven by puppeteer-core.
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
-import { createServer } from "node:http";
+// The browser tests' and the benchmark's shared parts: the built page served
+// as scripts/web.sh serves it (Debian's Caddy, with the files' compressed
+// twins), and Debian's Chromium, headless, driven by puppeteer-core.
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { extname, join, normalize, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
 export const repository = resolve(fileURLToPath(import.meta.url), "../../..");
-export const site = process.env.FK3_WEB_SITE || join(repository, "build-web", "site");
+export const site = resolve(process.env.FK3_WEB_SITE || join(repository, "build-web", "site"));
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".css": "text/css",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-};
+// A port that nothing listens on at the moment of asking.
+async function freePort() {
+  const probe = createServer();
+  await new Promise((done) => probe.listen(0, "127.0.0.1", done));
+  const { port } = probe.address();
+  await new Promise((done) => probe.close(done));
+  return port;
+}
 
-// Serves the page's files, and nothing outside its folder, on a free port.
-export async function servePage() {
-  if (!existsSync(join(site, "index.html"))) {
-    throw new Error(`${site} has no page: build it with scripts/web.sh --build`);
+async function answers(url) {
+  try {
+    return (await fetch(url)).ok;
+  } catch {
+    return false;
   }
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
-    const file = normalize(join(site, path === "/" ? "index.html" : path));
-    if (!file.startsWith(site + "/") || !existsSync(file) || !statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream" });
-    response.end(readFileSync(file));
+}
+
+// Serves the page's folder (or another) with web/serve/Caddyfile on a free
+// port of the loopback address, and nothing outside the folder.
+export async function servePage(folder = site) {
+  if (!existsSync(join(folder, "index.html"))) {
+    throw new Error(`${folder} has no page: build it with scripts/web.sh --build`);
+  }
+  const scratch = mkdtempSync(join(tmpdir(), "fk3-caddy-"));
+  const port = await freePort();
+  const server = spawn("caddy", ["run", "--config", join(repository, "web", "serve", "Caddyfile"),
+    "--adapter", "caddyfile"], {
+    env: { ...process.env, FK3_SITE: folder, FK3_PORT: String(port), FK3_HOST: "127.0.0.1",
+      XDG_CONFIG_HOME: scratch, XDG_DATA_HOME: scratch },
+    stdio: ["ignore", "ignore", "pipe"],
   });
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  let log = "";
+  server.stderr.on("data", (chunk) => { log += chunk; });
+  const ended = new Promise((done) => server.once("exit", done));
+  const url = `http://127.0.0.1:${port}/`;
+  for (let waited = 0; !(await answers(url)); waited += 50) {
+    if (server.exitCode !== null || waited > 10000) {
+      server.kill();
+      rmSync(scratch, { recursive: true, force: true });
+      throw new Error(`caddy did not serve the page on port ${port}:\n${log}`);
+    }
+    await new Promise((done) => setTimeout(done, 50));
+  }
   return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
+    url,
+    close: async () => {
+      server.kill();
+      await ended;
+      rmSync(scratch, { recursive: true, force: true });
+    },
   };
 }
 
@@ -77,11 +102,13 @@ export async function launchBrowser() {
   return browser;
 }
 
-// Opens the page and waits until the installer shows its first screen.
-export async function openInstaller(browser, url) {
+// Opens the page (on a viewport of this size, if given) and waits until the
+// installer shows its first screen.
+export async function openInstaller(browser, url, viewport) {
   const page = await browser.newPage();
   const problems = [];
   page.on("pageerror", (error) => problems.push(error.message));
+  if (viewport) await page.setViewport(viewport);
   await page.goto(url);
   await waitForScreen(page, "where you would like the");
   page.problems = problems;

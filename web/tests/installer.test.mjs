@@ -3,23 +3,20 @@
 // canvas compared with the command line's PNG of the same screen.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import {
-  existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync,
-} from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdtempSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { unzipSync } from "fflate";
 import {
-  launchBrowser, openInstaller, repository, screenText, servePage, waitForScreen, waitForStatus,
+  launchBrowser, openInstaller, servePage, site, waitForScreen, waitForStatus,
 } from "./browser.mjs";
-
-const sampleDisk = join(repository, "sample-disk");
-const nativeProgram = process.env.FK3_NATIVE || join(repository, "build-test", "fk3-install");
+import {
+  download, floppyImage, installByKeyboard, nativeFirstScreen, nativeProgram,
+  pixelDifferences, removeScratch, sampleDisk, sampleFiles, scratch,
+} from "./fixtures.mjs";
 
 let server;
 let browser;
-const scratch = mkdtempSync(join(tmpdir(), "fk3-web-test-"));
 
 before(async () => {
   server = await servePage();
@@ -29,40 +26,12 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.close();
-  rmSync(scratch, { recursive: true, force: true });
+  removeScratch();
 });
 
-function sampleFiles() {
-  return readdirSync(sampleDisk).filter((name) => !name.startsWith(".")).sort();
-}
-
-// Presses Enter at each of the installer's four stops, once the screen shows it.
-async function installByKeyboard(page) {
-  for (const stop of ["where you would like the", "will be installed in C:\\FK3",
-    "Insert the FolioKeeperSuite 3 disk", "Copying Complete!"]) {
-    await waitForScreen(page, stop);
-    await page.keyboard.press("Enter");
-  }
-  return waitForStatus(page);
-}
-
-// Clicks a download link and gives the path of the file the browser saved
-// (it keeps a partial download under another name).
-async function download(page, name) {
-  const folder = mkdtempSync(join(scratch, "download-"));
-  const session = await page.createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
-  await page.click(`#downloads a[download='${name}']`);
-  const saved = join(folder, name);
-  for (let waited = 0; !existsSync(saved); waited += 50) {
-    if (waited > 10000) throw new Error(`${name} was never saved`);
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  return saved;
-}
-
 async function downloadZip(page) {
-  return unzipSync(new Uint8Array(readFileSync(await download(page, "FK3.zip"))));
+  return unzipSync(new Uint8Array(readFileSync(
+    await download(page, "#downloads a[download='FK3.zip']", "FK3.zip"))));
 }
 
 function assertHoldsSampleDisk(zip) {
@@ -77,7 +46,10 @@ function assertHoldsSampleDisk(zip) {
 test("installs from the sample disk by keyboard, and the zip holds the disk's 36 files", async () => {
   const page = await openInstaller(browser, server.url);
   assert.equal(await installByKeyboard(page), 0);
-  assert.match(await page.$eval("#status", (element) => element.textContent), /status 0/);
+  const bytes = sampleFiles().reduce((sum, name) => sum + readFileSync(join(sampleDisk, name)).length, 0);
+  assert.equal(await page.$eval("#status", (element) => element.textContent),
+    "The installer ended with status 0 (installed). C:\\FK3 holds the 36 files of " +
+    `FolioKeeperSuite 3 (${bytes.toLocaleString("en-US")} bytes). Download them below as FK3.zip.`);
   assert.match(await page.$eval("#downloads a", (element) => element.textContent),
     /^Download C:\\FK3 \(FK3\.zip\)$/);
   const zip = await downloadZip(page);
@@ -87,8 +59,8 @@ test("installs from the sample disk by keyboard, and the zip holds the disk's 36
   await page.close();
 });
 
-test("the built-in disk holds the sample disk's files and nothing else", () => {
-  const image = join(repository, "build-web", "wasm", "web", "sample-disk.img");
+test("the page's sample disk holds the sample disk's files and nothing else", () => {
+  const image = join(site, "sample-disk.img");
   const listed = execFileSync("mdir", ["-b", "-a", "-i", image, "::/"], { encoding: "utf8" });
   assert.deepEqual(listed.trim().split("\n").map((line) => line.replace("::/", "")).sort(),
     sampleFiles());
@@ -104,7 +76,9 @@ test("Esc at the first screen leaves with status 3 and offers nothing to downloa
   assert.equal(await waitForStatus(page), 3);
   // The status in the program's own words.
   assert.equal(await page.$eval("#status", (element) => element.textContent),
-    "The installer ended with status 3 (left with Esc).");
+    "The installer ended with status 3 (left with Esc). Left with Esc at \"Enter the full drive " +
+    "and directory pathname where you would like the program files installed.\"; nothing was " +
+    "copied.");
   assert.equal(await page.$("#downloads a"), null);
   await page.close();
 });
@@ -118,24 +92,8 @@ function changedDisk() {
   return files;
 }
 
-// The files' date and time on the disk: 4 March 1991, 05:06:08, local time.
-const DISK_STAMP = new Date(1991, 2, 4, 5, 6, 8);
 const DOS_DATE = ((1991 - 1980) << 9) | (3 << 5) | 4;
 const DOS_TIME = (5 << 11) | (6 << 5) | (8 / 2);
-
-function floppyImage(files) {
-  const folder = mkdtempSync(join(scratch, "disk-"));
-  for (const [name, bytes] of Object.entries(files)) {
-    writeFileSync(join(folder, name), bytes);
-    utimesSync(join(folder, name), DISK_STAMP, DISK_STAMP);
-  }
-  const image = join(scratch, "FK3DISK.IMG");
-  rmSync(image, { force: true });
-  execFileSync("mkfs.fat", ["-C", image, "720"], { stdio: "ignore" });
-  execFileSync("mcopy", ["-m", "-i", image,
-    ...Object.keys(files).map((name) => join(folder, name)), "::/"], { stdio: "ignore" });
-  return image;
-}
 
 // The DOS date and time of each file in a zip, from its local headers.
 function zipStamps(bytes) {
@@ -170,7 +128,7 @@ test("a 720K floppy image dropped at the disk prompt is the disk the files come 
   await page.keyboard.press("Enter");
   assert.equal(await waitForStatus(page), 0);
   assert.equal(await page.evaluate(() => window.installerPage.runs), 1);
-  const saved = readFileSync(await download(page, "FK3.zip"));
+  const saved = readFileSync(await download(page, "#downloads a[download='FK3.zip']", "FK3.zip"));
   const zip = unzipSync(new Uint8Array(saved));
   assert.deepEqual(Object.keys(zip).filter((name) => !name.endsWith("/")).sort(),
     Object.keys(files).sort().map((name) => "FK3/" + name));
@@ -183,20 +141,6 @@ test("a 720K floppy image dropped at the disk prompt is the disk the files come 
   await page.close();
 });
 
-// The first screen on the command line, as a PNG's bytes.
-function nativeFirstScreen(adapter) {
-  const driveC = mkdtempSync(join(scratch, "c-"));
-  const png = join(scratch, `first-${adapter}.png`);
-  try {
-    execFileSync(nativeProgram, ["--drive", `A=${sampleDisk},floppy,readonly`,
-      "--drive", `C=${driveC}`, "--display", adapter, "--keys", "", "--screen", png],
-    { stdio: "ignore" });
-  } catch (error) {
-    if (error.status !== 65) throw error;  // the empty script stops at the first key wait
-  }
-  return readFileSync(png);
-}
-
 test("the canvas shows the first screen pixel for pixel as the command line's PNG", async () => {
   const page = await openInstaller(browser, server.url);
   for (const adapter of ["mda", "vga", "cga", "ega"]) {
@@ -206,25 +150,8 @@ test("the canvas shows the first screen pixel for pixel as the command line's PN
     await page.waitForFunction((before) => window.installerPage.runs === before + 1 &&
       window.installerPage.keyWaits > 0, { polling: 10 }, runs);
     await waitForScreen(page, "where you would like the");
-    const png = nativeFirstScreen(adapter).toString("base64");
-    const differences = await page.evaluate(async (base64) => {
-      const picture = new Image();
-      picture.src = "data:image/png;base64," + base64;
-      await picture.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = picture.width;
-      canvas.height = picture.height;
-      const context = canvas.getContext("2d");
-      context.drawImage(picture, 0, 0);
-      const expected = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      const shown = window.installerPage.pixels();
-      if (shown.width !== canvas.width || shown.height !== canvas.height) {
-        return `size ${shown.width}x${shown.height} against ${canvas.width}x${canvas.height}`;
-      }
-      let count = 0;
-      for (let i = 0; i < expected.length; ++i) if (expected[i] !== shown.data[i]) ++count;
-      return count;
-    }, png);
+    const differences = await pixelDifferences(page, nativeFirstScreen(adapter),
+      "window.installerPage.pixels()");
     assert.equal(differences, 0, `${adapter}: the canvas differs from the PNG`);
   }
   await page.close();
@@ -272,7 +199,7 @@ test("with a hard-disk image as C:, the page offers the image with the installed
   await picker.uploadFile(image);
   await page.waitForFunction(() => window.installerPage.runs === 2);
   assert.equal(await installByKeyboard(page), 0);
-  const saved = await download(page, "HARDDISK.IMG");
+  const saved = await download(page, "#downloads a[download='HARDDISK.IMG']", "HARDDISK.IMG");
   for (const name of sampleFiles()) {
     const copied = execFileSync("mtype", ["-i", saved, "::/FK3/" + name]);
     assert.ok(copied.equals(readFileSync(join(sampleDisk, name))), `${name} differs in the image`);

@@ -1,5 +1,7 @@
 #include "host/command_line/front_end.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -74,13 +76,30 @@ terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlay
   return result;
 }
 
+// A picture is bytes a terminal would take for its own commands.
+void refusePictureOnATerminal(const Options& options) {
+  const bool toStandardOutput = options.screenFile && *options.screenFile == "-";
+  if (toStandardOutput && options.screenFormat == ScreenFormat::Png && ::isatty(STDOUT_FILENO)) {
+    throw UsageError(
+        "--screen - with --screen-format png: standard output is a terminal, which a picture "
+        "would fill with binary; redirect it or name a file");
+  }
+}
+
 }  // namespace
 
 RunOutputs openOutputs(const Options& options) {
+  refusePictureOnATerminal(options);
   RunOutputs outputs;
+  // The report first: its temporary file must go again when a later output
+  // is refused.
+  if (options.reportFile)
+    outputs.report = std::make_unique<report::ReportFile>(*options.reportFile);
   outputs.screen = openOutput(options.screenFile, "--screen");
   outputs.trace = openOutput(options.traceFile, "--trace");
   outputs.record = openOutput(options.recordFile, "--record");
+  if (options.reportFile)
+    outputs.report = std::make_unique<report::ReportFile>(*options.reportFile);
   outputs.wav = openRecording(options);
   outputs.audio = openAudio(options);
   return outputs;

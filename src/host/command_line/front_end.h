@@ -9,6 +9,7 @@
 #include "host/output_file.h"
 #include "host/recording/cast_writer.h"
 #include "host/recording/scripted_frames.h"
+#include "host/report/report_file.h"
 #include "host/signal_gate.h"
 #include "host/sound/audio_sound_sink.h"
 #include "host/sound/null_sound.h"
@@ -29,6 +30,7 @@ struct RunOutputs {
   std::unique_ptr<OutputFile> screen;
   std::unique_ptr<OutputFile> trace;
   std::unique_ptr<OutputFile> record;
+  std::unique_ptr<report::ReportFile> report;
   // The WAV file is the run's own in both kinds of run, so that a recording
   // that could not be written is told at the end like any other output.
   std::unique_ptr<sound::WavSoundSink> wav;

@@ -1,26 +1,32 @@
 #include "host/command_line/run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "host/command_line/front_end.h"
+#include "host/command_line/screen_format.h"
+#include "host/command_line/screen_storyboard.h"
+#include "host/command_line/verify.h"
 #include "host/descriptor_room.h"
 #include "host/display.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
+#include "host/drive_unusable.h"
+#include "host/ending_words.h"
 #include "host/exit_status.h"
 #include "host/key_script.h"
 #include "host/key_script_file.h"
 #include "host/output_clash.h"
-#include "host/png/screen_picture.h"
 #include "host/printable.h"
 #include "host/program_ending.h"
+#include "host/report/run_report.h"
 #include "host/run_picture.h"
-#include "host/screen_dump.h"
 #include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
+#include "host/usage_error.h"
 #include "pc/bios/bios.h"
 #include "pc/kernel/host/host_drive.h"
 #include "pc/kernel/kernel.h"
@@ -28,37 +34,29 @@
 namespace host::command_line {
 namespace {
 
+using Time = std::chrono::system_clock::time_point;
+
 std::vector<pc::bios::ScriptedKey> loadKeys(const Options& options) {
   if (options.keys) return parseKeyScript(*options.keys);
   return parseKeyScript(readKeyScriptFile(*options.keysFile));
 }
 
-std::string formatScreen(const pc::bios::ScreenSnapshot& screen, const Options& options,
-                         const Display& display) {
-  switch (options.screenFormat) {
-    case ScreenFormat::Json:
-      return formatScreenJson(screen);
-    case ScreenFormat::Png:
-      return png::screenPng(screen, display.look, options.picture);
-    case ScreenFormat::Text:
-      break;
-  }
-  return formatScreenText(screen);
-}
-
 // The exit status once the outputs are accounted for: an output that was
-// lost is told and ends the run with 74 rather than the installer's own
-// status, so no caller takes a run whose record is missing for a success.
-// An internal error and an ending by signal say more and are kept.
+// lost ends the run with 74 rather than the installer's own status, so no
+// caller takes a run whose record is missing for a success. An internal
+// error and an ending by signal say more and are kept.
 int withOutputs(int status, const std::vector<std::string>& failures) {
-  for (const std::string& failure : failures) {
-    if (!failure.empty()) complain(failure);
-  }
   const bool lost = std::any_of(failures.begin(), failures.end(),
                                 [](const std::string& f) { return !f.empty(); });
   const bool kept =
       status == exitCode(ExitStatus::Internal) || status >= signals::Interrupted::kStatusBase;
   return lost && !kept ? exitCode(ExitStatus::OutputLost) : status;
+}
+
+void tell(const std::vector<std::string>& failures) {
+  for (const std::string& failure : failures) {
+    if (!failure.empty()) complain(failure);
+  }
 }
 
 // The BIOS and the DOS kernel with the run's drives, on a machine whose
@@ -76,12 +74,17 @@ struct EmulatedPc {
 };
 
 // Writes out what the run leaves behind (trace, frames, last screen, sound
-// recording), gives the terminal back, tells what went wrong and gives the
-// process's exit status.
+// recording, the report last, once the rest is known), gives the terminal
+// back, tells what went wrong and gives the process's exit status.
 int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, RunOutputs& outputs,
-                 const Options& options, const Display& display) {
+                 ScreenStoryboard* storyboard, const Options& options, const Display& display,
+                 const DrivePlan& plan, Time started) {
   std::vector<std::string> lost;
   front.finishRecords();
+  if (storyboard) {
+    storyboard->add(emulated.bios.screen().active());
+    lost.push_back(storyboard->failure());
+  }
   if (outputs.trace) lost.push_back(outputs.trace->failure());
   if (outputs.screen) {
     outputs.screen->stream() << formatScreen(emulated.bios.screen().active(), options, display);
@@ -94,21 +97,66 @@ int reportEnding(const Ending& ending, FrontEnd& front, EmulatedPc& emulated, Ru
   }
   // The last tones are heard out, unless a signal asked the run to end.
   if (outputs.audio && ending.status < signals::Interrupted::kStatusBase) outputs.audio->finish();
-  // A person at the terminal is told where the files went on the host.
+  // A person at the terminal is told below the screen how the run ended
+  // and where the files are on the host; a script's runner, on standard
+  // error, unless the run installed, which needs no words there.
+  const std::vector<std::string> words = endingLines(ending);
   if (terminal::TerminalSession* session = front.session()) {
-    const bool installed = ending.status == 0 && ending.target;
-    session->finish(installed ? ending.target->description() : std::string());
+    std::string note;
+    for (const std::string& line : words) note += (note.empty() ? "" : "\n") + line;
+    session->finish(note);
+  } else if (ending.status != exitCode(ReturnCode::Installed)) {
+    tell(words);
   }
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
   if (outputs.record) lost.push_back(outputs.record->failure());
+  if (outputs.report) {
+    const report::Facts facts =
+        report::runFacts(ending, withOutputs(ending.status, lost), report::reportDrives(plan),
+                         &plan, &emulated.kernel, started);
+    lost.push_back(outputs.report->commit(report::reportJson(facts)));
+  }
   if (!ending.complaint.empty()) complain(ending.complaint);
+  tell(lost);
   return withOutputs(ending.status, lost);
+}
+
+// A run refused because a drive cannot be used still leaves its report,
+// with what is known of the drives. It is never put over a file the run
+// would read: with the drives planned, the report is checked against them
+// as at any start; without, against every path the options name. The
+// refusal itself is the caller's to tell; a report that cannot be written
+// is told here and changes nothing.
+void reportRefusedDrives(const Options& options, const DrivePlan* plan, Time started) {
+  Ending ending;
+  ending.status = exitCode(ExitStatus::DriveUnusable);
+  try {
+    if (plan) {
+      refuseClashingOutputs(RunPicture::take(options, *plan), options.scripted());
+    } else {
+      const HostObject report = lookUpHostObject(*options.reportFile);
+      for (const DriveOption& drive : options.drives) {
+        if (report.sameAs(lookUpHostObject(drive.path))) {
+          throw UsageError("--report " + *options.reportFile + " and the disk of drive " +
+                           drive.letter + ": are the same file");
+        }
+      }
+    }
+    report::ReportFile file(*options.reportFile);
+    const auto drives = plan ? report::reportDrives(*plan) : report::reportDrives(options);
+    tell({file.commit(report::reportJson(
+        report::runFacts(ending, ending.status, drives, plan, nullptr, started)))});
+  } catch (const std::exception& error) {
+    complain(error.what());
+  }
 }
 
 }  // namespace
 
 int emulate(const Options& options) {
+  if (options.verifyPath) return verify(options);
+  const Time started = std::chrono::system_clock::now();
   const Display display = lookUpDisplay(options.display);
   std::optional<std::vector<pc::bios::ScriptedKey>> script;
   if (options.scripted()) script = loadKeys(options);
@@ -117,13 +165,27 @@ int emulate(const Options& options) {
   // the process ending at once with outputs created and nothing in them.
   signals::watch();
   requireDescriptors(descriptorsNeeded(options));
-  const DrivePlan plan = planDrives(options);
-  // One look at everything the run touches, by what it is on the host.
-  const RunPicture picture = RunPicture::take(options, plan);
+  std::optional<DrivePlan> plan;
+  std::optional<RunPicture> picture;
   // Held to the end of the run, so no other run writes these drives meanwhile.
-  const DriveLocks locks = lockDrives(picture);
-  refuseClashingOutputs(picture, options.scripted());
+  std::optional<DriveLocks> locks;
+  try {
+    plan = planDrives(options);
+    // One look at everything the run touches, by what it is on the host.
+    picture = RunPicture::take(options, *plan);
+    locks.emplace(lockDrives(*picture));
+  } catch (const DriveUnusable&) {
+    if (options.reportFile) reportRefusedDrives(options, plan ? &*plan : nullptr, started);
+    throw;
+  }
+  refuseClashingOutputs(*picture, options.scripted());
   RunOutputs outputs = openOutputs(options);
+  std::optional<ScreenStoryboard> storyboard;
+  if (options.screensDir) storyboard.emplace(*options.screensDir, options, display);
+  KeyWaits::Listener onKeyWait;
+  if (storyboard) {
+    onKeyWait = [&](const pc::bios::ScreenSnapshot& screen) { storyboard->add(screen); };
+  }
 
   // A script never waits: its clock only counts.
   std::unique_ptr<pc::Clock> clock;
@@ -134,14 +196,15 @@ int emulate(const Options& options) {
   }
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
-  EmulatedPc emulated(machine, display, front, options, plan);
+  EmulatedPc emulated(machine, display, front, options, *plan);
   std::vector<pc::kernel::EntryId> outputFiles;
-  for (const HostId& file : picture.outputFilesAsOpened()) {
+  for (const HostId& file : picture->outputFilesAsOpened()) {
     outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
   }
   emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
-  const Ending ending = programEnding(machine, emulated.kernel, plan);
-  return reportEnding(ending, front, emulated, outputs, options, display);
+  const Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
+  return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
+                      options, display, *plan, started);
 }
 
 }  // namespace host::command_line

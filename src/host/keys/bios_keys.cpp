@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "pc/scan_codes.h"
+
 namespace host::keys {
 
 namespace {
@@ -95,16 +97,16 @@ struct CursorKey {
 
 // Home .. Del in the order of Named; the Ctrl and Alt codes of the grey keys.
 constexpr std::array<CursorKey, 10> kCursorKeys = {{
-    {0x47, 0x77, 0x97},
-    {0x48, 0x8D, 0x98},
-    {0x49, 0x84, 0x99},
-    {0x4B, 0x73, 0x9B},
-    {0x4D, 0x74, 0x9D},
-    {0x4F, 0x75, 0x9F},
-    {0x50, 0x91, 0xA0},
-    {0x51, 0x76, 0xA1},
-    {0x52, 0x92, 0xA2},
-    {0x53, 0x93, 0xA3},
+    {pc::scan_code::home, 0x77, 0x97},
+    {pc::scan_code::up, 0x8D, 0x98},
+    {pc::scan_code::pgUp, 0x84, 0x99},
+    {pc::scan_code::left, 0x73, 0x9B},
+    {pc::scan_code::right, 0x74, 0x9D},
+    {pc::scan_code::end, 0x75, 0x9F},
+    {pc::scan_code::down, 0x91, 0xA0},
+    {pc::scan_code::pgDn, 0x76, 0xA1},
+    {pc::scan_code::ins, 0x92, 0xA2},
+    {pc::scan_code::del, 0x93, 0xA3},
 }};
 
 std::uint8_t functionScan(int index, Modifiers held) {

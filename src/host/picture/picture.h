@@ -11,10 +11,13 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The colours a picture's palette indices stand for.
+using Palette = std::array<Rgb, 16>;
+
 // The 16 colours of the colour adapters' text modes, colour 6 brown as the
 // monitors showed it. The monochrome attributes draw with 0 (black),
-// 7 (normal) and 15 (intense).
-constexpr std::array<Rgb, 16> kPalette{{
+// 7 (normal) and 15 (intense), which phosphor.h colours for each monitor.
+constexpr Palette kPalette{{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},

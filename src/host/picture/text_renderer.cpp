@@ -8,11 +8,10 @@ namespace host::picture {
 
 namespace {
 
-constexpr std::uint8_t kBlinkBit = 0x80;
-constexpr std::uint8_t kIntenseBit = 0x08;
+// The cursor of a monochrome screen is drawn in normal where the cell's
+// foreground is black.
 constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kNormal = 7;
-constexpr std::uint8_t kIntense = 15;
 // The scan line that mode 7 underlines, as the BIOS sets the controller's
 // underline location register.
 constexpr int kUnderlineLine = 13;
@@ -21,21 +20,11 @@ bool repeatsEighthDot(std::uint8_t character) {
   return character >= 0xC0 && character <= 0xDF;
 }
 
-CellInk monochromeInk(std::uint8_t attribute) {
-  const int fore = attribute & 0x07;
-  const int back = (attribute >> 4) & 0x07;
-  if (fore == 0 && back == 0) return {kBlack, kBlack, false};
-  if (fore == 0 && back == 7) return {kBlack, kNormal, false};
-  return {(attribute & kIntenseBit) != 0 ? kIntense : kNormal, kBlack, fore == 1};
-}
-
 }  // namespace
 
 CellInk inkOf(std::uint8_t attribute, bool monochrome, BlinkPhase phase) {
-  CellInk ink = monochrome ? monochromeInk(attribute)
-                           : CellInk{static_cast<std::uint8_t>(attribute & 0x0F),
-                                     static_cast<std::uint8_t>((attribute >> 4) & 0x07), false};
-  if ((attribute & kBlinkBit) != 0 && phase == BlinkPhase::Hidden) {
+  CellInk ink = pc::bios::attributeLook(attribute, monochrome);
+  if ((attribute & pc::bios::kBlinkBit) != 0 && phase == BlinkPhase::Hidden) {
     ink.foreground = ink.background;
     ink.underline = false;
   }

@@ -6,22 +6,16 @@
 #include "host/picture/adapter_look.h"
 #include "host/picture/picture.h"
 #include "host/picture/picture_style.h"
+#include "pc/bios/attribute_look.h"
 #include "pc/bios/text_screen.h"
 
 namespace host::picture {
 
 // What one attribute byte draws: palette indices and the mode 7 underline.
-struct CellInk {
-  std::uint8_t foreground = 7;
-  std::uint8_t background = 0;
-  bool underline = false;
+using CellInk = pc::bios::AttributeLook;
 
-  friend bool operator==(const CellInk&, const CellInk&) = default;
-};
-
-// Bit 7 is blink on both kinds of adapter. In colour, the low nibble is the
-// foreground and bits 4-6 the background. In mode 7, foreground 1 is
-// underlined, bit 3 intense, 70h reverse, and 00h and 08h draw nothing.
+// The attribute's look (pc/bios/attribute_look.h), with a blinking
+// character drawn in its background in the hidden phase.
 CellInk inkOf(std::uint8_t attribute, bool monochrome, BlinkPhase phase);
 
 // The screen as the adapter's monitor showed it, at its native resolution:

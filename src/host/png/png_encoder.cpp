@@ -59,9 +59,9 @@ bool writeRows(png_structp png, png_infop info, const picture::Picture& picture,
 
 }  // namespace
 
-std::string encodePng(const picture::Picture& picture) {
+std::string encodePng(const picture::Picture& picture, const picture::Palette& colours) {
   std::vector<png_color> palette;
-  for (const picture::Rgb& colour : picture::kPalette)
+  for (const picture::Rgb& colour : colours)
     palette.push_back({colour.red, colour.green, colour.blue});
   std::vector<png_bytep> rows(static_cast<std::size_t>(picture.height));
   for (int y = 0; y < picture.height; ++y) {

@@ -1,5 +1,7 @@
 #include "host/terminal/cell_style.h"
 
+#include "pc/bios/attribute_look.h"
+
 namespace host::terminal {
 
 namespace {
@@ -18,20 +20,8 @@ void appendNumber(std::string& out, bool& first, int value) {
 }  // namespace
 
 Style styleOf(std::uint8_t attribute, bool monochrome) {
-  if (!monochrome) {
-    return Style{static_cast<std::uint8_t>(attribute & 0x0F),
-                 static_cast<std::uint8_t>((attribute >> 4) & 0x07), false};
-  }
-  const bool bright = (attribute & 0x08) != 0;
-  switch (attribute & 0x77) {
-    case 0x00:
-      return Style{0, 0, false};  // not displayed
-    case 0x70:
-      return Style{0, 7, false};  // reverse video
-    default:
-      break;
-  }
-  return Style{static_cast<std::uint8_t>(bright ? 15 : 7), 0, (attribute & 0x07) == 0x01};
+  const pc::bios::AttributeLook look = pc::bios::attributeLook(attribute, monochrome);
+  return Style{look.foreground, look.background, look.underline};
 }
 
 void appendStyleChange(std::string& out, const std::optional<Style>& from, const Style& to,

@@ -16,9 +16,7 @@ struct Style {
   friend bool operator==(const Style&, const Style&) = default;
 };
 
-// Colour modes: foreground in the low nibble, background in bits 4 to 6 (bit 7,
-// blink, is not shown). Mode 7: the monochrome adapter's rules, as normal,
-// bright, underline, reverse or nothing at all, in light grey on black.
+// The attribute's look (pc/bios/attribute_look.h); blink is not shown.
 Style styleOf(std::uint8_t attribute, bool monochrome);
 
 // Appends the SGR sequence that turns `from` (nothing: unknown) into `to`,

@@ -1,5 +1,7 @@
 #include "host/terminal/live_terminal.h"
 
+#include <algorithm>
+
 #include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
 #include "host/terminal/last_screen.h"
@@ -93,7 +95,13 @@ void LiveTerminal::finish(std::string_view note) {
   // Without an alternate screen the program drew on the normal one.
   if (caps.leaveScreen.empty()) out += caps.output.clear;
   out += lastScreenLines(screen, caps.output, tty.size().columns);
-  if (!note.empty()) out += std::string(note) + "\r\n";
+  // The terminal is still raw: each line of the note ends as the terminal
+  // needs it.
+  for (std::size_t at = 0; at < note.size();) {
+    const std::size_t end = std::min(note.find('\n', at), note.size());
+    out += std::string(note.substr(at, end - at)) + "\r\n";
+    at = end + 1;
+  }
   out += caps.output.showCursor + caps.resetCursorShape + caps.keypadOff;
   tty.send(out, kPatienceToRestore);
   tty.restoreModes();

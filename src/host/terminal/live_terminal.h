@@ -43,7 +43,8 @@ class LiveTerminal {
   ~LiveTerminal();
 
   void refresh();
-  // `note` is one line shown below the last screen; none when empty.
+  // `note` is shown below the last screen, a line for each line of it;
+  // nothing when empty.
   void finish(std::string_view note = {});
   // Whether the window shows the screen now, drawn for its present size.
   bool screenShown();

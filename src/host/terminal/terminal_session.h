@@ -57,7 +57,7 @@ class TerminalSession {
 
   // The program has ended: leaves the alternate screen, paints the last
   // screen on the normal one so it stays above the shell's prompt, then the
-  // note (one line, none when empty), and puts back the user's modes,
+  // note (its lines, none when empty), and puts back the user's modes,
   // colours and cursor shape. Safe to call twice.
   void finish(std::string_view note = {});
 

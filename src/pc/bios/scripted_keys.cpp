@@ -7,9 +7,10 @@ ScriptedKeys::ScriptedKeys(std::initializer_list<KeyStroke> keys) {
 }
 
 KeyStroke ScriptedKeys::next() {
-  if (keys_.empty()) throw KeysExhausted();
+  if (keys_.empty()) throw KeysExhausted(used_);
   const KeyStroke key = keys_.front().key;
   keys_.pop_front();
+  ++used_;
   return key;
 }
 

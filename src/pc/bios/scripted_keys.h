@@ -9,11 +9,15 @@
 
 namespace pc::bios {
 
-// The program waits for a key that will never come: the script has run out.
+// The program waits for a key that will never come: the script has run out,
+// after `keysUsed` keys.
 class KeysExhausted : public std::runtime_error {
  public:
-  KeysExhausted()
-      : std::runtime_error("the key script ran out while the program waited for a key") {}
+  explicit KeysExhausted(std::size_t used = 0)
+      : std::runtime_error("the key script ran out while the program waited for a key"),
+        keysUsed(used) {}
+
+  std::size_t keysUsed;
 };
 
 // When a scripted key enters the keyboard buffer.
@@ -50,6 +54,7 @@ class ScriptedKeys final : public KeySource {
   KeyStroke next();
 
   std::deque<ScriptedKey> keys_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace pc::bios

@@ -211,4 +211,39 @@ TEST_F(Screenshot, HiddenCursorAndHiddenBlinkPhase) {
   EXPECT_TRUE(letterShown);
 }
 
+// Normal and intense text, and the black around them, as each monitor
+// showed them; a colour screen keeps its colours whatever the phosphor.
+TEST_F(Screenshot, PhosphorColoursMonochromeScreensOnly) {
+  using host::picture::Phosphor;
+  using host::picture::Rgb;
+  struct PhosphorCase {
+    const char* adapter;
+    Phosphor phosphor;
+    Rgb normal, intense;
+  };
+  const PhosphorCase cases[] = {
+      {"mda", Phosphor::White, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}},
+      {"mda", Phosphor::Green, {0x00, 0xAA, 0x3C}, {0x33, 0xFF, 0x66}},
+      {"hercules", Phosphor::Amber, {0xAA, 0x6E, 0x00}, {0xFF, 0xA8, 0x00}},
+      {"vga-mono", Phosphor::Green, {0x00, 0xAA, 0x3C}, {0x33, 0xFF, 0x66}},
+      {"vga", Phosphor::Green, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}},
+      {"cga", Phosphor::Amber, {0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}},
+  };
+  for (const PhosphorCase& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    powerOn(c.adapter);
+    put(0, 0, 0xDB, 0x07);
+    put(0, 1, 0xDB, 0x0F);
+    call(0x0100, 0, 0x2000);  // no cursor
+    host::picture::PictureStyle style;
+    style.phosphor = c.phosphor;
+    const auto look = host::picture::adapterLook(c.adapter).value();
+    const picture_test::DecodedPng picture =
+        picture_test::decodePng(host::png::screenPng(bios->screen().active(), look, style));
+    EXPECT_EQ(picture.at(2, 2), c.normal);
+    EXPECT_EQ(picture.at(look.cellWidth + 2, 2), c.intense);
+    EXPECT_EQ(picture.at(2 * look.cellWidth + 2, 2), (Rgb{0, 0, 0}));
+  }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include "pc/kernel/fat/fat_geometry.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <string_view>
 
 namespace pc::kernel {
 
@@ -146,6 +148,22 @@ std::optional<VolumeLocation> locateVolume(const ImageReader& read, std::uint64_
     return volumeAt(read, start, limit);
   }
   return std::nullopt;
+}
+
+bool holdsFat32(const ImageReader& read) {
+  std::array<std::uint8_t, 512> first{};
+  if (!read(0, first) || first[510] != 0x55 || first[511] != 0xAA) return false;
+  // The FAT32 boot sector's file-system type, where FAT12 and FAT16 keep
+  // their volume label; their 16-bit FAT size is 0 there.
+  constexpr std::string_view kFat32 = "FAT32   ";
+  const bool bootSector =
+      le16(first, 22) == 0 && std::equal(kFat32.begin(), kFat32.end(), first.begin() + 82);
+  if (bootSector) return true;
+  for (std::size_t entry = 0x1BE; entry < 0x1FE; entry += 16) {
+    const std::uint8_t type = first[entry + 4];
+    if (type != 0) return type == 0x0B || type == 0x0C;
+  }
+  return false;
 }
 
 }  // namespace pc::kernel

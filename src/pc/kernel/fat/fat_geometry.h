@@ -72,4 +72,10 @@ using ImageReader = std::function<bool(std::uint64_t offset, std::span<std::uint
 // the image's end.
 std::optional<VolumeLocation> locateVolume(const ImageReader& read, std::uint64_t imageBytes);
 
+// Whether the image holds a FAT32 volume, which DOS before version 7.1 does
+// not know: a boot sector that says so, or a master boot record whose first
+// partition in use is of a FAT32 type (0Bh, 0Ch). Lets a refusal name what
+// the image is instead of calling it no FAT image at all.
+bool holdsFat32(const ImageReader& read);
+
 }  // namespace pc::kernel

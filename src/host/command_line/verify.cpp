@@ -1,0 +1,96 @@
+#include "host/command_line/verify.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "host/drive_lock.h"
+#include "host/drive_setup.h"
+#include "host/exit_status.h"
+#include "host/host_place.h"
+#include "host/output_clash.h"
+#include "host/output_file.h"
+#include "host/printable.h"
+#include "host/report/report_file.h"
+#include "host/report/run_report.h"
+#include "host/run_picture.h"
+#include "host/verification.h"
+#include "pc/clock.h"
+#include "pc/kernel/kernel.h"
+#include "pc/machine.h"
+
+namespace host::command_line {
+namespace {
+
+// Every drive write-protected: nothing a verification does can change a
+// disk, and its locks are the shared ones that let it run beside other
+// readers, and never beside a run that is writing the installation.
+Options readOnly(Options options) {
+  for (DriveOption& drive : options.drives) drive.readOnly = true;
+  return options;
+}
+
+std::string lineFor(const FileOutcome& file) {
+  const std::string name = dosPathText(file.installed->drive, file.installed->path);
+  if (file.status == FileStatus::Missing) return name + " is missing\n";
+  return name + " differs from A:\\" + file.name + "\n";
+}
+
+report::Facts verificationFacts(const Verification& verification, int status, const DrivePlan& plan,
+                                const pc::kernel::Kernel& kernel,
+                                std::chrono::system_clock::time_point started) {
+  report::Facts facts = report::endedFacts(status, verificationMeaning(status), started);
+  facts.drives = report::reportDrives(plan);
+  if (verification.hostPath) {
+    facts.target = report::Facts::Target{verification.dosPath, *verification.hostPath};
+  }
+  facts.files = report::reportFiles(verification.files, &kernel);
+  return facts;
+}
+
+}  // namespace
+
+int verify(const Options& given) {
+  const auto started = std::chrono::system_clock::now();
+  const Options options = readOnly(given);
+  const DrivePlan plan = planDrives(options);
+  const RunPicture picture = RunPicture::take(options, plan);
+  const DriveLocks locks = lockDrives(picture);
+  // A verification draws on no terminal, so its report may go to one: its
+  // outputs are checked as a scripted run's are.
+  refuseClashingOutputs(picture, /*scripted=*/true);
+  std::unique_ptr<report::ReportFile> reportFile;
+  if (options.reportFile) reportFile = std::make_unique<report::ReportFile>(*options.reportFile);
+
+  pc::VirtualClock clock;
+  pc::Machine machine(clock);
+  pc::kernel::Kernel kernel(machine);
+  mountDrives(plan, kernel);
+  const Verification verification = verifyInstallation(kernel, plan, *options.verifyPath);
+
+  std::vector<std::string> lost;
+  const auto out = OutputFile::standardOutput();
+  if (verification.complaint.empty()) {
+    for (const FileOutcome& file : verification.files) {
+      if (file.status != FileStatus::Same) out->stream() << lineFor(file);
+    }
+  }
+  lost.push_back(out->failure());
+  const auto statusNow = [&] {
+    const bool outputLost =
+        std::any_of(lost.begin(), lost.end(), [](auto& f) { return !f.empty(); });
+    return outputLost ? exitCode(ExitStatus::OutputLost) : verification.status;
+  };
+  if (reportFile) {
+    lost.push_back(reportFile->commit(
+        report::reportJson(verificationFacts(verification, statusNow(), plan, kernel, started))));
+  }
+  if (!verification.complaint.empty()) complain(verification.complaint);
+  for (const std::string& failure : lost) {
+    if (!failure.empty()) complain(failure);
+  }
+  return statusNow();
+}
+
+}  // namespace host::command_line

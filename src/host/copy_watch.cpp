@@ -1,0 +1,121 @@
+#include "host/copy_watch.h"
+
+#include <algorithm>
+
+#include "host/exit_status.h"
+#include "host/host_place.h"
+#include "host/requested_path.h"
+#include "pc/requests.h"
+
+namespace host {
+namespace {
+
+DosFile fileOf(const pc::kernel::ResolvedPath& resolved) {
+  return {resolved.drive, resolved.path};
+}
+
+DosFile directoryOf(DosFile file) {
+  file.path.pop_back();
+  return file;
+}
+
+}  // namespace
+
+std::optional<std::size_t> CopyWatch::manifestIndex(const pc::kernel::Path& path) const {
+  const auto& names = flow::Manifest();
+  const auto found = std::find(names.begin(), names.end(), path.back());
+  if (found == names.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - names.begin());
+}
+
+void CopyWatch::answered(std::uint8_t number, const pc::Registers& in, const pc::Registers& out) {
+  if (number != pc::interrupt::dos) return;
+  const std::uint8_t function = in.ah();
+  if (function == pc::dos_fn::close) {
+    const auto open = openDestinations_.find(in.bx);
+    if (open == openDestinations_.end()) return;
+    if (!out.carry) files_[open->second].closed = true;
+    openDestinations_.erase(open);
+    return;
+  }
+  const bool named = function == pc::dos_fn::open || function == pc::dos_fn::create ||
+                     function == pc::dos_fn::findFirst;
+  if (!named) return;
+  const std::optional<pc::kernel::ResolvedPath> resolved = requestedPath(kernel_, in);
+  if (!resolved) return;
+  const std::optional<std::size_t> index = manifestIndex(resolved->path);
+  if (!index) return;
+  Seen& seen = files_[*index];
+  if (function == pc::dos_fn::findFirst) {
+    // The disk test: the product disk is where the first file was found.
+    if (!out.carry && !productDirectory_) productDirectory_ = directoryOf(fileOf(*resolved));
+    return;
+  }
+  seen.reached = true;
+  lastReached_ = *index;
+  if (function == pc::dos_fn::open) {
+    seen.product = fileOf(*resolved);
+    if (!out.carry) productDirectory_ = directoryOf(*seen.product);
+    return;
+  }
+  seen.installed = fileOf(*resolved);
+  if (out.carry) return;
+  seen.created = true;
+  seen.closed = false;
+  openDestinations_[out.ax] = *index;
+}
+
+bool CopyWatch::exists(const DosFile& file) const {
+  pc::kernel::Drive* drive = kernel_.drive(file.drive);
+  if (drive == nullptr) return false;
+  pc::kernel::DirEntry entry;
+  return drive->stat(file.path, entry).ok() && (entry.attributes & pc::attr::directory) == 0;
+}
+
+std::vector<FileOutcome> CopyWatch::outcomes(int returnCode,
+                                             const std::optional<std::string>& boxText,
+                                             const DrivePlan& plan) const {
+  // Where the destinations go: the directory of the last one the program
+  // named, for the files it did not reach.
+  std::optional<DosFile> targetDirectory;
+  for (const Seen& seen : files_) {
+    if (seen.installed) targetDirectory = directoryOf(*seen.installed);
+  }
+  std::vector<FileOutcome> outcomes;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    const Seen& seen = files_[i];
+    FileOutcome outcome;
+    outcome.name = std::string(flow::Manifest()[i]);
+    outcome.product = seen.product;
+    if (!outcome.product && productDirectory_) {
+      outcome.product = *productDirectory_;
+      outcome.product->path.push_back(outcome.name);
+    }
+    outcome.installed = seen.installed;
+    if (!outcome.installed && targetDirectory) {
+      outcome.installed = *targetDirectory;
+      outcome.installed->path.push_back(outcome.name);
+    }
+    if (outcome.installed) {
+      outcome.present = exists(*outcome.installed);
+      if (const auto place = hostPlaceOf(plan, outcome.installed->drive, outcome.installed->path)) {
+        outcome.hostPath = place->path;
+      }
+    }
+    const bool gone = seen.created && !outcome.present;
+    if (returnCode == exitCode(ReturnCode::CopyFailed) && lastReached_ == i) {
+      outcome.status = gone ? FileStatus::Removed : FileStatus::Failed;
+      outcome.error = boxText;
+    } else if (gone) {
+      outcome.status = FileStatus::Removed;
+    } else if (seen.created) {
+      // A destination still open when the run ended was neither finished
+      // nor taken away.
+      outcome.status = seen.closed ? FileStatus::Copied : FileStatus::Failed;
+    }
+    outcomes.push_back(std::move(outcome));
+  }
+  return outcomes;
+}
+
+}  // namespace host

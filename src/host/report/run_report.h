@@ -1,0 +1,38 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "host/drive_setup.h"
+#include "host/ending.h"
+#include "host/options.h"
+#include "host/report/report.h"
+#include "pc/kernel/kernel.h"
+
+namespace host::report {
+
+// The drives of a run as the report lists them, in letter order.
+std::vector<Facts::Drive> reportDrives(const DrivePlan& plan);
+// The same from the options alone, for a run refused before its drives
+// were planned (the default drives are then not known).
+std::vector<Facts::Drive> reportDrives(const Options& options);
+
+// One report entry per manifest file, with the product file's size and
+// SHA-256 read through the kernel's drives (none without a kernel).
+std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
+                                     const pc::kernel::Kernel* kernel);
+
+// What every report tells first: the program's version, the exit status
+// with its meaning, and when the run started and ended (now).
+Facts endedFacts(int exitStatus, std::string meaning,
+                 std::chrono::system_clock::time_point started);
+
+// The facts of a run that ended so: `exitStatus` is the process's, which an
+// output lost may have made 74. The kernel, where the run got as far as
+// one, reads the product files.
+Facts runFacts(const Ending& ending, int exitStatus, std::vector<Facts::Drive> drives,
+               const DrivePlan* plan, const pc::kernel::Kernel* kernel,
+               std::chrono::system_clock::time_point started);
+
+}  // namespace host::report

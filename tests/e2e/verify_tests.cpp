@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "installer_run.h"
+
+// --verify: an installation compared with the product disk, writing nothing.
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class Verify : public InstallerRun {
+ protected:
+  void SetUp() override {
+    const Outcome installed = run("{Enter}{Enter}{Enter}{Enter}");
+    ASSERT_EQ(installed.status, 0) << installed.err;
+  }
+
+  Outcome verify(const std::string& dosPath, std::vector<std::string> more = {}) {
+    std::vector<std::string> arguments = {"--drive",  "A=" + disk.string() + ",floppy,readonly",
+                                          "--drive",  "C=" + c.string(),
+                                          "--verify", dosPath};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return runProgramAsGiven(arguments, scratch);
+  }
+
+  // Every entry below the hard disk with its size and time, to see that a
+  // verification wrote nothing.
+  std::string listing() const {
+    std::string text;
+    for (const auto& entry : fs::recursive_directory_iterator(c)) {
+      text += entry.path().string() + " " +
+              std::to_string(entry.last_write_time().time_since_epoch().count());
+      if (entry.is_regular_file()) text += " " + std::to_string(entry.file_size());
+      text += "\n";
+    }
+    return text;
+  }
+};
+
+TEST_F(Verify, AnIntactInstallationPassesSilentlyAndNothingIsWritten) {
+  const std::string before = listing();
+  for (const char* path : {"C:\\FK3", "c:\\fk3\\", "C:/FK3"}) {
+    const Outcome o = verify(path);
+    EXPECT_EQ(o.status, 0) << path << ": " << o.err;
+    EXPECT_EQ(o.out, "") << path;
+    EXPECT_EQ(o.err, "") << path;
+  }
+  EXPECT_EQ(listing(), before);
+}
+
+TEST_F(Verify, AFileChangedOrMissingIsNamedAndTheStatusIsOne) {
+  std::ofstream(c / "FK3" / "FK.HLP") << "changed";
+  fs::remove(c / "FK3" / "README.DOC");
+  const fs::path report = scratch / "verify.json";
+  const Outcome o = verify("C:\\FK3", {"--report", report.string()});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "C:\\FK3\\FK.HLP differs from A:\\FK.HLP\nC:\\FK3\\README.DOC is missing\n");
+  const Json json = Json::parse(readFile(report));
+  EXPECT_EQ(json["exit_status"], 1);
+  EXPECT_EQ(json["exit_meaning"], "the installation differs from the product disk");
+  EXPECT_EQ(json["target"]["dos_path"], "C:\\FK3");
+  EXPECT_EQ(json["files"][0]["status"], "same");
+  EXPECT_EQ(json["files"][1]["status"], "differs");
+  EXPECT_EQ(json["files"][1]["size"], fs::file_size(disk / "FK.HLP"));
+  EXPECT_EQ(json["files"][35]["status"], "missing");
+  // A directory that is not there: every file is missing.
+  EXPECT_EQ(countOf(verify("C:\\ELSEWHERE").out, " is missing\n"), 36);
+}
+
+TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
+  Outcome o = runProgramAsGiven(
+      {"--no-disk", "A", "--drive", "C=" + c.string(), "--verify", "C:\\FK3"}, scratch);
+  EXPECT_EQ(o.status, 66) << o.err;
+  EXPECT_NE(o.err.find("drive A: no disk in the drive"), std::string::npos) << o.err;
+  fs::remove(disk / "WAIT.COM");
+  o = verify("C:\\FK3");
+  EXPECT_EQ(o.status, 66) << o.err;
+  EXPECT_NE(o.err.find("WAIT.COM cannot be read from the product disk"), std::string::npos);
+  o = verify("Q:\\FK3");
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("--verify Q:\\FK3: no drive Q:"), std::string::npos) << o.err;
+  o = verify("C:\\FK3", {"--keys", "{Enter}"});
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("--keys cannot be used with --verify"), std::string::npos) << o.err;
+}
+
+}  // namespace
+}  // namespace e2e

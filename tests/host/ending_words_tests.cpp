@@ -1,0 +1,73 @@
+#include "host/ending_words.h"
+
+#include <gtest/gtest.h>
+
+#include "flow/installer_state.h"
+
+namespace host {
+namespace {
+
+// An ending with the manifest's files: the first `copied` copied (and
+// there), then one file in `next`'s state, the rest not reached; the target
+// C:\FK3 at /hd/FK3.
+Ending endingWith(int status, std::size_t copied, std::optional<FileStatus> next = {}) {
+  Ending ending;
+  ending.status = status;
+  ending.target = InstalledPlace{2, {"FK3"}, "C:\\FK3", "/hd/FK3", false};
+  for (std::size_t i = 0; i < flow::Manifest().size(); ++i) {
+    FileOutcome file;
+    file.name = std::string(flow::Manifest()[i]);
+    if (i < copied) {
+      file.status = FileStatus::Copied;
+      file.present = true;
+    } else if (i == copied && next) {
+      file.status = *next;
+      file.present = *next == FileStatus::Failed;
+      if (status == 2) file.error = "Disk is full";
+    }
+    ending.files.push_back(file);
+  }
+  if (status == 2) ending.error = "Disk is full";
+  return ending;
+}
+
+TEST(EndingWords, EachEndingSaysWhatHappenedAndWhatTheTargetHolds) {
+  struct Case {
+    Ending ending;
+    std::vector<std::string> lines;
+  };
+  Ending atPrompt = endingWith(3, 0);
+  atPrompt.target.reset();
+  const Case cases[] = {
+      {endingWith(0, 36), {"C:\\FK3 is /hd/FK3 on this computer."}},
+      {endingWith(2, 11, FileStatus::Removed),
+       {"The copy of FK3FULLS.XRF failed: Disk is full.",
+        "C:\\FK3 (/hd/FK3) holds 11 of the 36 files; FK3FULLS.XRF was removed."}},
+      {endingWith(2, 1, FileStatus::Failed),
+       {"The copy of FK.HLP failed: Disk is full.", "C:\\FK3 (/hd/FK3) holds 2 of the 36 files."}},
+      {atPrompt, {"Left with Esc before the first screen; nothing was copied."}},
+      {endingWith(3, 36),
+       {"Left with Esc before the first screen; 36 files were copied to "
+        "C:\\FK3 (/hd/FK3)."}},
+      {endingWith(130, 4, FileStatus::Removed),
+       {"The run was interrupted by signal 2 while copying LABEL.COM.",
+        "C:\\FK3 (/hd/FK3) holds 4 of the 36 files; LABEL.COM was removed."}},
+      {endingWith(143, 4),
+       {"The run was interrupted by signal 15 between the copies of two files.",
+        "C:\\FK3 (/hd/FK3) holds 4 of the 36 files."}},
+      {endingWith(65, 0), {}},
+      {endingWith(74, 36), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(endingLines(c.ending), c.lines) << c.ending.status;
+}
+
+TEST(EndingWords, AnImageTargetAndAHostileNameAreToldAsText) {
+  Ending ending = endingWith(2, 0, FileStatus::Failed);
+  ending.target->host = "/tmp/c\x1b[2J.img";
+  ending.target->inImage = true;
+  EXPECT_EQ(endingLines(ending).at(1),
+            "C:\\FK3 (in the disk image /tmp/c\\x1B[2J.img) holds 1 of the 36 files.");
+}
+
+}  // namespace
+}  // namespace host
