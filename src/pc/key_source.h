@@ -48,6 +48,14 @@ class KeySource {
   // A poll has just found the buffer empty: the key pressed at this moment,
   // if any. Must not keep the host busy when the program polls in a loop.
   virtual std::optional<KeyStroke> keyAfterEmptyPoll() = 0;
+
+  // A poll has found the buffer empty, and since the last poll that did the
+  // program has done nothing else: no other request, no port, and so no look
+  // at the clock. It waits for a key by polling, and nothing it could do
+  // depends on when the key comes, so a source may wait for one here as in
+  // waitForKey (a key returned is pressed right after this poll). By
+  // default it answers as for any empty poll.
+  virtual std::optional<KeyStroke> keyAfterIdlePoll() { return keyAfterEmptyPoll(); }
 };
 
 }  // namespace pc

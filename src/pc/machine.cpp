@@ -10,12 +10,14 @@ void Machine::mapPort(std::uint16_t port, PortRead read, PortWrite write) {
 }
 
 std::uint8_t Machine::in8(std::uint16_t port) {
+  ++portAccesses_;
   auto it = ports_.find(port);
   if (it == ports_.end() || !it->second.read) return 0xFF;
   return it->second.read();
 }
 
 void Machine::out8(std::uint16_t port, std::uint8_t value) {
+  ++portAccesses_;
   auto it = ports_.find(port);
   if (it != ports_.end() && it->second.write) it->second.write(value);
 }

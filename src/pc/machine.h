@@ -63,6 +63,11 @@ class Machine {
   void mapPort(std::uint16_t port, PortRead read, PortWrite write);
   std::uint8_t in8(std::uint16_t port);
   void out8(std::uint16_t port, std::uint8_t value);
+  // How many times the ports have been read or written, mapped or not. The
+  // program looks at the hardware between two requests only through ports
+  // (the timer's count is its one clock there), so this tells a loop that
+  // does nothing but poll the keyboard from one that works between polls.
+  std::uint64_t portAccesses() const { return portAccesses_; }
 
   // The vector table. INT n calls the handler in vector n; an empty vector
   // returns at once, like an IRET.
@@ -92,6 +97,7 @@ class Machine {
   Clock& clock_;
   Memory memory_;
   std::unordered_map<std::uint16_t, Port> ports_;
+  std::uint64_t portAccesses_ = 0;
   std::array<Vector, 256> vectors_{};
   std::vector<InterruptObserver*> observers_;
   bool answersWatched_ = false;

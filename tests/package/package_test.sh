@@ -27,8 +27,24 @@ cd "$scratch/elsewhere"
 version=$(dpkg-deb -f "$deb" Version)
 # The libraries the program links are found by dpkg-shlibdeps, not listed by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libsdl2 libpng16 libtinfo6; do
+for library in libpng16 libtinfo6; do
   [[ $depends == *"$library"* ]] && pass "depends on $library" || fail "Depends lacks $library: $depends"
+done
+# SDL is loaded only to play the tune, and the bell rings where it is
+# missing: a machine without it (a server, a container) need not install it
+# and the display libraries it brings.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ $depends != *libsdl2* ]] && pass "does not depend on libsdl2" || fail "Depends names libsdl2: $depends"
+[[ $recommends == *libsdl2-2.0-0* ]] && pass "recommends libsdl2-2.0-0" ||
+  fail "Recommends lacks libsdl2-2.0-0: $recommends"
+# libpng is loaded only for pictures, so dpkg-shlibdeps does not see it: its
+# dependency is written by hand.
+for library in libSDL2 libpng16; do
+  if readelf -d "$program" | grep -q "NEEDED.*$library"; then
+    fail "the program links $library instead of loading it where a run uses it"
+  else
+    pass "the program does not link $library"
+  fi
 done
 out=$("$program" --version)
 [[ $out == "fk3-install $version"* ]] && pass "--version: $out" || fail "--version printed '$out'"
@@ -52,6 +68,52 @@ elif ! diff -r "$sample" "$installed" >/dev/null; then
   fail "the installed files differ from the packaged sample disk"
 else
   pass "scripted install of $(ls "$installed" | wc -l) files from the packaged sample disk"
+fi
+
+# The alert tune (a refused drive, then Esc) through SDL's file output, where
+# SDL is installed, and a clear refusal where no sound device opens.
+if dpkg-query -W -f='${Status}' libsdl2-2.0-0 2>/dev/null | grep -q "install ok installed"; then
+  mkdir "$scratch/sound"
+  status=0
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound/heard.raw" "$program" \
+    --drive "C=$scratch/sound" --keys '{Alt+C}Q:\X{Enter}{Esc}' --sound audio \
+    >/dev/null 2>"$scratch/err.txt" || status=$?
+  if [ "$status" -eq 3 ] && [ -s "$scratch/sound/heard.raw" ]; then
+    pass "--sound audio plays the tune through SDL"
+  else
+    fail "--sound audio exited $status, heard $(wc -c <"$scratch/sound/heard.raw" 2>/dev/null) bytes: $(cat "$scratch/err.txt")"
+  fi
+  status=0
+  SDL_AUDIODRIVER=fk3-no-such-driver "$program" --drive "C=$scratch/sound" --keys '{Esc}' \
+    --sound audio >/dev/null 2>"$scratch/err.txt" || status=$?
+  [ "$status" -eq 64 ] && grep -q -- "--sound audio: " "$scratch/err.txt" &&
+    pass "--sound audio without a device is refused: $(cat "$scratch/err.txt")" ||
+    fail "--sound audio without a device exited $status: $(cat "$scratch/err.txt")"
+else
+  fail "libsdl2-2.0-0 is not installed: the tune through the sound system cannot be tried"
+fi
+
+# The product files' digests.
+rm -rf "$scratch/report-c" && mkdir "$scratch/report-c"
+status=0
+"$program" --drive "A=$sample,floppy,readonly" --drive "C=$scratch/report-c" \
+  --keys '{Enter}{Enter}x{Enter}' --report "$scratch/report.json" >/dev/null 2>"$scratch/err.txt" ||
+  status=$?
+readme_sum=$(sha256sum "$sample/README.DOC" | cut -d' ' -f1)
+if [ "$status" -eq 0 ] && grep -q "$readme_sum" "$scratch/report.json"; then
+  pass "--report gives README.DOC's SHA-256"
+else
+  fail "--report exited $status without README.DOC's SHA-256 $readme_sum: $(cat "$scratch/err.txt")"
+fi
+
+# A picture of the last screen, from the libpng loaded for it.
+status=0
+"$program" --drive "C=$scratch/report-c" --keys '{Esc}' --screen "$scratch/last.png" \
+  >/dev/null 2>"$scratch/err.txt" || status=$?
+if [ "$status" -eq 3 ] && [ "$(head -c 8 "$scratch/last.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ]; then
+  pass "--screen FILE.png writes a PNG file"
+else
+  fail "--screen FILE.png exited $status: $(cat "$scratch/err.txt")"
 fi
 
 page=$root/usr/share/man/man1/fk3-install.1.gz

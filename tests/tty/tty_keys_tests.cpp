@@ -167,5 +167,34 @@ TEST_F(InTerminal, KeysThatAnotherReaderTakesDoNotEndTheRun) {
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
 }
 
+// "Press a key to continue..." waits in a loop of nothing but polls; the
+// program sleeps there until the key, instead of polling again and again.
+TEST_F(InTerminal, APromptThatPollsSleepsUntilTheKey) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"M-c"});
+  tmux().command({"send-keys", "-t", "0", "-l", "C:\\A\\B"});
+  tmux().sendKeys({"Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("Press a key to continue..."));
+  std::this_thread::sleep_for(std::chrono::milliseconds{500});
+  ASSERT_TRUE(waitForProcessState(programPid(), 'S', {})) << "busy at the prompt";
+  tmux().sendKeys({"Space"});
+  ASSERT_TRUE(tmux().waitFor([](const std::string& screen) {
+    return screen.find("Press a key") == std::string::npos;
+  })) << tmux().capture();
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  const std::string trace = readFile(dir_ / "trace.log");
+  std::size_t polls = 0;
+  for (std::size_t at = trace.find("key waiting"); at != std::string::npos;
+       at = trace.find("key waiting", at + 1)) {
+    ++polls;
+  }
+  // One poll finds nothing after the message, the next sleeps until the key,
+  // the third finds it; a loop that slept 20 ms at a time made 25 by now.
+  EXPECT_LE(polls, 4u) << trace.substr(trace.size() > 2000 ? trace.size() - 2000 : 0);
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
 }  // namespace
 }  // namespace tty_tests

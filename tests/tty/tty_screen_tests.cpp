@@ -194,6 +194,34 @@ TEST_F(InTerminal, NoColorShowsTheMonochromeRendition) {
   ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
 }
 
+// A key typed after a pause (longer than the 50 ms a frame may wait while the
+// program works) is drawn in one frame, once the program waits again: the
+// glyph in the field's colours, and no cursor move, as the terminal's cursor
+// moves on with the glyph.
+TEST_F(InTerminal, ACharacterTypedAfterAPauseCostsItsGlyphAlone) {
+  start();
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"End"});
+  const fs::path output = dir_ / "output";
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  tmux().command({"pipe-pane", "-t", "0", "-o", "cat > '" + output.string() + "'"});
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  tmux().sendKeys({"X"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3X"));
+  std::string bytes;
+  for (int tries = 0; tries < 100 && bytes.empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    bytes = readFileIfAny(output);
+  }
+  // A second frame would have come by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds{200});
+  bytes = readFileIfAny(output);
+  const std::string colours = "\x1b[30;47m";
+  EXPECT_TRUE(bytes == "X" || bytes == colours + "X") << bytes;
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+}
+
 TEST_F(InTerminal, TheUsersOwnCursorShapeComesBackAtTheEnd) {
   start();
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));

@@ -38,7 +38,7 @@ std::unique_ptr<sound::WavSoundSink> openRecording(const Options& options) {
 }
 
 // How long a sound system may take to open its device: asked for by name,
-// a slow one is waited for; tried on its own, it must not delay the start.
+// a slow one is waited for; tried on its own, it must not delay a tune.
 constexpr std::chrono::seconds kPatienceAsked{3};
 constexpr std::chrono::milliseconds kPatienceTried{100};
 
@@ -49,8 +49,10 @@ bool soundSystemReachesTheUser() {
   return std::getenv("SSH_CONNECTION") == nullptr || std::getenv("PULSE_SERVER") != nullptr;
 }
 
-// The sound system plays when asked for, and by default in a terminal run
-// where a device opens at once; elsewhere the default stays the bell.
+// The sound system plays when asked for, opened before the run so that a
+// missing device is a usage error. By default, in a terminal run, it is
+// tried only once the first screen is shown (see terminalOptions), and
+// plays where a device opens at once; elsewhere the default stays the bell.
 std::unique_ptr<sound::AudioSoundSink> openAudio(const Options& options) {
   if (options.sound && options.sound->mode == SoundMode::Audio) {
     try {
@@ -61,18 +63,23 @@ std::unique_ptr<sound::AudioSoundSink> openAudio(const Options& options) {
   }
   if (options.sound || options.scripted()) return nullptr;
   if (!soundSystemReachesTheUser()) return nullptr;
-  try {
-    return sound::AudioSoundSink::open(kPatienceTried);
-  } catch (const sound::AudioUnavailable&) {
-    return nullptr;
-  }
+  return std::make_unique<sound::AudioSoundSink>(kPatienceTried);
 }
 
-terminal::TerminalOptions terminalOptions(const Options& options, bool audioPlays) {
+// A recording or the sound system asked for replaces the bell; the run
+// drives them itself. The sound system tried by default opens while the
+// person reads the first screen, and the bell rings for each tune it turns
+// out not to play.
+terminal::TerminalOptions terminalOptions(const Options& options, sound::AudioSoundSink* audio) {
   terminal::TerminalOptions result;
-  // A recording or the sound system replaces the bell; the run drives them
-  // itself.
-  result.bell = options.sound ? options.sound->mode == SoundMode::Bell : !audioPlays;
+  if (options.sound) {
+    result.bell = options.sound->mode == SoundMode::Bell;
+    return result;
+  }
+  if (audio) {
+    result.soundSystemPlays = [audio] { return audio->plays(); };
+    result.firstWait = [audio] { audio->prepare(); };
+  }
   return result;
 }
 
@@ -122,7 +129,7 @@ FrontEnd::FrontEnd(pc::Machine& machine, pc::Clock& clock, const Options& option
     machine_.addObserver(signalGate_.emplace());
     if (cast_) machine_.addObserver(frames_.emplace(machine_, clock, *cast_, box));
   } else {
-    terminal::TerminalOptions terminal = terminalOptions(options, outputs.audio != nullptr);
+    terminal::TerminalOptions terminal = terminalOptions(options, outputs.audio.get());
     terminal.box = box;
     if (cast_) {
       terminal.recordOutput = [this, &clock](std::string_view bytes) {

@@ -34,8 +34,8 @@ struct RunOutputs {
   // The WAV file is the run's own in both kinds of run, so that a recording
   // that could not be written is told at the end like any other output.
   std::unique_ptr<sound::WavSoundSink> wav;
-  // The sound system, when asked for or, in a terminal, when a device opens
-  // at once.
+  // The sound system, when asked for or, by default in a terminal, to be
+  // tried once the first screen is shown.
   std::unique_ptr<sound::AudioSoundSink> audio;
 
   // Where the run's own sound goes, if anywhere: the WAV file or the sound

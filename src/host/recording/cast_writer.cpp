@@ -1,6 +1,6 @@
 #include "host/recording/cast_writer.h"
 
-#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "pc/cp437.h"
@@ -36,8 +36,11 @@ CastWriter::CastWriter(std::ostream& out, std::string_view title, std::int64_t u
 
 void CastWriter::output(std::chrono::nanoseconds at, std::string_view bytes) {
   if (bytes.empty()) return;
-  // To the microsecond, as asciinema itself records.
-  const double seconds = std::round(std::chrono::duration<double>(at).count() * 1e6) / 1e6;
+  // To the microsecond, as asciinema itself records, rounded in integers:
+  // the program then needs nothing of the maths library, one more library
+  // to load at every start.
+  const std::int64_t micros = (at.count() + 500) / 1000;
+  const double seconds = static_cast<double>(micros) / 1e6;
   out_ << nlohmann::json::array({seconds, "o", validUtf8(bytes)}).dump() << "\n";
   out_.flush();
 }

@@ -3,20 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
+#include "host/sound/audio_device.h"
+#include "host/sound/audio_unavailable.h"
 #include "host/sound/tone_samples.h"
 #include "pc/sound_sink.h"
 
 namespace host::sound {
-
-// No sound device could be opened; says why.
-class AudioUnavailable : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // Plays the speaker's tones through the sound system (SDL's audio, which
 // reaches PipeWire, PulseAudio or ALSA, whichever the desktop runs), with
@@ -27,20 +21,27 @@ class AudioUnavailable : public std::runtime_error {
 // said. To keep the rhythm of a tune nonetheless, a tune starts with kLead
 // of silence: a tune is heard that much behind the screen, and each of its
 // tones up to kLead long follows the one before without a gap.
+//
+// Nothing of the sound system is loaded until a tune comes or prepare() is
+// called, and its device is open only while a tune is heard (AudioDevice).
 class AudioSoundSink final : public pc::SoundSink {
  public:
-  static constexpr std::uint32_t kSampleRate = 44100;
+  static constexpr std::uint32_t kSampleRate = AudioDevice::kSampleRate;
   static constexpr std::chrono::milliseconds kLead{100};
 
-  // Opens the default output device. A sound system that has not opened one
-  // within `patience` is given up, and so is one that fails; either throws
-  // AudioUnavailable.
+  // A device that has not opened within `patience` of being asked for is
+  // given up, and so is one that fails: the sink then plays nothing.
+  explicit AudioSoundSink(std::chrono::milliseconds patience) : device_(patience) {}
+
+  // Opens the default output device now and waits for it; throws
+  // AudioUnavailable when it does not open.
   static std::unique_ptr<AudioSoundSink> open(std::chrono::milliseconds patience);
 
-  AudioSoundSink(const AudioSoundSink&) = delete;
-  AudioSoundSink& operator=(const AudioSoundSink&) = delete;
-  // Stops at once, however much is still to be heard.
-  ~AudioSoundSink() override;
+  // Starts opening the device in the background, so that whether it plays
+  // is known by the time a tune comes.
+  void prepare() { device_.prepare(); }
+  // Whether tones are heard; waits for the device's answer if need be.
+  bool plays() { return device_.plays(); }
 
   void toneStarted(std::uint32_t divisor, std::chrono::nanoseconds at) override;
   void toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) override;
@@ -50,12 +51,11 @@ class AudioSoundSink final : public pc::SoundSink {
   void finish();
 
  private:
-  struct Device;
-  explicit AudioSoundSink(std::unique_ptr<Device> device);
   void queue(const std::vector<std::int16_t>& samples);
 
-  std::unique_ptr<Device> device_;
+  AudioDevice device_;
   ToneSamples tones_{kSampleRate};
+  bool finished_ = false;
 };
 
 }  // namespace host::sound

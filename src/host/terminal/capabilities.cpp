@@ -203,6 +203,7 @@ Capabilities loadCapabilities(int fd) {
   out.utf8 = localeIsUtf8();
   if (!out.utf8) caps.highBytes = localeHighBytes();
   out.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  out.erasesInBackground = tigetflag("bce") > 0;
   // UTF-8 has every glyph; the alternate set is for a locale without it.
   const std::string smacs = stringCapability("smacs");
   const std::string rmacs = stringCapability("rmacs");

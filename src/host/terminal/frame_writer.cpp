@@ -39,13 +39,16 @@ std::string FrameWriter::frame(const ScreenSnapshot& screen, int rows) {
   std::string out;
   rows = std::clamp(rows, 1, ScreenSnapshot::kRows);
   const bool redraw = !known_ || rows != rows_;
+  // After a clear that shows what a blank cell on black shows, only the
+  // other cells are drawn.
+  bool blanksCleared = false;
   if (redraw) {
-    out += "\x1b[0m";
+    style_.reset();
+    blanksCleared = clearsToBlack(out);
     // Whatever the terminal was left in, the alternate set is off after this.
     out += traits_.enableLineDrawing;
     out += traits_.leaveLineDrawing;
     out += traits_.clear;
-    style_.reset();
     cursorShown_.reset();
     shapeSent_.reset();
     lineDrawing_ = false;
@@ -58,7 +61,12 @@ std::string FrameWriter::frame(const ScreenSnapshot& screen, int rows) {
                                                                : ScreenSnapshot::kColumns;
     for (int column = 0; column < columns; ++column) {
       if (!redraw && screen.cell(row, column) == shown_.cell(row, column)) continue;
-      moveTo(out, screen, row, column);
+      if (blanksCleared && showsAsCleared(screen, row, column)) continue;
+      if (blanksCleared) {
+        skipBlanksTo(out, row, column);
+      } else {
+        moveTo(out, screen, row, column);
+      }
       putCell(out, screen, row, column);
     }
   }
@@ -68,6 +76,57 @@ std::string FrameWriter::frame(const ScreenSnapshot& screen, int rows) {
   rows_ = rows;
   known_ = true;
   return out;
+}
+
+// A space that is neither underlined nor reversed, on black where colours
+// are sent: what a cleared cell shows after clearsToBlack.
+bool FrameWriter::showsAsCleared(const ScreenSnapshot& screen, int row, int column) const {
+  const CellLook look = lookOf(screen.cell(row, column), screen.monochrome(), traits_);
+  return look.glyph.bytes == " " && !look.glyph.lineDrawing && !look.style.underline &&
+         !look.style.reverse && (traits_.colors <= 0 || look.style.background == 0);
+}
+
+// Without colours a cleared cell is a blank like any other. With them it is
+// black only where erasing fills with the background set (bce), so black is
+// set first; elsewhere the cleared screen has the terminal's own background,
+// which may not be black, and every cell is drawn.
+bool FrameWriter::clearsToBlack(std::string& out) {
+  if (traits_.colors <= 0) {
+    out += "\x1b[0m";
+    style_ = Style{};
+    return true;
+  }
+  if (!traits_.erasesInBackground) {
+    out += "\x1b[0m";
+    return false;
+  }
+  const Style black{};
+  appendStyleChange(out, std::nullopt, black, traits_.colors);
+  style_ = black;
+  return true;
+}
+
+// The cells between are blanks on black, which the clear has drawn: they are
+// written again as spaces where that is shorter than a move and a space in
+// the present style looks the same.
+void FrameWriter::skipBlanksTo(std::string& out, int row, int column) {
+  if (row == row_ && column == column_) return;
+  std::string move;
+  appendCursorMove(move, row, column);
+  const int gap = column - column_;
+  // Bold, where it stands for bright, is left out too: a terminal may draw
+  // even a space in another font.
+  const bool bold = traits_.colors < 16 && style_ && (style_->foreground & 8) != 0;
+  const bool spacesLookCleared = style_ && style_->background == 0 && !style_->underline &&
+                                 !style_->reverse && !bold && !lineDrawing_;
+  if (row == row_ && column_ >= 0 && gap > 0 && static_cast<std::size_t>(gap) < move.size() &&
+      spacesLookCleared) {
+    out.append(static_cast<std::size_t>(gap), ' ');
+  } else {
+    out += move;
+  }
+  row_ = row;
+  column_ = column;
 }
 
 void FrameWriter::moveTo(std::string& out, const ScreenSnapshot& screen, int row, int column) {

@@ -37,6 +37,11 @@ class FrameWriter {
   void invalidate() { known_ = false; }
 
  private:
+  // Starts a redraw in the colours a clear should show; whether cleared
+  // cells then look as blank cells on black do.
+  bool clearsToBlack(std::string& out);
+  bool showsAsCleared(const pc::bios::ScreenSnapshot& screen, int row, int column) const;
+  void skipBlanksTo(std::string& out, int row, int column);
   void moveTo(std::string& out, const pc::bios::ScreenSnapshot& screen, int row, int column);
   void putCell(std::string& out, const pc::bios::ScreenSnapshot& screen, int row, int column);
   void switchLineDrawing(std::string& out, bool on);

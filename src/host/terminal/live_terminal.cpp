@@ -1,6 +1,7 @@
 #include "host/terminal/live_terminal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
@@ -19,12 +20,14 @@ LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
       caps(loadCapabilities(tty.fd())),
       view(caps.output, options.box),
       keys(
-          tty, KeyDecoder(caps.keys, caps.escapeDelay, caps.highBytes), [this] { refresh(); },
+          tty, KeyDecoder(caps.keys, caps.escapeDelay, caps.highBytes), [this] { refreshToWait(); },
           [this] { return screenShown(); }),
       sound([this] { refresh(); },
             options.bell ? std::function<void()>([this] { tty.send(caps.bellSequence); })
-                         : std::function<void()>()),
-      observer(*this) {
+                         : std::function<void()>(),
+            std::move(options.soundSystemPlays)),
+      observer(*this),
+      firstWait_(std::move(options.firstWait)) {
   tty.copyTo(std::move(options.recordOutput));
   signals::watch();
   signals::watchStops();
@@ -84,6 +87,11 @@ void LiveTerminal::refresh() {
   if (signals::takeResize()) view.invalidate();
   const std::string frame = view.frame(pc::bios::TextScreen(machine.memory()).active(), tty.size());
   if (!frame.empty()) tty.send(frame);
+}
+
+void LiveTerminal::refreshToWait() {
+  refresh();
+  if (firstWait_) std::exchange(firstWait_, nullptr)();
 }
 
 void LiveTerminal::finish(std::string_view note) {

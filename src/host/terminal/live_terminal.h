@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "host/terminal/capabilities.h"
@@ -43,12 +45,20 @@ class LiveTerminal {
   ~LiveTerminal();
 
   void refresh();
+  // The program is about to wait for a key: the screen is drawn, and the
+  // first time the options' firstWait runs.
+  void refreshToWait();
   // `note` is shown below the last screen, a line for each line of it;
   // nothing when empty.
   void finish(std::string_view note = {});
   // Whether the window shows the screen now, drawn for its present size.
   bool screenShown();
-  bool frameDue() const { return Clock::now() - lastFrame_ >= kLongestWithoutFrame; }
+  // 50 ms of work since the last frame; time spent waiting for a key is not
+  // work, so a key that ends a long wait is drawn by the next wait, in one
+  // frame, not by the first request after it.
+  bool frameDue() const {
+    return Clock::now() - std::max(lastFrame_, keys.wokeAt()) >= kLongestWithoutFrame;
+  }
 
   pc::Machine& machine;
   Tty tty;
@@ -67,6 +77,7 @@ class LiveTerminal {
 
   bool finished_ = false;
   Clock::time_point lastFrame_ = Clock::now();
+  std::function<void()> firstWait_;
 };
 
 }  // namespace host::terminal

@@ -17,6 +17,10 @@ struct OutputTraits {
   // glyph in the last column moves the cursor to the next row at once, and
   // in the bottom right corner scrolls the whole screen up.
   bool wrapsAtOnce = false;
+  // Erasing fills with the current background colour (terminfo bce), so a
+  // screen cleared with black set is black, whatever the terminal's own
+  // background is.
+  bool erasesInBackground = false;
   std::string clear = "\x1b[H\x1b[2J";
   std::string hideCursor = "\x1b[?25l";
   std::string showCursor = "\x1b[?25h";

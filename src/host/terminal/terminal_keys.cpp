@@ -70,6 +70,11 @@ void TerminalKeys::look() {
 }
 
 void TerminalKeys::sleep(std::optional<std::chrono::milliseconds> limit) {
+  struct Awake {
+    KeyBytes& bytes;
+    Clock::time_point& at;
+    ~Awake() { at = bytes.now(); }
+  } awake{*bytes_, wokeAt_};
   switch (bytes_->waitReadable(limit)) {
     case Tty::Wake::Input: {
       const std::string bytes = bytes_->readAvailable();
@@ -141,23 +146,33 @@ pc::KeyStroke TerminalKeys::waitForKey() {
 
 // The keyboard request that made this poll has just looked at the terminal,
 // so a single poll, such as the drain before a key wait, has nothing more to
-// see: a key typed from now on answers what comes next. A poll that follows
-// the last one closely is a loop waiting for a key, and sleeps.
+// see: a key typed from now on answers what comes next. Nor does it draw, as
+// the request after it follows at once: the wait or the frame timer after it
+// draws. A poll that follows the last one closely is a loop that waits for a
+// key while it works between polls (a timeout that reads the clock, say):
+// it is drawn, and sleeps a little on the terminal.
 std::optional<pc::KeyStroke> TerminalKeys::keyAfterEmptyPoll() {
   checkSignals();
-  refresh_();
-  const bool looping = bytes_->now() - lastEmptyPoll_ < kPollLoopGap;
+  const bool looping = lastEmptyPoll_ && bytes_->now() - *lastEmptyPoll_ < kPollLoopGap;
   if (!looping) {
     lastEmptyPoll_ = bytes_->now();
     return std::nullopt;
   }
+  refresh_();
   std::chrono::milliseconds limit = kPollSleep;
   if (decoder_.holding()) limit = std::min(decoder_.timeLeft(), kPollSleep);
   sleep(limit);
   checkSignals();
   std::optional<pc::KeyStroke> key = take();
-  lastEmptyPoll_ = key ? Clock::time_point{} : bytes_->now();
+  lastEmptyPoll_ = key ? std::nullopt : std::optional(bytes_->now());
   return key;
+}
+
+// A loop of nothing but polls waits for a key as surely as a read does, and
+// nothing it does depends on when the key comes, so it sleeps until one
+// comes, as a read does: no wake-up while the person reads the prompt.
+std::optional<pc::KeyStroke> TerminalKeys::keyAfterIdlePoll() {
+  return waitForKey();
 }
 
 }  // namespace host::terminal

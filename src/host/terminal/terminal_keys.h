@@ -36,7 +36,8 @@ class KeyBytes {
 // decoded and handed to the BIOS a key per request, as the keyboard interrupt
 // puts keys into the buffer while the program works. Before it waits it lets
 // the screen be drawn; while it waits the process sleeps on the terminal, and
-// a signal that asks the program to end ends the wait with Interrupted.
+// a signal that asks the program to end ends the wait with Interrupted. A
+// program that waits by polling sleeps as one that reads.
 class TerminalKeys final : public pc::KeySource {
  public:
   // How long a poll that finds no key sleeps on the terminal: short enough
@@ -69,6 +70,11 @@ class TerminalKeys final : public pc::KeySource {
   std::optional<pc::KeyStroke> keyTypedMeanwhile(pc::TypingMoment moment) override;
   pc::KeyStroke waitForKey() override;
   std::optional<pc::KeyStroke> keyAfterEmptyPoll() override;
+  std::optional<pc::KeyStroke> keyAfterIdlePoll() override;
+
+  // When the process last woke from a sleep on the terminal: the program
+  // works from then on, and the frame timer counts that time, not the wait.
+  std::chrono::steady_clock::time_point wokeAt() const { return wokeAt_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -96,8 +102,9 @@ class TerminalKeys final : public pc::KeySource {
   bool held_ = false;  // the last take() had keys but the screen was not shown
   Clock::time_point accounted_;
   Clock::time_point lastLook_{};
-  Clock::time_point lastEmptyPoll_{};
+  std::optional<Clock::time_point> lastEmptyPoll_;  // none: the last poll found a key
   Clock::time_point lastTaken_{};
+  Clock::time_point wokeAt_{};
 };
 
 }  // namespace host::terminal

@@ -19,6 +19,13 @@ struct TerminalOptions {
   // The terminal bell rings once at the start of each tune; otherwise the
   // speaker is silent here (the run may play or record it elsewhere).
   bool bell = true;
+  // Where given, asked at the start of each tune: the bell rings only for
+  // a tune it says the sound system does not play.
+  std::function<bool()> soundSystemPlays;
+  // Called once, when the program first waits for a key, its screen drawn:
+  // work that must not hold up the first screen (the sound system's
+  // opening) starts there.
+  std::function<void()> firstWait;
   // The adapter's character box, on which the cursor's shape is judged.
   pc::bios::CharacterBox box;
   // Given every byte sent to the terminal, as it is sent (a recording).

@@ -14,8 +14,10 @@ namespace host::terminal {
 // tune.
 class TerminalSound final : public pc::SoundSink {
  public:
-  // Without `ring` the terminal stays silent.
-  TerminalSound(std::function<void()> refresh, std::function<void()> ring);
+  // Without `ring` the terminal stays silent; with `playedElsewhere`, it
+  // rings only for a tune that this says is not heard otherwise.
+  TerminalSound(std::function<void()> refresh, std::function<void()> ring,
+                std::function<bool()> playedElsewhere = {});
 
   void toneStarted(std::uint32_t divisor, std::chrono::nanoseconds at) override;
   void toneEnded(const pc::Tone& tone, std::chrono::nanoseconds at) override;
@@ -23,6 +25,7 @@ class TerminalSound final : public pc::SoundSink {
  private:
   std::function<void()> refresh_;
   std::function<void()> ring_;
+  std::function<bool()> playedElsewhere_;
   sound::Tunes tunes_;
 };
 

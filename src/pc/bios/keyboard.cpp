@@ -25,6 +25,7 @@ Keyboard::~Keyboard() {
 }
 
 void Keyboard::Interrupt::requested(std::uint8_t number, const Registers&) {
+  ++keyboard_.requests_;
   const TypingMoment moment =
       number == interrupt::keyboard ? TypingMoment::KeyboardRequest : TypingMoment::Request;
   if (const std::optional<KeyStroke> key = keyboard_.source_.keyTypedMeanwhile(moment)) {
@@ -111,6 +112,17 @@ std::optional<KeyStroke> Keyboard::nextPlainKey() {
   return std::nullopt;
 }
 
+// This poll's own request has been counted already. A key that entered the
+// buffer in between made the poll before this one find something, so it was
+// not the last empty one.
+bool Keyboard::idleSinceLastEmptyPoll() {
+  const bool idle = requestsAtEmptyPoll_ && requests_ == *requestsAtEmptyPoll_ + 1 &&
+                    machine_.portAccesses() == portsAtEmptyPoll_;
+  requestsAtEmptyPoll_ = requests_;
+  portsAtEmptyPoll_ = machine_.portAccesses();
+  return idle;
+}
+
 void Keyboard::serve(Registers& r) {
   switch (r.ah()) {
     case keyboard_fn::readKey: {
@@ -134,7 +146,9 @@ void Keyboard::serve(Registers& r) {
       }
       r.zero = true;
       // The key pressed just after this poll is seen by the next one.
-      if (std::optional<KeyStroke> pressed = source_.keyAfterEmptyPoll()) typeAhead(*pressed);
+      const std::optional<KeyStroke> pressed =
+          idleSinceLastEmptyPoll() ? source_.keyAfterIdlePoll() : source_.keyAfterEmptyPoll();
+      if (pressed) typeAhead(*pressed);
       return;
     }
     default:

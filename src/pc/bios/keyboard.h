@@ -13,7 +13,10 @@ namespace pc::bios {
 // it. Nothing runs between two requests of the program, so the keyboard
 // interrupt happens at each request instead: a key typed meanwhile (by the
 // KeySource) enters the buffer before the request is served. When the
-// program waits with the buffer empty, the source is asked for a key.
+// program waits with the buffer empty, the source is asked for a key; a poll
+// that finds it empty tells the source whether the program has done anything
+// else since its last empty poll, so that a loop of nothing but polls can
+// wait for a key without a wake-up.
 class Keyboard {
  public:
   static constexpr int kCapacity = 15;
@@ -61,10 +64,20 @@ class Keyboard {
   std::uint16_t tail() const;
   std::uint16_t advance(std::uint16_t offset) const;
 
+  // Whether the program has done nothing since its last empty poll but the
+  // poll now being served; notes this one for the next.
+  bool idleSinceLastEmptyPoll();
+
   Machine& machine_;
   KeySource& source_;
   Interrupt interrupt_{*this};
   bool installed_ = false;
+  // Requests made on the machine, this keyboard's own among them.
+  std::uint64_t requests_ = 0;
+  // The requests and port accesses at the last poll that found nothing;
+  // none yet while the program has not polled.
+  std::optional<std::uint64_t> requestsAtEmptyPoll_;
+  std::uint64_t portsAtEmptyPoll_ = 0;
 };
 
 // Whether only the enhanced functions (10h, 11h) return this key: keys of the

@@ -13,9 +13,11 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "host/sound/audio_sound_sink.h"
+#include "host/sound/sdl_audio_library.h"
 #include "host/sound/wav_sound_sink.h"
 #include "test_support/temp_dir.h"
 
@@ -230,7 +232,32 @@ class AudioOutput : public WavOutput {
   std::filesystem::path heardPath_ = path_.string() + ".raw";
 };
 
-TEST_F(AudioOutput, PlaysWhatTheWavFileHoldsToTheLastSample) {
+// Whether this process holds the file open: SDL's file output keeps it open
+// exactly as long as its device is.
+bool heldOpen(const std::filesystem::path& file) {
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(fd.path(), error) == file) return true;
+  }
+  return false;
+}
+
+// Waits, within a deadline, for the file to be held open or let go.
+bool becomesHeld(const std::filesystem::path& file, bool held) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+  while (heldOpen(file) != held) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(milliseconds{10});
+  }
+  return true;
+}
+
+// Opened before the tune, or by the tune itself, whose samples wait while
+// the device opens: either way the device plays what the WAV file holds.
+class AudioOutputOpened : public AudioOutput, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AudioOutputOpened, PlaysWhatTheWavFileHoldsToTheLastSample) {
+  const bool openedBefore = GetParam();
   const auto tune = [](pc::SoundSink& sink) {
     playAlert(sink, nanoseconds{0});
     play(sink, kLow, 2 * kTenTicks + milliseconds{30}, kTenTicks);  // after a short rest
@@ -239,12 +266,65 @@ TEST_F(AudioOutput, PlaysWhatTheWavFileHoldsToTheLastSample) {
     WavSoundSink wav(path_.string(), AudioSoundSink::kSampleRate);
     tune(wav);
   }
-  const auto audio = AudioSoundSink::open(std::chrono::seconds{5});
+  std::unique_ptr<AudioSoundSink> audio;
+  if (openedBefore) {
+    audio = AudioSoundSink::open(std::chrono::seconds{5});
+  } else {
+    audio = std::make_unique<AudioSoundSink>(std::chrono::seconds{5});
+  }
   tune(*audio);
   audio->finish();
   const Wav wav = readWav(path_);
   ASSERT_GT(wav.samples.size(), 0u);
   EXPECT_EQ(heard(), wav.samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeOrByTheTune, AudioOutputOpened, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "Before" : "ByTheTune"; });
+
+// Nothing opens the device but a tune (or prepare()), and it is closed once
+// the tune has been heard, so that SDL's thread does not wake the program
+// while it waits; the next tune opens it again.
+TEST_F(AudioOutput, TheDeviceIsOpenOnlyWhileATuneIsHeard) {
+  AudioSoundSink audio(std::chrono::seconds{5});
+  std::this_thread::sleep_for(milliseconds{50});
+  EXPECT_FALSE(heldOpen(heardPath_)) << "opened before anything was to be heard";
+
+  playAlert(audio, nanoseconds{0});
+  ASSERT_TRUE(becomesHeld(heardPath_, true)) << "the tune did not open the device";
+  ASSERT_TRUE(becomesHeld(heardPath_, false)) << "the device stayed open after the tune";
+  const std::vector<std::int16_t> first = heard();
+
+  // SDL's file output starts its file afresh at each opening.
+  play(audio, kLow, std::chrono::seconds{10}, 3 * kTenTicks);
+  ASSERT_TRUE(becomesHeld(heardPath_, true)) << "the second tune did not open the device";
+  ASSERT_TRUE(becomesHeld(heardPath_, false));
+  EXPECT_TRUE(audio.plays());
+
+  std::vector<std::int16_t> alert;
+  std::vector<std::int16_t> low;
+  {
+    WavSoundSink wav(path_.string(), AudioSoundSink::kSampleRate);
+    playAlert(wav, nanoseconds{0});
+  }
+  alert = readWav(path_).samples;
+  {
+    WavSoundSink wav(path_.string(), AudioSoundSink::kSampleRate);
+    play(wav, kLow, nanoseconds{0}, 3 * kTenTicks);
+  }
+  low = readWav(path_).samples;
+  EXPECT_EQ(first, alert);
+  EXPECT_EQ(heard(), low);
+}
+
+TEST_F(AudioOutput, ASoundSystemThatIsNotInstalledSaysSo) {
+  try {
+    loadSdlAudio("libfk3-no-such-sdl.so.0");
+    ADD_FAILURE() << "loaded a library that does not exist";
+  } catch (const AudioUnavailable& error) {
+    EXPECT_NE(std::string(error.what()).find("libfk3-no-such-sdl.so.0"), std::string::npos)
+        << error.what();
+  }
 }
 
 TEST_F(AudioOutput, ASoundSystemWithoutTheDeviceSaysWhy) {

@@ -420,6 +420,82 @@ TEST_F(Screen, InvalidatedWriterClearsAndRedrawsEverything) {
   EXPECT_EQ(terminal_.rowText(4), "    A");
 }
 
+// A redraw clears the terminal and, where the clear shows what a blank on
+// black shows, draws only the other cells: a terminal that erases in the
+// background colour (bce) is cleared with black set, and without colours a
+// blank is a cleared cell. A terminal that erases in its own background,
+// which may not be black, gets every cell.
+struct RedrawCase {
+  const char* name;
+  int colors;
+  bool erasesInBackground;
+  bool blanksDrawn;
+};
+
+class Redraw : public Screen, public ::testing::WithParamInterface<RedrawCase> {};
+
+TEST_P(Redraw, DrawsOnlyWhatTheClearDoesNotShow) {
+  const RedrawCase& c = GetParam();
+  traits_.colors = c.colors;
+  traits_.erasesInBackground = c.erasesInBackground;
+  FrameWriter writer(traits_);
+  put(0, 0, 'T', 0x0F);
+  put(0, 3, 'x', 0x07);    // three blanks away: spaces are shorter than a move
+  put(0, 70, 'y', 0x07);   // far away: a move
+  put(5, 10, ' ', 0x70);   // a blank in reverse, or on grey
+  put(6, 10, ' ', 0x17);   // a blank on blue
+  put(7, 10, 0xDB, 0x07);  // the full block: a blank in swapped colours
+  put(8, 10, 0x00, 0x07);  // character 0 shows as a blank
+  cursor(14, 9, 0x0607);
+  // Something else wrote over the screen meanwhile.
+  terminal_.feed("\x1b[44mjunk\x1b[2J\x1b[0m");
+  const std::string bytes = writer.frame(pc::bios::TextScreen(machine_.memory()).active());
+  terminal_.feed(bytes);
+  const int black = c.colors > 0 ? 0 : -1;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      SCOPED_TRACE(std::to_string(row) + "," + std::to_string(column));
+      const auto cell = terminal_.cell(row, column);
+      const bool marked = (row == 0 && (column == 0 || column == 3 || column == 70)) ||
+                          (row >= 5 && row <= 7 && column == 10);
+      if (marked) continue;
+      EXPECT_TRUE(cell.glyph == U' ' || cell.glyph == 0);
+      EXPECT_EQ(cell.background, black);
+      EXPECT_FALSE(cell.reverse);
+    }
+  }
+  EXPECT_EQ(terminal_.cell(0, 0).glyph, U'T');
+  EXPECT_EQ(terminal_.cell(0, 3).glyph, U'x');
+  EXPECT_EQ(terminal_.cell(0, 70).glyph, U'y');
+  if (c.colors > 0) {
+    EXPECT_EQ(terminal_.cell(5, 10).background, 7);
+    EXPECT_EQ(terminal_.cell(6, 10).background, kAnsiOf[1]);
+  } else {
+    // As on the monochrome adapter: reverse, and a plain blank.
+    EXPECT_TRUE(terminal_.cell(5, 10).reverse);
+    EXPECT_FALSE(terminal_.cell(6, 10).reverse);
+  }
+  EXPECT_TRUE(terminal_.cell(7, 10).reverse);
+  EXPECT_EQ(terminal_.cursorRow(), 14);
+  EXPECT_EQ(terminal_.cursorColumn(), 9);
+  // Some 2,000 blanks, or a few dozen bytes.
+  if (c.blanksDrawn) {
+    EXPECT_GT(bytes.size(), 2000u);
+  } else {
+    EXPECT_LT(bytes.size(), 120u) << bytes;
+  }
+  // The next frame knows what the terminal shows: nothing has changed.
+  EXPECT_EQ(writer.frame(pc::bios::TextScreen(machine_.memory()).active()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, Redraw,
+                         ::testing::Values(RedrawCase{"ErasesInBackground", 16, true, false},
+                                           RedrawCase{"ErasesInItsOwnBackground", 16, false, true},
+                                           RedrawCase{"EightColoursErasesInBackground", 8, true,
+                                                      false},
+                                           RedrawCase{"WithoutColours", 0, false, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 TEST_F(Screen, LastScreenAsLinesForTheNormalScreen) {
   put(0, 0, 'H', 0x0F);
   put(0, 1, 'i', 0x0F);

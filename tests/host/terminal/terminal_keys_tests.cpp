@@ -5,6 +5,7 @@
 #include <deque>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"
@@ -38,6 +39,7 @@ class TimedBytes final : public KeyBytes {
     return bytes;
   }
   Tty::Wake waitReadable(std::optional<std::chrono::milliseconds> limit) override {
+    waits.push_back(limit);
     const bool arrives = !arrivals_.empty() && (!limit || arrivals_.front().first <= now_ + *limit);
     if (arrives) {
       now_ = std::max(now_, arrivals_.front().first);
@@ -50,6 +52,9 @@ class TimedBytes final : public KeyBytes {
   bool hungUp() override { return false; }
   Clock::time_point now() override { return now_; }
 
+  // Every wait's limit, in turn.
+  std::vector<std::optional<std::chrono::milliseconds>> waits;
+
  private:
   Clock::time_point& now_;
   std::deque<std::pair<Clock::time_point, std::string>> arrivals_;
@@ -58,22 +63,23 @@ class TimedBytes final : public KeyBytes {
 struct TerminalKeysTest : ::testing::Test {
   KeyBytes::Clock::time_point now{};
   TimedBytes* bytes = nullptr;
+  int frames = 0;  // the screen drawn, as the session draws before a wait
   TerminalKeys keys{[this] {
                       auto owned = std::make_unique<TimedBytes>(now);
                       bytes = owned.get();
                       return owned;
                     }(),
-                    KeyDecoder(), [] {}, [] { return true; }};
+                    KeyDecoder(), [this] { ++frames; }, [] { return true; }};
   pc::VirtualClock clock;
   pc::Machine machine{clock};
   pc::bios::Keyboard keyboard{machine, keys};
 
   void SetUp() override { keyboard.install(); }
 
-  pc::Registers request(std::uint16_t ax) {
+  pc::Registers request(std::uint16_t ax, std::uint8_t number = 0x16) {
     pc::Registers r;
     r.ax = ax;
-    machine.interrupt(0x16, r);
+    machine.interrupt(number, r);
     return r;
   }
   // A key wait as the installer makes it: the keys typed before are thrown
@@ -109,6 +115,38 @@ TEST_F(TerminalKeysTest, ASequenceCompletedWithinTheDelayIsDrainedAsOneKey) {
 TEST_F(TerminalKeysTest, AHeldEscReadWithoutADrainIsEsc) {
   bytes->arrive(0ms, "\x1b");
   EXPECT_EQ(request(0x0000).ax, 0x011B);
+}
+
+// "Press a key to continue..." polls and does nothing else. The first poll
+// after the message finds nothing and draws nothing, as the request after it
+// follows at once; the next is a loop of nothing but polls, which draws and
+// sleeps until the key, however long that takes, and the poll after it finds
+// the key.
+TEST_F(TerminalKeysTest, ALoopOfNothingButPollsSleepsUntilTheKey) {
+  bytes->arrive(30s, "x");
+  EXPECT_TRUE(request(0x0100).zero);
+  EXPECT_EQ(frames, 0);
+  EXPECT_TRUE(bytes->waits.empty());
+  EXPECT_TRUE(request(0x0100).zero);
+  EXPECT_EQ(frames, 1);
+  ASSERT_EQ(bytes->waits.size(), 1u);
+  EXPECT_EQ(bytes->waits[0], std::nullopt) << "a wait without end, as for a read";
+  EXPECT_FALSE(request(0x0100).zero);
+  EXPECT_EQ(request(0x0000).ax, 0x2D78);
+}
+
+// A loop that works between polls (here a video request each time, as a
+// wait with a timeout reads the clock) sleeps a little at each poll, so that
+// its own work still goes on.
+TEST_F(TerminalKeysTest, ALoopThatWorksBetweenPollsSleepsAtMostAMomentAtATime) {
+  bytes->arrive(30s, "x");
+  for (int poll = 0; poll < 3; ++poll) {
+    EXPECT_TRUE(request(0x0100).zero);
+    request(0x0F00, 0x10);
+  }
+  ASSERT_EQ(bytes->waits.size(), 2u) << "the first poll of the loop does not sleep";
+  for (const auto& limit : bytes->waits) EXPECT_EQ(limit, TerminalKeys::kPollSleep);
+  EXPECT_EQ(frames, 2);
 }
 
 }  // namespace

@@ -39,5 +39,24 @@ TEST(TerminalSound, WithoutABellOnlyDraws) {
   EXPECT_EQ(frames, 2);
 }
 
+// The sound system is asked once per tune, at its start: the bell rings for
+// a tune it does not play, so a device that fails later is made up for.
+TEST(TerminalSound, RingsOnlyForATuneTheSoundSystemDoesNotPlay) {
+  int rings = 0;
+  int asked = 0;
+  bool plays = true;
+  TerminalSound sound([] {}, [&] { ++rings; },
+                      [&] {
+                        ++asked;
+                        return plays;
+                      });
+  playAlert(sound, nanoseconds{0});
+  EXPECT_EQ(rings, 0);
+  plays = false;
+  playAlert(sound, milliseconds{3000});
+  EXPECT_EQ(rings, 1);
+  EXPECT_EQ(asked, 2);
+}
+
 }  // namespace
 }  // namespace host::terminal

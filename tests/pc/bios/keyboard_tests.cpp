@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "pc/bios/scripted_keys.h"
@@ -193,3 +194,80 @@ TEST_F(KeyboardTest, PollDropsEnhancedKeysAtTheFrontOfTheBuffer) {
 }
 
 }  // namespace
+
+// A poll that finds nothing tells the source whether the program has done
+// anything since its last such poll: a loop of nothing but polls may wait
+// for a key, one that works between polls (another request, a look at a
+// port, the timer's count among them) must not.
+TEST(KeyboardPolls, OnlyALoopOfNothingButPollsIsIdle) {
+  struct Polls final : pc::KeySource {
+    std::vector<bool> idle;  // per empty poll
+    std::optional<KeyStroke> pressNext;
+    KeyStroke waitForKey() override { return {13, 0x1C}; }
+    std::optional<KeyStroke> keyAfterEmptyPoll() override { return answer(false); }
+    std::optional<KeyStroke> keyAfterIdlePoll() override { return answer(true); }
+    std::optional<KeyStroke> answer(bool wasIdle) {
+      idle.push_back(wasIdle);
+      return std::exchange(pressNext, std::nullopt);
+    }
+  };
+  enum class Between { Nothing, VideoRequest, TimerRead, SpeakerWrite, Halt, KeyPressed };
+  struct Case {
+    const char* name;
+    Between between;
+    bool idle;
+  };
+  for (const Case& c : {Case{"nothing", Between::Nothing, true},
+                        Case{"a video request", Between::VideoRequest, false},
+                        Case{"a read of the timer", Between::TimerRead, false},
+                        Case{"a write to the speaker's port", Between::SpeakerWrite, false},
+                        Case{"a halt until the timer ticks", Between::Halt, false},
+                        Case{"a key pressed and read", Between::KeyPressed, false}}) {
+    SCOPED_TRACE(c.name);
+    pc::VirtualClock clock;
+    pc::Machine machine{clock};
+    Polls source;
+    pc::bios::Keyboard keyboard{machine, source};
+    pc::bios::Timer timer{machine};
+    keyboard.install();
+    timer.install();
+    const auto request = [&machine](std::uint8_t number, std::uint16_t ax) {
+      pc::Registers r;
+      r.ax = ax;
+      machine.interrupt(number, r);
+      return r;
+    };
+    request(0x16, 0x0100);  // the first poll: nothing before it to judge
+    switch (c.between) {
+      case Between::Nothing:
+        break;
+      case Between::VideoRequest:
+        request(0x10, 0x0F00);
+        break;
+      case Between::TimerRead:
+        machine.out8(0x43, 0x00);
+        machine.in8(0x40);
+        machine.in8(0x40);
+        break;
+      case Between::SpeakerWrite:
+        machine.out8(0x61, 0x00);
+        break;
+      case Between::Halt:
+        machine.halt();
+        break;
+      case Between::KeyPressed:
+        source.pressNext = KeyStroke{'y', 0x15};
+        request(0x16, 0x0100);  // empty: the key is pressed right after it
+        ASSERT_FALSE(request(0x16, 0x0100).zero);
+        request(0x16, 0x0000);
+        break;
+    }
+    request(0x16, 0x0100);
+    ASSERT_GE(source.idle.size(), 2u);
+    EXPECT_FALSE(source.idle.front());
+    EXPECT_EQ(source.idle.back(), c.idle);
+    // And the poll after it, with nothing between, is idle in every case.
+    request(0x16, 0x0100);
+    EXPECT_TRUE(source.idle.back());
+  }
+}

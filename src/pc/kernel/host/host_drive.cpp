@@ -86,9 +86,12 @@ HostDrive::HostDrive(DriveOptions options, FixedSpace space)
     if (!space_.size) {
       // Only the free figure was asked for, so it is the one kept exact:
       // the cluster shrinks until it divides the free space, and the host's
-      // total is reported no larger than 65,535 such clusters.
+      // total is reported no larger than 65,535 such clusters. It shrinks no
+      // further than 65,535 clusters can still hold the free space: where no
+      // cluster size shows it exactly, it is shown to within one cluster.
       std::uint64_t perCluster = sectorsPerClusterFor(fixedTotal_);
-      while (perCluster > 1 && (*space_.free / kBytesPerSector) % perCluster != 0) {
+      const std::uint64_t fewestSectors = sectorsPerClusterFor(*space_.free);
+      while (perCluster > fewestSectors && (*space_.free / kBytesPerSector) % perCluster != 0) {
         perCluster /= 2;
       }
       fixedTotal_ = std::min(fixedTotal_, 65535 * perCluster * kBytesPerSector);
