@@ -21,19 +21,18 @@ namespace pc::kernel {
 class FileBlock {
  public:
   // How far a read goes ahead of the program: a copy through 4 KiB
-  // requests goes to the host once for 32 of them, and a floppy, whose disk
-  // is looked at again each time a read goes to the host, half as often as
-  // with 64 KiB.
-  static constexpr std::uint32_t kReadAheadBytes = 128 * 1024;
+  // requests goes to the host once for 64 of them, and a floppy, whose disk
+  // is looked at again each time a read goes to the host, as seldom.
+  static constexpr std::uint32_t kReadAheadBytes = 256 * 1024;
   // How much of a file written in order gathers before it goes to the
   // host. The host takes a write into its page cache in pieces as large as
   // the write, and pieces of 256 KiB cost it markedly less per byte than
   // pieces of 64 KiB or 128 KiB.
   static constexpr std::uint32_t kGatherBytes = 256 * 1024;
-  // Both stay small enough that the block and the caller's buffer stay in
-  // the processor's cache (blocks of 512 KiB measured no faster), and that the
-  // blocks of a copy, its source's and its target's, add no more than
-  // 384 KiB to what the program holds in memory.
+  // Both stay small enough that the blocks and the caller's buffer stay in
+  // the processor's cache (a copy through blocks of 512 KiB measured
+  // slower), and that the blocks of a copy, its source's and its target's,
+  // add no more than 512 KiB to what the program holds in memory.
   static constexpr std::uint32_t kBytes = std::max(kReadAheadBytes, kGatherBytes);
 
   // The memory of blocks, kept from a file that closes for the next one
