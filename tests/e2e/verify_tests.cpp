@@ -71,6 +71,16 @@ TEST_F(Verify, AFileChangedOrMissingIsNamedAndTheStatusIsOne) {
   EXPECT_EQ(countOf(verify("C:\\ELSEWHERE").out, " is missing\n"), 36);
 }
 
+// A report on standard output is all that is there, so that a reader of
+// JSON can take it whole; the lines go to standard error instead.
+TEST_F(Verify, AReportOnStandardOutputIsTheJsonAlone) {
+  fs::remove(c / "FK3" / "README.DOC");
+  const Outcome o = verify("C:\\FK3", {"--report", "-"});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(Json::parse(o.out)["files"][35]["status"], "missing");
+  EXPECT_EQ(o.err, "C:\\FK3\\README.DOC is missing\n");
+}
+
 TEST_F(Verify, APathBeyondAsciiNamesTheDirectoryTheInstallerMadeOfThoseKeys) {
   // The installer's field takes É as its code page 437 byte, so the same
   // text given to --verify must reach DOS as that byte too; and every path
