@@ -28,6 +28,12 @@ std::string holdsLine(const Ending& ending) {
                      std::to_string(ending.files.size()) + " files";
   for (const FileOutcome& file : ending.files) {
     if (file.status == FileStatus::Removed) line += "; " + file.name + " was removed";
+    // A copy that failed on a read or write fault stays where it stopped.
+    // It counts as held, as any file there does, but a person reading the
+    // count must not take it for the product's file.
+    if (file.status == FileStatus::Failed && file.present) {
+      line += "; " + file.name + " is the failed copy's and may be incomplete";
+    }
   }
   return line + ".";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "pc/cp437.h"
 #include "pc/kernel/dos_name.h"
 
 namespace host {
@@ -44,7 +45,7 @@ std::optional<HostPlace> hostPlaceOf(const DrivePlan& plan, std::uint8_t drive,
 std::string dosPathText(std::uint8_t drive, const pc::kernel::Path& path) {
   std::string text = std::string(1, static_cast<char>('A' + drive)) + ":";
   if (path.empty()) return text + "\\";
-  for (const std::string& component : path) text += "\\" + component;
+  for (const std::string& component : path) text += "\\" + pc::cp437::toUtf8(component);
   return text;
 }
 

@@ -24,7 +24,9 @@ struct HostPlace {
 std::optional<HostPlace> hostPlaceOf(const DrivePlan& plan, std::uint8_t drive,
                                      const pc::kernel::Path& path);
 
-// "C:\FK3", "C:\" for the root, as DOS writes a path.
+// "C:\FK3", "C:\" for the root, as DOS writes a path, in UTF-8 for the
+// person who reads it (the names' code page 437 bytes as the screen shows
+// them: C:\ÉTÉ).
 std::string dosPathText(std::uint8_t drive, const pc::kernel::Path& path);
 
 }  // namespace host

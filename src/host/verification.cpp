@@ -8,6 +8,7 @@
 #include "host/exit_status.h"
 #include "host/host_place.h"
 #include "host/usage_error.h"
+#include "pc/cp437.h"
 #include "pc/kernel/path_resolver.h"
 
 namespace host {
@@ -45,16 +46,40 @@ class ReadFile {
   std::array<std::uint8_t, 64 * 1024> block_{};
 };
 
-bool sameBytes(ReadFile& a, ReadFile& b) {
-  // Both are read in blocks of one size, which a drive fills except at the
-  // end, so equal files give equal blocks.
+enum class Comparison { same, differs, productUnreadable };
+
+// The product file against its installed copy (none: a copy that is not
+// there or cannot be opened). The product file is read to its end even once
+// the copy is known to differ: a product disk that cannot give a file is a
+// drive that cannot be used, which an installation would only meet as an
+// error box, and not a difference that installing again would mend.
+Comparison compare(ReadFile& original, ReadFile* copy) {
+  bool same = copy != nullptr;
   for (;;) {
-    const auto one = a.next();
-    const auto other = b.next();
-    if (!one || !other || one->size() != other->size()) return false;
-    if (!std::equal(one->begin(), one->end(), other->begin())) return false;
-    if (one->empty()) return true;
+    const auto one = original.next();
+    if (!one) return Comparison::productUnreadable;
+    if (same) {
+      // Both are read in blocks of one size, which a drive fills except at
+      // the end, so equal files give equal blocks.
+      const auto other = copy->next();
+      same = other && other->size() == one->size() &&
+             std::equal(one->begin(), one->end(), other->begin());
+    }
+    if (one->empty()) return same ? Comparison::same : Comparison::differs;
   }
+}
+
+// Why a disk cannot be compared with, as its drive answered: no disk at
+// all, or a disk there that DOS cannot read (an unformatted or damaged one,
+// which the installer would meet at its disk prompt as well).
+std::string whyNotReadable(const kernel::Status& ready) {
+  if (ready.kind == kernel::Status::Kind::device && ready.code == pc::device::notReady) {
+    return "no disk in the drive";
+  }
+  if (ready.kind == kernel::Status::Kind::device && ready.code == pc::device::unknownMedia) {
+    return "the disk in the drive is not one DOS can read (unknown media)";
+  }
+  return "the disk in the drive cannot be read";
 }
 
 kernel::ResolvedPath resolveTarget(const kernel::Kernel& k, const std::string& dosPath) {
@@ -62,8 +87,17 @@ kernel::ResolvedPath resolveTarget(const kernel::Kernel& k, const std::string& d
   for (std::size_t drive = 0; drive < current.size(); ++drive) {
     current[drive] = k.currentDirectory(static_cast<std::uint8_t>(drive));
   }
-  const std::span<const std::uint8_t> name(reinterpret_cast<const std::uint8_t*>(dosPath.data()),
-                                           dosPath.size());
+  // The path is the person's text, as typed into the installer's field: a
+  // character beyond ASCII reaches DOS as its code page 437 byte, so that
+  // C:\ÉTÉ names the directory the installer made of those keys.
+  const std::optional<std::string> bytes = pc::cp437::fromUtf8(dosPath);
+  if (!bytes) {
+    throw UsageError("--verify " + dosPath +
+                     ": holds a character that no DOS name can hold (code page 437 has no glyph "
+                     "for it)");
+  }
+  const std::span<const std::uint8_t> name(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                           bytes->size());
   kernel::ResolvedPath resolved = kernel::ResolvePath(name, k.currentDrive(), current,
                                                       kernel::Wildcards::refusedAsPathNotFound);
   if (dosPath.empty() || resolved.error != 0 || resolved.device) {
@@ -88,10 +122,12 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
   }
   kernel::Drive* product = k.drive(kProductDrive);
   kernel::Drive* installed = k.drive(target.drive);
-  if (product == nullptr || !product->ready().ok()) {
+  if (product == nullptr) {
     verification.status = exitCode(ExitStatus::DriveUnusable);
-    verification.complaint = product == nullptr ? "drive A: no product disk to compare with"
-                                                : "drive A: no disk in the drive";
+    verification.complaint = "drive A: no product disk to compare with";
+  } else if (const kernel::Status ready = product->ready(); !ready.ok()) {
+    verification.status = exitCode(ExitStatus::DriveUnusable);
+    verification.complaint = "drive A: " + whyNotReadable(ready);
   }
   const bool installedReady = installed->ready().ok();
   for (const std::string_view name : flow::Manifest()) {
@@ -112,12 +148,18 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
       continue;
     }
     ReadFile original(*product, outcome.product->path);
-    if (!original.opened()) {
+    std::unique_ptr<ReadFile> copy;
+    if (original.opened() && outcome.present) {
+      copy = std::make_unique<ReadFile>(*installed, outcome.installed->path);
+      if (!copy->opened()) copy.reset();  // a copy that cannot be read differs
+    }
+    const Comparison comparison =
+        original.opened() ? compare(original, copy.get()) : Comparison::productUnreadable;
+    if (comparison == Comparison::productUnreadable) {
       verification.status = exitCode(ExitStatus::DriveUnusable);
       verification.complaint = "drive A: " + outcome.name + " cannot be read from the product disk";
-    } else if (outcome.present) {
-      ReadFile copy(*installed, outcome.installed->path);
-      if (copy.opened() && sameBytes(original, copy)) outcome.status = FileStatus::Same;
+    } else if (comparison == Comparison::same) {
+      outcome.status = FileStatus::Same;
     }
     if (outcome.status != FileStatus::Same && verification.status == kIntact) {
       verification.status = kDiffers;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "pc/utf8.h"
+
 namespace pc::cp437 {
 
 namespace {
@@ -84,6 +86,19 @@ std::string toUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (char c : bytes) appendUtf8(out, toUnicode(static_cast<std::uint8_t>(c)));
   return out;
+}
+
+std::optional<std::string> fromUtf8(std::string_view text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<char32_t> codePoint = decodeUtf8(text, at);
+    if (!codePoint) return std::nullopt;
+    const std::optional<std::uint8_t> byte = fromUnicode(*codePoint);
+    if (!byte) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+  }
+  return bytes;
 }
 
 }  // namespace pc::cp437

@@ -20,4 +20,10 @@ void appendUtf8(std::string& out, char32_t codePoint);
 // Bytes of code page 437 as UTF-8 text.
 std::string toUtf8(std::string_view bytes);
 
+// UTF-8 text as the bytes of code page 437 that show it, as a person's text
+// (a path given on the command line) reaches the PC; nothing when the text
+// is not UTF-8 or holds a character that code page 437 lacks. Control
+// characters have no glyph to be typed as, and are refused too.
+std::optional<std::string> fromUtf8(std::string_view text);
+
 }  // namespace pc::cp437

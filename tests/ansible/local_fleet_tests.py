@@ -159,6 +159,8 @@ class SituationsOfTheDialogue(FleetTest):
         with open(os.path.join(partial, "FK3", "FK.COM"), "wb") as program:
             program.write(b"an older FK.COM")
         braces = host("braces", fk3_directory="C:\\{FK}")  # a brace opens a key name
+        # Typed as code page 437, and found again by the verification.
+        accented = host("accented", fk3_directory="C:\\ÉTÉ")
         host("nested", fk3_directory="C:\\NO\\FK3")  # its parent is missing
         host("blank", fk3_directory="C:\\MY DIR")
         host("other_drive", fk3_directory="D:\\FK3")
@@ -168,9 +170,14 @@ class SituationsOfTheDialogue(FleetTest):
         fleet.add_local("own_c", fk3_disk=sample, fk3_environment={"XDG_DATA_HOME": own_c})
 
         play = fleet.play()
-        self.assertEqual(play.changed_hosts(), ["asked", "braces", "own_c", "own_disk"])
+        self.assertEqual(play.changed_hosts(),
+                         ["accented", "asked", "braces", "own_c", "own_disk"])
         self.assertInstalled(os.path.join(asked, "FK3"))
         self.assertInstalled(os.path.join(braces, "{FK}"))
+        self.assertInstalled(os.path.join(accented, "ÉTÉ"))
+        self.assertEqual(
+            play.result("accented")["msg"],
+            "installed the 36 files into C:\\ÉTÉ (%s)" % os.path.join(accented, "ÉTÉ"))
         self.assertInstalled(os.path.join(own_disk, "FK3"))
         self.assertInstalled(os.path.join(own_c, "fk3-install", "drive-c", "FK3"))
         self.assertEqual(
@@ -196,7 +203,7 @@ class SituationsOfTheDialogue(FleetTest):
         self.assertEqual(play.result("other_drive")["exit_status"], 64)
         self.assertIn("D:", play.result("other_drive")["msg"])
 
-        again = fleet.play(hosts=["asked", "braces", "own_c", "own_disk"])
+        again = fleet.play(hosts=["accented", "asked", "braces", "own_c", "own_disk"])
         self.assertEqual(again.changed_hosts(), [])
         self.assertEqual(again.failed_hosts(), [])
 

@@ -69,6 +69,7 @@ TEST_F(Screens, ADirectoryInsideADriveOrAFileIsRefused) {
   std::ofstream(temp.path() / "file") << "";
   o = run("{Esc}", plus({"--screens", (temp.path() / "file").string()}));
   EXPECT_EQ(o.status, 64) << o.err;
+  EXPECT_NE(o.err.find("/file: Not a directory"), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -71,11 +71,57 @@ TEST_F(Verify, AFileChangedOrMissingIsNamedAndTheStatusIsOne) {
   EXPECT_EQ(countOf(verify("C:\\ELSEWHERE").out, " is missing\n"), 36);
 }
 
+// A report on standard output is all that is there, so that a reader of
+// JSON can take it whole; the lines go to standard error instead.
+TEST_F(Verify, AReportOnStandardOutputIsTheJsonAlone) {
+  fs::remove(c / "FK3" / "README.DOC");
+  const Outcome o = verify("C:\\FK3", {"--report", "-"});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(Json::parse(o.out)["files"][35]["status"], "missing");
+  EXPECT_EQ(o.err, "C:\\FK3\\README.DOC is missing\n");
+}
+
+TEST_F(Verify, APathBeyondAsciiNamesTheDirectoryTheInstallerMadeOfThoseKeys) {
+  // The installer's field takes É as its code page 437 byte, so the same
+  // text given to --verify must reach DOS as that byte too; and every path
+  // the program writes back is the person's text again, not that byte.
+  const Outcome installed = run("{Alt+C}C:\\ÉTÉ{Enter}{Enter}{Enter}{Enter}");
+  ASSERT_EQ(installed.status, 0) << installed.err;
+  ASSERT_TRUE(fs::is_directory(c / "ÉTÉ"));
+  Outcome o = verify("C:\\ÉTÉ");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out, "");
+  std::ofstream(c / "ÉTÉ" / "FK.HLP") << "changed";
+  const fs::path report = scratch / "verify.json";
+  o = verify("c:\\ÉTÉ", {"--report", report.string()});
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "C:\\ÉTÉ\\FK.HLP differs from A:\\FK.HLP\n");
+  const Json json = Json::parse(readFile(report));
+  EXPECT_EQ(json["target"]["dos_path"], "C:\\ÉTÉ");
+  EXPECT_EQ(json["target"]["host_path"], (c / "ÉTÉ").string());
+  // A character that code page 437 lacks is no DOS name at all.
+  o = verify("C:\\€");
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("--verify C:\\€: holds a character that no DOS name can hold"),
+            std::string::npos)
+      << o.err;
+}
+
 TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
   Outcome o = runProgramAsGiven(
       {"--no-disk", "A", "--drive", "C=" + c.string(), "--verify", "C:\\FK3"}, scratch);
   EXPECT_EQ(o.status, 66) << o.err;
   EXPECT_NE(o.err.find("drive A: no disk in the drive"), std::string::npos) << o.err;
+  // A disk that is there but unformatted is not told as a missing one.
+  const fs::path blank = scratch / "blank.img";
+  std::ofstream(blank, std::ios::binary) << std::string(720 * 1024, '\0');
+  o = runProgramAsGiven({"--drive", "A=" + blank.string() + ",floppy,readonly", "--drive",
+                         "C=" + c.string(), "--verify", "C:\\FK3"},
+                        scratch);
+  EXPECT_EQ(o.status, 66) << o.err;
+  EXPECT_NE(o.err.find("drive A: the disk in the drive is not one DOS can read (unknown media)"),
+            std::string::npos)
+      << o.err;
   fs::remove(disk / "WAIT.COM");
   o = verify("C:\\FK3");
   EXPECT_EQ(o.status, 66) << o.err;
@@ -86,6 +132,23 @@ TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
   o = verify("C:\\FK3", {"--keys", "{Enter}"});
   EXPECT_EQ(o.status, 64);
   EXPECT_NE(o.err.find("--keys cannot be used with --verify"), std::string::npos) << o.err;
+}
+
+TEST_F(Verify, AProductFileThatCannotBeReadIsAnUnusableDiskNotADifference) {
+  // Installing again would only meet the bad sector as an error box, so a
+  // product file that fails to read is told as the disk's fault (66), also
+  // when the installed copy already differs before the bad sector comes.
+  std::ofstream(disk / "FK.HLP") << std::string(100 * 1024, 'h');
+  std::ofstream(c / "FK3" / "FK.HLP") << "changed";
+  for (const char* bad : {"bad=FK.HLP", "bad=FK.HLP@70000"}) {
+    const Outcome o = runProgramAsGiven({"--drive", "A=" + disk.string() + ",floppy," + bad,
+                                         "--drive", "C=" + c.string(), "--verify", "C:\\FK3"},
+                                        scratch);
+    EXPECT_EQ(o.status, 66) << bad << ": " << o.out << o.err;
+    EXPECT_EQ(o.out, "") << bad;
+    EXPECT_NE(o.err.find("drive A: FK.HLP cannot be read from the product disk"), std::string::npos)
+        << bad << ": " << o.err;
+  }
 }
 
 }  // namespace

@@ -44,7 +44,9 @@ TEST(EndingWords, EachEndingSaysWhatHappenedAndWhatTheTargetHolds) {
        {"The copy of FK3FULLS.XRF failed: Disk is full.",
         "C:\\FK3 (/hd/FK3) holds 11 of the 36 files; FK3FULLS.XRF was removed."}},
       {endingWith(2, 1, FileStatus::Failed),
-       {"The copy of FK.HLP failed: Disk is full.", "C:\\FK3 (/hd/FK3) holds 2 of the 36 files."}},
+       {"The copy of FK.HLP failed: Disk is full.",
+        "C:\\FK3 (/hd/FK3) holds 2 of the 36 files; FK.HLP is the failed copy's and may be "
+        "incomplete."}},
       {atPrompt, {"Left with Esc before the first screen; nothing was copied."}},
       {endingWith(3, 36),
        {"Left with Esc before the first screen; 36 files were copied to "
@@ -66,7 +68,8 @@ TEST(EndingWords, AnImageTargetAndAHostileNameAreToldAsText) {
   ending.target->host = "/tmp/c\x1b[2J.img";
   ending.target->inImage = true;
   EXPECT_EQ(endingLines(ending).at(1),
-            "C:\\FK3 (in the disk image /tmp/c\\x1B[2J.img) holds 1 of the 36 files.");
+            "C:\\FK3 (in the disk image /tmp/c\\x1B[2J.img) holds 1 of the 36 files; FK.COM is "
+            "the failed copy's and may be incomplete.");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ bool hasKeys(const Json& object, std::initializer_list<const char*> keys) {
   return true;
 }
 
-std::string checkFile(const Json& file, const std::string& name, bool onHost) {
+std::string checkFile(const Json& file, const std::string& name, bool onHost, bool endedBySignal) {
   if (!hasKeys(file, {"name", "host_path", "size", "sha256", "status", "error"})) {
     return "a file entry without the schema's keys: " + file.dump();
   }
@@ -62,7 +62,9 @@ std::string checkFile(const Json& file, const std::string& name, bool onHost) {
   if (!fs::is_regular_file(host, error))
     return name + " is called copied but is not at " + host.string();
   const std::string bytes = contentOf(host);
-  if (file["size"] != bytes.size() || file["sha256"] != sha256Of(bytes)) {
+  // A run ended by a signal takes no digests, so that it ends at once.
+  const bool digested = !(endedBySignal && file["sha256"].is_null());
+  if (file["size"] != bytes.size() || (digested && file["sha256"] != sha256Of(bytes))) {
     return name + " at " + host.string() + " is not the product file the report describes";
   }
   return "";
@@ -91,7 +93,8 @@ std::string checkReport(const fs::path& path, int status, bool onHost) {
   if (!files.is_array() || files.size() != manifest.size()) return "the report lists not 36 files";
   int ended = 0;
   for (std::size_t i = 0; i < manifest.size(); ++i) {
-    if (std::string fault = checkFile(files[i], manifest[i], onHost); !fault.empty()) return fault;
+    if (std::string fault = checkFile(files[i], manifest[i], onHost, status >= 128); !fault.empty())
+      return fault;
     const Json& file = files[i];
     if (status == 0 && file["status"] != "copied") return manifest[i] + " not copied after exit 0";
     const bool failedHere = file["status"] == "failed" || file["status"] == "removed";

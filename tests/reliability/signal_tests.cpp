@@ -130,6 +130,8 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   const std::string removed = "\"status\":\"removed\"";
   EXPECT_NE(text.find(removed), std::string::npos) << text;
   EXPECT_EQ(text.find(removed), text.rfind(removed)) << text;
+  // It ends at once: the product disk is not read through again for digests.
+  EXPECT_EQ(text.find("\"sha256\":\""), std::string::npos) << text;
 }
 
 // The trace goes to a FIFO whose reader has stopped reading, so the program

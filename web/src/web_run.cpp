@@ -18,6 +18,7 @@
 #include "host/screen_dump.h"
 #include "page_ending.h"
 #include "pc/bios/bios.h"
+#include "pc/cp437.h"
 #include "pc/kernel/kernel.h"
 #include "screen_layers.h"
 #include "web_clock.h"
@@ -77,9 +78,11 @@ namespace {
 // page to offer, and what they are of the product.
 InstalledFiles exportTarget(pc::kernel::Kernel& kernel, const host::InstalledPlace& target) {
   pc::kernel::Drive& drive = *kernel.drive(target.drive);
+  // The folder and the zip are named for the people who download them: a DOS
+  // name's bytes are code page 437, which the browser's file names are not.
   const std::string name = target.directory.empty()
                                ? std::string(1, static_cast<char>('A' + target.drive))
-                               : target.directory.back();
+                               : pc::cp437::toUtf8(target.directory.back());
   InstalledFiles files;
   files.dosPath = target.dosPath;
   std::vector<pc::kernel::DirEntry> entries;

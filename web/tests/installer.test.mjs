@@ -59,6 +59,18 @@ test("installs from the sample disk by keyboard, and the zip holds the disk's 36
   await page.close();
 });
 
+test("a target named in letters beyond ASCII is offered under its name as typed", async () => {
+  const keys = encodeURIComponent("{Alt+C}C:\\\u00c9T\u00c9{Enter}{Enter}{Enter}{Enter}");
+  const page = await browser.newPage();
+  await page.goto(`${server.url}?keys=${keys}`);
+  assert.equal(await waitForStatus(page), 0);
+  const saved = await download(page, "#downloads a[download='\u00c9T\u00c9.zip']", "\u00c9T\u00c9.zip");
+  const names = Object.keys(unzipSync(new Uint8Array(readFileSync(saved))))
+    .filter((name) => !name.endsWith("/")).sort();
+  assert.deepEqual(names, sampleFiles().map((name) => "\u00c9T\u00c9/" + name));
+  await page.close();
+});
+
 test("the page's sample disk holds the sample disk's files and nothing else", () => {
   const image = join(site, "sample-disk.img");
   const listed = execFileSync("mdir", ["-b", "-a", "-i", image, "::/"], { encoding: "utf8" });

@@ -50,6 +50,9 @@ ScreenStoryboard::ScreenStoryboard(const std::string& directory, const Options& 
       display_(display) {
   std::error_code error;
   fs::create_directory(directory_, error);
+  // A directory that is there already is no error; another file by that
+  // name is, and "File exists" would not say what is wrong with it.
+  if (error == std::errc::file_exists) error = std::make_error_code(std::errc::not_a_directory);
   if (error) throw UsageError(label_ + ": " + error.message());
   for (fs::directory_iterator it(directory_, error), end; !error && it != end;
        it.increment(error)) {

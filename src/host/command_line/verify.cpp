@@ -1,5 +1,7 @@
 #include "host/command_line/verify.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -70,7 +72,12 @@ int verify(const Options& given) {
   const Verification verification = verifyInstallation(kernel, plan, *options.verifyPath);
 
   std::vector<std::string> lost;
-  const auto out = OutputFile::standardOutput();
+  // With the report on standard output, that is JSON alone, so that a reader
+  // such as jq can take it; the lines go to standard error then.
+  const bool reportTakesStandardOutput = options.reportFile && *options.reportFile == "-";
+  const auto out = reportTakesStandardOutput
+                       ? OutputFile::adopt(::dup(STDERR_FILENO), "standard error")
+                       : OutputFile::standardOutput();
   if (verification.complaint.empty()) {
     for (const FileOutcome& file : verification.files) {
       if (file.status != FileStatus::Same) out->stream() << lineFor(file);

@@ -10,6 +10,7 @@
 #include "host/exit_status.h"
 #include "host/host_place.h"
 #include "host/report/product_digest.h"
+#include "host/signals/interrupted.h"
 #include "host/version.h"
 #include "pc/kernel/fat/fat_drive.h"
 
@@ -75,18 +76,23 @@ std::vector<Facts::Drive> reportDrives(const Options& options) {
 }
 
 std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
-                                     const pc::kernel::Kernel* kernel) {
+                                     const pc::kernel::Kernel* kernel, Digests digests) {
   std::vector<Facts::File> entries;
   for (const FileOutcome& file : files) {
     Facts::File entry;
     entry.name = file.name;
     if (file.hostPath) entry.hostPath = absoluteText(*file.hostPath);
-    if (file.product && kernel != nullptr) {
-      if (pc::kernel::Drive* drive = kernel->drive(file.product->drive)) {
-        if (const std::optional<Digest> digest = digestOf(*drive, file.product->path)) {
-          entry.size = digest->size;
-          entry.sha256 = digest->sha256;
-        }
+    pc::kernel::Drive* drive =
+        file.product && kernel != nullptr ? kernel->drive(file.product->drive) : nullptr;
+    if (drive != nullptr && digests == Digests::Taken) {
+      if (const std::optional<Digest> digest = digestOf(*drive, file.product->path)) {
+        entry.size = digest->size;
+        entry.sha256 = digest->sha256;
+      }
+    } else if (drive != nullptr) {
+      pc::kernel::DirEntry found;
+      if (drive->ready().ok() && drive->stat(file.product->path, found).ok()) {
+        entry.size = found.size;
       }
     }
     entry.status = std::string(fileStatusName(file.status));
@@ -117,7 +123,9 @@ Facts runFacts(const Ending& ending, int exitStatus, std::vector<Facts::Drive> d
     const FileOutcome* failed = ending.failedFile();
     facts.error = Facts::Error{*ending.error, failed ? std::optional(failed->name) : std::nullopt};
   }
-  facts.files = reportFiles(ending.files, kernel);
+  const bool endedBySignal = exitStatus >= signals::Interrupted::kStatusBase;
+  facts.files =
+      reportFiles(ending.files, kernel, endedBySignal ? Digests::Skipped : Digests::Taken);
   // A run refused before the program started reached none of the files.
   if (ending.files.empty()) {
     for (const std::string_view name : flow::Manifest()) {

@@ -18,10 +18,17 @@ std::vector<Facts::Drive> reportDrives(const DrivePlan& plan);
 // were planned (the default drives are then not known).
 std::vector<Facts::Drive> reportDrives(const Options& options);
 
+// Whether the product files are read through for their SHA-256. A run
+// ended by a signal is to end at once, not after reading the whole product
+// disk again (minutes on a real floppy drive): its report gives each product
+// file's size from its directory entry and no digest.
+enum class Digests { Taken, Skipped };
+
 // One report entry per manifest file, with the product file's size and
 // SHA-256 read through the kernel's drives (none without a kernel).
 std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
-                                     const pc::kernel::Kernel* kernel);
+                                     const pc::kernel::Kernel* kernel,
+                                     Digests digests = Digests::Taken);
 
 // What every report tells first: the program's version, the exit status
 // with its meaning, and when the run started and ended (now).

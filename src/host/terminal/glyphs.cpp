@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace host::terminal {
 
@@ -117,6 +118,23 @@ Glyph glyphOf(std::uint8_t character, const OutputTraits& traits) {
     }
   }
   return Glyph{std::string_view(&glyphs.ascii[character], 1)};
+}
+
+std::string textFor(std::string_view utf8, const OutputTraits& traits) {
+  if (traits.utf8) return std::string(utf8);
+  std::string text;
+  while (!utf8.empty()) {
+    const pc::Utf8Sequence sequence = pc::readUtf8(utf8);
+    if (sequence.kind != pc::Utf8Sequence::Kind::codePoint) {
+      text += '?';
+    } else if (sequence.codePoint < 0x80) {
+      text += static_cast<char>(sequence.codePoint);  // line breaks too
+    } else {
+      text += asciiFor(sequence.codePoint);
+    }
+    utf8.remove_prefix(sequence.length);
+  }
+  return text;
 }
 
 }  // namespace host::terminal

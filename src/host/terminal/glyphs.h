@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "host/terminal/output_traits.h"
@@ -18,5 +19,11 @@ struct Glyph {
 // set, and a plain ASCII stand-in for everything else (lines as - | +,
 // shades as #, accented letters without their accents).
 Glyph glyphOf(std::uint8_t character, const OutputTraits& traits);
+
+// Text of the program's own in UTF-8 (the words under the last screen) as
+// this terminal can show it: as it is where the locale has UTF-8, else with
+// the same plain ASCII stand-ins as the screen, so that no byte of a UTF-8
+// sequence reaches a terminal that reads 80h to 9Fh as control codes.
+std::string textFor(std::string_view utf8, const OutputTraits& traits);
 
 }  // namespace host::terminal

@@ -5,6 +5,7 @@
 
 #include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
+#include "host/terminal/glyphs.h"
 #include "host/terminal/last_screen.h"
 
 namespace host::terminal {
@@ -107,7 +108,7 @@ void LiveTerminal::finish(std::string_view note) {
   // needs it.
   for (std::size_t at = 0; at < note.size();) {
     const std::size_t end = std::min(note.find('\n', at), note.size());
-    out += std::string(note.substr(at, end - at)) + "\r\n";
+    out += textFor(note.substr(at, end - at), caps.output) + "\r\n";
     at = end + 1;
   }
   out += caps.output.showCursor + caps.resetCursorShape + caps.keypadOff;

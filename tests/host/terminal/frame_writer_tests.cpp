@@ -1,4 +1,5 @@
 #include "host/terminal/frame_writer.h"
+#include "host/terminal/glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,16 @@ TEST_F(Screen, PlainAsciiWhereTheLocaleHasNoUtf8) {
   terminal_.feed(bytes);
   EXPECT_EQ(terminal_.rowText(0), "+-+||- e?");
   EXPECT_TRUE(terminal_.cell(0, 6).reverse);
+}
+
+// The words under the last screen are the program's UTF-8; a terminal
+// without it gets them in the screen's stand-ins, never a byte above 7Fh.
+TEST(TerminalText, TheProgramsWordsInAsciiWhereTheLocaleHasNoUtf8) {
+  OutputTraits ascii;
+  ascii.utf8 = false;
+  const std::string words = "C:\\\u00c9T\u00c9 holds 12 of 36 files\n\xff";
+  EXPECT_EQ(textFor(words, ascii), "C:\\ETE holds 12 of 36 files\n?");
+  EXPECT_EQ(textFor(words, OutputTraits{}), words);
 }
 
 TEST_F(Screen, LinesThroughTheAlternateCharacterSetWithoutUtf8) {

@@ -25,6 +25,27 @@ TEST_F(KernelTest, SelectDriveChangesOnlyToDrivesThatExist) {
   }
 }
 
+// A free space given alone that no 65,535 clusters hold exactly (an odd
+// number of sectors above 32 MiB, say) is shown to within one cluster, never
+// cut to what 65,535 one-sector clusters hold.
+TEST_F(KernelTest, AFreeSpaceGivenAloneIsShownToWithinOneCluster) {
+  for (const std::uint64_t free : {std::uint64_t{100'000'256}, std::uint64_t{1'073'745'920},
+                                   std::uint64_t{3'000'000'000}, std::uint64_t{40'960'000}}) {
+    SCOPED_TRACE(free);
+    mount(3, at(root.path()), {std::nullopt, free});
+    pc::Registers r;
+    r.ax = 0x3600;
+    r.dx = 4;
+    r = call(r);
+    ASSERT_NE(r.ax, 0xFFFF);
+    const std::uint64_t clusterBytes = std::uint64_t{r.ax} * r.cx;
+    const std::uint64_t shown = clusterBytes * r.bx;
+    const std::uint64_t showable = std::min<std::uint64_t>(free, 2'147'450'880u);
+    EXPECT_LE(shown, showable);
+    EXPECT_GT(shown + clusterBytes, showable);
+  }
+}
+
 TEST_F(KernelTest, DiskFiguresFollowTheDriveOptions) {
   struct Case {
     std::optional<std::uint64_t> size, free;
