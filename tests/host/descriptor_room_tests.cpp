@@ -31,6 +31,9 @@ std::string refusalIn(const std::vector<int>& others, rlim_t limit, std::size_t 
     try {
       requireDescriptors(needed);
     } catch (const std::exception& refused) {
+      // The descriptors go back first: the sanitizers' checks of a call
+      // need one of their own to look at memory with.
+      for (const int fd : others) ::close(fd);
       const std::string said = refused.what();
       if (::write(STDERR_FILENO, said.data(), said.size()) < 0) ::_exit(3);
     }
@@ -44,7 +47,7 @@ std::string refusalIn(const std::vector<int>& others, rlim_t limit, std::size_t 
   int status = 0;
   ::waitpid(child, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return "child ended with " + std::to_string(status);
+    return "child ended with " + std::to_string(status) + ": " + said;
   return said;
 }
 
