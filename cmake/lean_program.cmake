@@ -19,11 +19,20 @@ option(FK3_LEAN_PROGRAM
 
 if(FK3_LEAN_PROGRAM)
   add_compile_options(-ffunction-sections -fdata-sections)
+  # The program's own relocations, some 2,700 addresses in its tables, as
+  # a bitmap of a few hundred bytes instead of 64 KiB of entries that the
+  # dynamic linker reads page by page at every start (binutils 2.38 and
+  # glibc 2.36 or later; left out where the linker cannot).
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" FK3_PACKED_RELOCATIONS)
 endif()
 
 function(fk3_lean_program target)
   if(FK3_LEAN_PROGRAM)
     target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc
       -Wl,--gc-sections -Wl,--as-needed)
+    if(FK3_PACKED_RELOCATIONS)
+      target_link_options(${target} PRIVATE -Wl,-z,pack-relative-relocs)
+    endif()
   endif()
 endfunction()

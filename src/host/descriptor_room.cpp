@@ -1,11 +1,10 @@
 #include "host/descriptor_room.h"
 
-#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,28 @@ constexpr std::size_t kOneRequest = 16;
 // the five standard devices.
 constexpr std::size_t kProgramFiles = pc::kernel::Kernel::kHandles - 5;
 
+// The descriptors free under `limit`, counted until `needed` are found: the
+// lowest free ones are what the run's opens will get. One poll() tells of a
+// whole range of descriptor numbers at once (POLLNVAL for each that is not
+// open) and needs no descriptor of its own, where taking the free ones cost
+// a dup and a close each. The ranges grow as they go, so a process holding
+// many descriptors costs a few calls. None when poll fails: some other
+// trouble, which the opens will tell.
+std::optional<std::size_t> freeUnder(rlim_t limit, std::size_t needed) {
+  std::size_t free = 0;
+  std::vector<pollfd> range;
+  for (rlim_t from = 0; free < needed && from < limit;) {
+    const rlim_t to = std::min<rlim_t>(limit, from + std::max<rlim_t>(2 * (needed - free), from));
+    range.clear();
+    for (rlim_t fd = from; fd < to; ++fd) range.push_back(pollfd{static_cast<int>(fd), 0, 0});
+    if (::poll(range.data(), range.size(), 0) < 0) return std::nullopt;
+    free += static_cast<std::size_t>(std::count_if(
+        range.begin(), range.end(), [](const pollfd& p) { return (p.revents & POLLNVAL) != 0; }));
+    from = to;
+  }
+  return free;
+}
+
 }  // namespace
 
 std::size_t descriptorsNeeded(const Options& options) {
@@ -43,22 +64,12 @@ std::size_t descriptorsNeeded(const Options& options) {
 }
 
 void requireDescriptors(std::size_t needed) {
-  // Counted by taking them: the lowest free descriptors are what the run's
-  // opens will get.
-  std::vector<int> taken;
-  while (taken.size() < needed) {
-    const int fd = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) break;
-    taken.push_back(fd);
-  }
-  const int error = errno;
-  for (const int fd : taken) ::close(fd);
-  if (taken.size() >= needed) return;
-  if (error != EMFILE) return;  // some other trouble, which the opens will tell
   rlimit limit{};
-  ::getrlimit(RLIMIT_NOFILE, &limit);
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const std::optional<std::size_t> free = freeUnder(limit.rlim_cur, needed);
+  if (!free || *free >= needed) return;
   throw DriveUnusable("too few file descriptors: the limit on open files (ulimit -n " +
-                      std::to_string(limit.rlim_cur) + ") leaves " + std::to_string(taken.size()) +
+                      std::to_string(limit.rlim_cur) + ") leaves " + std::to_string(*free) +
                       " free, and the run needs " + std::to_string(needed));
 }
 

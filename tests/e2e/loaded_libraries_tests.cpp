@@ -8,9 +8,9 @@
 #include "harness.h"
 
 // A library costs every run that loads it a part of its start and its
-// memory, so the large ones that only some runs use (SDL for the sound
-// system, libpng for pictures of the screen) are loaded by the runs that use
-// them alone.
+// memory, so those that only some runs use (SDL for the sound system, libpng
+// for pictures of the screen, terminfo for a terminal, libmd for the
+// digests of a report) are loaded by the runs that use them alone.
 namespace e2e {
 namespace {
 
@@ -34,7 +34,7 @@ std::string loadedBy(const std::vector<std::string>& arguments, const fs::path& 
   return logged;
 }
 
-TEST(LoadedLibraries, ARunLoadsTheSoundSystemAndLibpngOnlyToUseThem) {
+TEST(LoadedLibraries, ARunLoadsEachLibraryOnlyToUseIt) {
   TempDir temp;
   const fs::path driveC = temp.path() / "c";
   const std::map<std::string, std::string> env = {
@@ -45,6 +45,7 @@ TEST(LoadedLibraries, ARunLoadsTheSoundSystemAndLibpngOnlyToUseThem) {
     bool installs;  // else a refused drive sounds the alert tune, and Esc ends the run
     bool sdl;
     bool png;
+    bool md = false;
   };
   const std::string wav = "wav:" + (temp.path() / "tune.wav").string();
   const std::string report = (temp.path() / "report.json").string();
@@ -58,7 +59,7 @@ TEST(LoadedLibraries, ARunLoadsTheSoundSystemAndLibpngOnlyToUseThem) {
                                          {{"--screen", text}, false, false, false},
                                          {{"--screen", picture}, false, false, true},
                                          {{}, true, false, false},
-                                         {{"--report", report}, true, false, false}}) {
+                                         {{"--report", report}, true, false, false, true}}) {
     SCOPED_TRACE(c.more.empty() ? std::string(c.installs ? "an installation" : "scripted")
                                 : c.more.front() + " " + c.more.back());
     fs::remove_all(driveC);
@@ -74,6 +75,12 @@ TEST(LoadedLibraries, ARunLoadsTheSoundSystemAndLibpngOnlyToUseThem) {
     const std::string loaded = loadedBy(arguments, temp.path(), env, c.installs ? 0 : 3);
     EXPECT_EQ(loaded.find("file=libSDL2") != std::string::npos, c.sdl);
     EXPECT_EQ(loaded.find("file=libpng") != std::string::npos, c.png);
+    // SDL's own dependencies bring libmd along.
+    if (!c.sdl) {
+      EXPECT_EQ(loaded.find("file=libmd") != std::string::npos, c.md);
+    }
+    // A scripted run reads no terminfo.
+    EXPECT_EQ(loaded.find("file=libtinfo"), std::string::npos);
   }
 }
 

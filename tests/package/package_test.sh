@@ -26,9 +26,8 @@ mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 
 version=$(dpkg-deb -f "$deb" Version)
-# The libraries the program links are found by dpkg-shlibdeps, not listed by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libpng16 libtinfo6; do
+for library in libpng16 libtinfo6 libmd0; do
   [[ $depends == *"$library"* ]] && pass "depends on $library" || fail "Depends lacks $library: $depends"
 done
 # SDL is loaded only to play the tune, and the bell rings where it is
@@ -38,9 +37,10 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ $depends != *libsdl2* ]] && pass "does not depend on libsdl2" || fail "Depends names libsdl2: $depends"
 [[ $recommends == *libsdl2-2.0-0* ]] && pass "recommends libsdl2-2.0-0" ||
   fail "Recommends lacks libsdl2-2.0-0: $recommends"
-# libpng is loaded only for pictures, so dpkg-shlibdeps does not see it: its
-# dependency is written by hand.
-for library in libSDL2 libpng16; do
+# libpng is loaded only for pictures, terminfo only for a terminal and libmd
+# only for a digest, so dpkg-shlibdeps does not see them: their dependencies
+# are written by hand.
+for library in libSDL2 libpng16 libtinfo libmd; do
   if readelf -d "$program" | grep -q "NEEDED.*$library"; then
     fail "the program links $library instead of loading it where a run uses it"
   else

@@ -32,6 +32,39 @@ TEST(Memory, WordsAreLittleEndianAndAliasAcrossSegments) {
   EXPECT_EQ(machine.read16(0xBFFF, 0x000F), 0xFF34);
 }
 
+// A fill is the same as writing the words one by one, wherever it falls:
+// inside an area, over an area's end into open bus, around the end of its
+// segment, and past 1 MiB where addresses wrap to the bottom.
+TEST(Memory, FillWritesWhatWordByWordWritesWouldAndNothingElse) {
+  struct Case {
+    std::uint16_t segment, offset;
+    std::uint32_t count;
+    std::uint16_t value;
+  };
+  for (const Case& c : {Case{0xB800, 0x0000, 0x4000, 0x0720}, Case{0xB000, 0x0001, 7, 0x1234},
+                        Case{0xBFFF, 0x0008, 8, 0x0741}, Case{0xB800, 0xFFFC, 4, 0x7020},
+                        Case{0x0040, 0x00F0, 16, 0xABCD}, Case{0xFFFF, 0x03F0, 16, 0x5A5A},
+                        Case{0xFFFF, 0x0410, 8, 0x0102}, Case{0xB800, 0x0000, 0, 0x9999}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << std::hex << c.segment << ":" << c.offset << " x" << c.count);
+    pc::Memory filled;
+    pc::Memory written;
+    for (std::uint32_t at = 0; at < 0x100000; ++at) {
+      filled.writeLinear(at, static_cast<std::uint8_t>(at * 7));
+      written.writeLinear(at, static_cast<std::uint8_t>(at * 7));
+    }
+    filled.fill16(c.segment, c.offset, c.count, c.value);
+    for (std::uint32_t word = 0; word < c.count; ++word) {
+      written.write16(c.segment, static_cast<std::uint16_t>(c.offset + 2 * word), c.value);
+    }
+    std::uint32_t differ = 0;
+    for (std::uint32_t at = 0; at < 0x100000; ++at) {
+      if (filled.readLinear(at) != written.readLinear(at)) ++differ;
+    }
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
 TEST(Machine, UnmappedPortsReadOpenBus) {
   pc::VirtualClock clock;
   pc::Machine machine(clock);

@@ -1,9 +1,9 @@
 #include "host/report/product_digest.h"
 
-#include <sha2.h>
-
 #include <array>
 #include <memory>
+
+#include "host/report/digest_library.h"
 
 namespace host::report {
 namespace {
@@ -21,12 +21,14 @@ std::string hex(const unsigned char* bytes, unsigned int count) {
 }  // namespace
 
 std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path& path) {
-  if (!drive.ready().ok()) return std::nullopt;
+  // Without libmd there is no digest, as for a file that cannot be read.
+  const DigestLibrary* md = digestLibrary();
+  if (md == nullptr || !drive.ready().ok()) return std::nullopt;
   std::unique_ptr<pc::kernel::File> file;
   pc::kernel::DirEntry entry;
   if (!drive.open(path, pc::kernel::Access::read, file, entry).ok()) return std::nullopt;
   SHA2_CTX context;
-  SHA256Init(&context);
+  md->sha256Init(&context);
   bool sound = true;
   Digest digest;
   std::array<std::uint8_t, 64 * 1024> block{};
@@ -35,11 +37,11 @@ std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path&
     if (!file->read(block, count).ok()) sound = false;
     if (!sound || count == 0) break;
     digest.size += count;
-    SHA256Update(&context, block.data(), count);
+    md->sha256Update(&context, block.data(), count);
   }
   file->close(std::nullopt);
   std::array<std::uint8_t, SHA256_DIGEST_LENGTH> sum{};
-  SHA256Final(sum.data(), &context);
+  md->sha256Final(sum.data(), &context);
   if (!sound) return std::nullopt;
   digest.sha256 = hex(sum.data(), SHA256_DIGEST_LENGTH);
   return digest;

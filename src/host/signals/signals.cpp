@@ -91,6 +91,12 @@ void installUnlessIgnored(int signal, void (*handler)(int)) {
 }  // namespace
 
 void watch() {
+  // The dispositions are the whole process's and set once: the run watches
+  // from its start, and the front end that asks again later (the signal
+  // gate, the terminal) finds them in place instead of making the hundred
+  // system calls again.
+  static std::atomic<bool> watching{false};
+  if (watching.exchange(true)) return;
   forEachEnding([](int signal) { installUnlessIgnored(signal, recordEnding); });
   install(SIGXFSZ, SIG_IGN);
   install(SIGWINCH, recordResize);

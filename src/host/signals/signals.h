@@ -16,7 +16,8 @@ namespace host::signals {
 // SIGWINCH as a resize and SIGCONT as a return from being stopped. A signal
 // ignored when the process started (nohup, a background job) stays ignored.
 // Ignores SIGXFSZ, so that a file-size limit shows as a failing write the
-// program can report. Safe to call again.
+// program can report. The first call sets them; a later one does nothing,
+// so each part that relies on them may ask without cost.
 void watch();
 
 // Records SIGTSTP as a request to stop, for a front end that must put the

@@ -1,9 +1,7 @@
 #include "host/terminal/capabilities.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <term.h>
 
 #include <cctype>
 #include <cerrno>
@@ -15,6 +13,7 @@
 
 #include "host/keys/bios_keys.h"
 #include "host/terminal/terminal_unavailable.h"
+#include "host/terminal/terminfo_library.h"
 
 namespace host::terminal {
 
@@ -27,14 +26,14 @@ using bios_keys::Named;
 
 // tigetstr() answers (char*)-1 for a name that is not a string capability.
 std::string stringCapability(const char* name) {
-  char* value = tigetstr(name);
+  char* value = terminfoLibrary().getString(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return withoutPadding(value);
 }
 
 std::string cursorStyle(const std::string& ss, int style) {
   if (ss.empty()) return {};
-  const char* value = tiparm(ss.c_str(), style);
+  const char* value = terminfoLibrary().parameterised(ss.c_str(), style);
   return value ? withoutPadding(value) : "";
 }
 
@@ -182,15 +181,17 @@ Capabilities loadCapabilities(int fd) {
         "TERM is not set, so the terminal type is not known; set TERM, or "
         "use --keys");
   }
-  if (setupterm(term, fd, &status) != OK) {
+  const TerminfoLibrary& terminfo = terminfoLibrary();
+  if (terminfo.setupTerm(term, fd, &status) != OK) {
     throw TerminalUnavailable(std::string("the terminal type '") + term +
                               "' is not known to terminfo; set TERM, or use --keys");
   }
   // Everything is copied out, so the entry goes when this returns; a second
   // call (a test, a session after another) does not leak the first one.
   struct EntryRelease {
-    ~EntryRelease() { del_curterm(cur_term); }
-  } release;
+    const TerminfoLibrary& terminfo;
+    ~EntryRelease() { terminfo.delCurTerm(terminfo.setCurTerm(nullptr)); }
+  } release{terminfo};
   if (stringCapability("cup").empty()) {
     throw TerminalUnavailable(std::string("the terminal type '") + term +
                               "' cannot place the cursor; use --keys for a scripted run");
@@ -198,12 +199,12 @@ Capabilities loadCapabilities(int fd) {
 
   Capabilities caps;
   OutputTraits& out = caps.output;
-  const int colors = tigetnum("colors");
+  const int colors = terminfo.getNumber("colors");
   out.colors = noColorRequested() || colors < 8 ? 0 : colors >= 16 ? 16 : 8;
   out.utf8 = localeIsUtf8();
   if (!out.utf8) caps.highBytes = localeHighBytes();
-  out.wrapsAtOnce = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
-  out.erasesInBackground = tigetflag("bce") > 0;
+  out.wrapsAtOnce = terminfo.getFlag("am") > 0 && terminfo.getFlag("xenl") <= 0;
+  out.erasesInBackground = terminfo.getFlag("bce") > 0;
   // UTF-8 has every glyph; the alternate set is for a locale without it.
   const std::string smacs = stringCapability("smacs");
   const std::string rmacs = stringCapability("rmacs");

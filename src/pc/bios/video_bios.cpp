@@ -36,10 +36,10 @@ void VideoBios::setMode(std::uint8_t mode) {
   machine_.write16(bda::kSegment, bda::kEquipment,
                    static_cast<std::uint16_t>((equipment & ~0x30) | (mono ? 0x30 : 0x20)));
 
+  // Every page blank: spaces in light grey on black.
   const TextLayout text = layout();
-  for (std::uint32_t at = 0; at < kPages * text.pageSize; at += 2) {
-    machine_.write16(text.segment, static_cast<std::uint16_t>(at), 0x0720);
-  }
+  machine_.memory().fill16(text.segment, 0, static_cast<std::uint32_t>(kPages * text.pageSize / 2),
+                           0x0720);
 }
 
 std::uint8_t VideoBios::activePage() const {

@@ -1,6 +1,7 @@
 #include "pc/kernel/kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "pc/dos_functions.h"
@@ -105,9 +106,10 @@ constexpr bool servesWhatTheTableSays(const Handlers& handlers) {
 
 void Kernel::dispatch(Registers& r) {
   namespace fn = dos_fn;
+  using Serve = void (Kernel::*)(Registers&);
   struct Handler {
     std::uint8_t function;
-    void (Kernel::*serve)(Registers&);
+    Serve serve;
   };
   static constexpr Handler kHandlers[] = {
       {fn::selectDrive, &Kernel::selectDrive},
@@ -133,9 +135,14 @@ void Kernel::dispatch(Registers& r) {
       {fn::extendedError, &Kernel::extendedError},
   };
   static_assert(servesWhatTheTableSays(kHandlers));
-  for (const Handler& handler : kHandlers) {
-    if (handler.function == function_) return (this->*handler.serve)(r);
-  }
+  // The handlers by function number, so that a request finds its own at
+  // once: a copy makes one request for every 4 KiB.
+  static constexpr std::array<Serve, 256> kByNumber = [] {
+    std::array<Serve, 256> byNumber{};
+    for (const Handler& handler : kHandlers) byNumber[handler.function] = handler.serve;
+    return byNumber;
+  }();
+  if (const Serve handler = kByNumber[function_]) return (this->*handler)(r);
   refuse(r, error::invalidFunction, 1);
 }
 

@@ -58,7 +58,7 @@ template <class Operation>
 Kernel::Result Kernel::guarded(std::uint8_t drive, ReadyCheck readyCheck, Operation&& operation) {
   for (;;) {
     Status status;
-    std::optional<CriticalCause> cause = takeInjected(status);
+    std::optional<CriticalCause> cause = armed_ ? takeInjected(status) : std::nullopt;
     if (!cause && status.ok() && readyCheck == ReadyCheck::first) status = drives_[drive]->ready();
     if (!cause && status.ok()) status = operation();
     if (!cause && status.kind == Status::Kind::ok) return {};

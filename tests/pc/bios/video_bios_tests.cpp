@@ -51,6 +51,7 @@ TEST_F(VideoBiosTest, PowerOnStateOfTheDataAreaFollowsTheAdapter) {
         Case{"ega-mono", 0x3B4, 0xB000, 0x0B0C, 7}, Case{"cga", 0x3D4, 0xB800, 0x0607, 3}}) {
     SCOPED_TRACE(c.preset);
     machine.write16(c.segment, 0x1FFE, 0x1234);
+    machine.write16(c.segment, 0x7FFE, 0x1234);
     start(c.preset);
     EXPECT_EQ(machine.read16(bda::kSegment, bda::kCrtcPort), c.crtc);
     EXPECT_EQ(machine.read8(bda::kSegment, bda::kVideoMode), c.mode);
@@ -59,6 +60,7 @@ TEST_F(VideoBiosTest, PowerOnStateOfTheDataAreaFollowsTheAdapter) {
     EXPECT_EQ(machine.read8(bda::kSegment, bda::kRowsMinusOne), 24);
     EXPECT_EQ(machine.read16(bda::kSegment, bda::kCursorShape), c.shape);
     EXPECT_EQ(machine.read16(c.segment, 0x1FFE), 0x0720) << "pages start blank";
+    EXPECT_EQ(machine.read16(c.segment, 0x7FFE), 0x0720) << "all eight of them";
     const pc::Registers mode = call(0x0F00);
     EXPECT_EQ(mode.al(), c.mode);
     EXPECT_EQ(mode.ah(), 80);

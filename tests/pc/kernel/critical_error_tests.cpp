@@ -13,6 +13,7 @@
 
 #include "kernel_fixture.h"
 #include "pc/kernel/empty_drive.h"
+#include "pc/kernel/host/file_block.h"
 #include "pc/program_exit.h"
 
 namespace kernel_test {
@@ -130,7 +131,9 @@ TEST_F(LateRefusalTest, AFileMadeImmutableMeanwhile) {
 TEST_F(CriticalTest, AFloppyTakenOutWhileAFileIsReadFailsTheNextReadAsNotReady) {
   TempDir disk;
   const fs::path a = disk.path() / "A";
-  const std::string content(100 * 1024, 'r');
+  // Longer than what one read of the host brings in, so that the copy must
+  // go back to the disk after the first request.
+  const std::string content(pc::kernel::FileBlock::kReadAheadBytes * 5 / 2, 'r');
   struct Case {
     const char* how;
     std::function<void()> takeOut;

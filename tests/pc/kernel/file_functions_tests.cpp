@@ -261,6 +261,10 @@ TEST_F(KernelTest, CreatedAndWrittenFilesCarryTheArchiveBit) {
   write(h, "y");
   close(h);
   EXPECT_EQ(call(0x4300, "C:\\OLD.TXT").cx, 0x20);
+  // Created over, a file takes the new attributes, not what it had stored.
+  ::setxattr((c() / "OLD.TXT").c_str(), "user.DOSATTRIB", "0x0", 3, 0);
+  close(create("C:\\OLD.TXT"));
+  EXPECT_EQ(call(0x4300, "C:\\OLD.TXT").cx, 0x20);
   close(create("C:\\HID.TXT", 0x02));
   EXPECT_EQ(call(0x4300, "C:\\HID.TXT").cx, 0x22);
   // A hidden file is not created over unless the request asks for hidden.

@@ -28,16 +28,35 @@ constexpr std::uint64_t kExpectedReserveBytes = 64 * 1024 * 1024;
 
 }  // namespace
 
+FileBlock::Pool::Bytes FileBlock::Pool::take() {
+  if (spare_.empty()) return std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+  Bytes bytes = std::move(spare_.back());
+  spare_.pop_back();
+  return bytes;
+}
+
+void FileBlock::Pool::giveBack(Bytes bytes) {
+  if (spare_.size() < kKept) spare_.push_back(std::move(bytes));
+}
+
+FileBlock::~FileBlock() {
+  if (bytes_) pool_->giveBack(std::move(bytes_));
+}
+
+std::uint8_t* FileBlock::bytes() {
+  if (!bytes_) bytes_ = pool_->take();
+  return bytes_.get();
+}
+
 Status FileBlock::read(std::uint64_t at, std::span<std::uint8_t> buffer, std::uint32_t& count) {
   count = 0;
   while (count < buffer.size()) {
     const std::uint64_t from = at + count;
     if (from < start_ || from >= start_ + length_) {
-      if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
       start_ = from;
       length_ = 0;
       std::uint32_t got = 0;
-      if (Status failed = readAt(fd_, {bytes_.get(), kBytes}, from, got); !failed.ok()) {
+      if (Status failed = readAt(fd_, {bytes(), kReadAheadBytes}, from, got); !failed.ok()) {
         return failed;
       }
       length_ = got;
@@ -68,15 +87,15 @@ std::uint64_t FileBlock::sizeLimit() {
 bool FileBlock::gather(std::uint64_t at, std::span<const std::uint8_t> data, Status& status,
                        std::optional<std::uint64_t> expectedEnd) {
   if (!takes(data.size())) return false;
-  if (dirty_ && (at != start_ + length_ || length_ + data.size() > kBytes)) {
+  if (dirty_ && (at != start_ + length_ || length_ + data.size() > kGatherBytes)) {
     status = flush();
     if (!status.ok()) return true;
   }
-  if (!dirty_ && at + kBytes > sizeLimit()) return false;
+  if (!dirty_ && at + kGatherBytes > sizeLimit()) return false;
   const bool reserved = at >= reservedFrom_ && at + data.size() <= reservedEnd_;
   if (!reserved && !reserve(at, data.size(), expectedEnd)) return false;
   if (!dirty_) {
-    if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBytes);
+    bytes();
     start_ = at;
     length_ = 0;
     dirty_ = true;
@@ -99,16 +118,16 @@ bool FileBlock::reserve(std::uint64_t at, std::uint64_t bytes,
   // back either; cutting a file short makes a discarding file system wait.
   // Near a full disk the space for the block, or for the write alone, may
   // still be there.
-  const std::uint64_t ahead =
-      at == reservedEnd_
-          ? std::clamp<std::uint64_t>(2 * (reservedEnd_ - reservedFrom_), kBytes, kReserveBytes)
-          : kBytes;
-  std::uint64_t end = (at + kBytes + ahead - 1) / ahead * ahead;
+  const std::uint64_t ahead = at == reservedEnd_
+                                  ? std::clamp<std::uint64_t>(2 * (reservedEnd_ - reservedFrom_),
+                                                              kGatherBytes, kReserveBytes)
+                                  : kGatherBytes;
+  std::uint64_t end = (at + kGatherBytes + ahead - 1) / ahead * ahead;
   if (expectedEnd && *expectedEnd >= at + bytes) {
     end = std::min(*expectedEnd, at + kExpectedReserveBytes);
   }
   const std::uint64_t least =
-      std::max<std::uint64_t>(bytes, std::min<std::uint64_t>(kBytes, end - at));
+      std::max<std::uint64_t>(bytes, std::min<std::uint64_t>(kGatherBytes, end - at));
   for (const std::uint64_t length : {end - at, least}) {
     if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(length)) ==
         0) {
@@ -125,8 +144,7 @@ bool FileBlock::reserve(std::uint64_t at, std::uint64_t bytes,
   return false;
 }
 
-Status FileBlock::flush() {
-  if (!dirty_) return Status::success();
+Status FileBlock::writeOut() {
   dirty_ = false;
   const std::uint32_t length = std::exchange(length_, 0);
   std::uint32_t done = 0;

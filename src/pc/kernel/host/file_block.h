@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "pc/kernel/drive.h"
 
@@ -18,17 +20,49 @@ namespace pc::kernel {
 // space, writes go straight through and meet the full disk themselves.
 class FileBlock {
  public:
-  // Large enough that a copy through 4 KiB requests makes one host call per
-  // 16 of them, small enough that the block and the caller's buffer stay in
-  // the processor's cache, which a larger block loses again.
-  static constexpr std::uint32_t kBytes = 64 * 1024;
+  // How far a read goes ahead of the program: a copy through 4 KiB
+  // requests goes to the host once for 64 of them, and a floppy, whose disk
+  // is looked at again each time a read goes to the host, as seldom.
+  static constexpr std::uint32_t kReadAheadBytes = 256 * 1024;
+  // How much of a file written in order gathers before it goes to the
+  // host. The host takes a write into its page cache in pieces as large as
+  // the write, and pieces of 256 KiB cost it markedly less per byte than
+  // pieces of 64 KiB or 128 KiB.
+  static constexpr std::uint32_t kGatherBytes = 256 * 1024;
+  // Both stay small enough that the blocks and the caller's buffer stay in
+  // the processor's cache (a copy through blocks of 512 KiB measured
+  // slower), and that the blocks of a copy, its source's and its target's,
+  // add no more than 512 KiB to what the program holds in memory.
+  static constexpr std::uint32_t kBytes = std::max(kReadAheadBytes, kGatherBytes);
 
-  // The block of the host file open as `fd`, which outlives it.
-  explicit FileBlock(int fd) : fd_(fd) {}
+  // The memory of blocks, kept from a file that closes for the next one
+  // that opens: freed, a block this large goes back to the system, and the
+  // next file had its pages faulted in afresh, twice for every file a copy
+  // makes. A drive's files share one pool.
+  class Pool {
+   public:
+    using Bytes = std::unique_ptr<std::uint8_t[]>;
+    Bytes take();
+    void giveBack(Bytes bytes);
+
+   private:
+    // As many as a copy holds at once, its source and its target.
+    static constexpr std::size_t kKept = 2;
+    std::vector<Bytes> spare_;
+  };
+
+  // The block of the host file open as `fd`, which outlives it; its memory
+  // comes from `pool` and goes back to it.
+  FileBlock(int fd, std::shared_ptr<Pool> pool) : fd_(fd), pool_(std::move(pool)) {}
+  ~FileBlock();
+  FileBlock(const FileBlock&) = delete;
+  FileBlock& operator=(const FileBlock&) = delete;
 
   // Whether a request of this many bytes goes through the block; a larger
   // one gains nothing by it.
-  static bool takes(std::size_t bytes) { return bytes > 0 && bytes < kBytes; }
+  static bool takes(std::size_t bytes) {
+    return bytes > 0 && bytes < std::min(kReadAheadBytes, kGatherBytes);
+  }
 
   // Whether a read of `bytes` at `at` is served from what the block holds,
   // without a host call.
@@ -52,8 +86,9 @@ class FileBlock {
   void writeFailed() { sizeLimit_.reset(); }
 
   // Writes what was gathered out; nothing is gathered afterwards, whatever
-  // the host answered.
-  Status flush();
+  // the host answered. Every read asks first, so a block with nothing
+  // gathered answers at once.
+  Status flush() { return dirty_ ? writeOut() : Status::success(); }
   // Flushes and forgets what was read ahead too, so that the host file
   // alone holds the bytes: before the file is changed other than through
   // the block, or while another handle may change it.
@@ -65,15 +100,19 @@ class FileBlock {
   Status settle(std::uint64_t size);
 
  private:
+  Status writeOut();
   bool reserve(std::uint64_t at, std::uint64_t bytes, std::optional<std::uint64_t> expectedEnd);
   // Where this process may no longer write into a file (RLIMIT_FSIZE),
   // asked once and again only after a write failed.
   std::uint64_t sizeLimit();
 
+  // Taken from the pool at the first small request, and never cleared: only
+  // bytes read or gathered into it are ever used.
+  std::uint8_t* bytes();
+
   int fd_;
-  // Allocated at the first small request, and never cleared: only bytes read
-  // or gathered into it are ever used.
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::shared_ptr<Pool> pool_;
+  Pool::Bytes bytes_;
   std::uint64_t start_ = 0;  // where in the file bytes_[0] belongs
   std::uint32_t length_ = 0;
   bool dirty_ = false;      // the block holds writes the host has not seen

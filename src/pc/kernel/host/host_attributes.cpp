@@ -31,18 +31,32 @@ std::string format(std::uint8_t attributes) {
 
 }  // namespace
 
-std::uint8_t hostAttributes(const std::string& procPath, const struct stat& info) {
+namespace {
+
+// What the mode says, and what the stored text of `length` bytes says; a
+// length below 0 means that the entry has none.
+std::uint8_t attributesOf(const struct stat& info, const char* text, ssize_t length) {
   const bool directory = S_ISDIR(info.st_mode);
   std::uint8_t attributes = directory ? attr::directory : 0;
   if ((info.st_mode & S_IWUSR) == 0) attributes |= attr::readOnly;
-  char text[64];
-  const ssize_t length = ::lgetxattr(procPath.c_str(), kXattr, text, sizeof text);
   if (const std::optional<std::uint8_t> stored = parse(text, length)) {
     attributes |= *stored;
   } else if (!directory) {
     attributes |= attr::archive;
   }
   return attributes;
+}
+
+}  // namespace
+
+std::uint8_t hostAttributes(const std::string& procPath, const struct stat& info) {
+  char text[64];
+  return attributesOf(info, text, ::lgetxattr(procPath.c_str(), kXattr, text, sizeof text));
+}
+
+std::uint8_t hostAttributes(int fd, const struct stat& info) {
+  char text[64];
+  return attributesOf(info, text, ::fgetxattr(fd, kXattr, text, sizeof text));
 }
 
 void storeXattrAttributes(const std::string& procPath, std::uint8_t attributes) {

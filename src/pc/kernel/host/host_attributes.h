@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/dos_interface.h"
+
 // DOS attributes of host entries. Directory and read-only come from the
 // mode bits (the owner-write bit alone, so the answer is the same when the
 // program runs as root); hidden, system and archive from the extended
@@ -13,6 +15,10 @@
 namespace pc::kernel {
 
 std::uint8_t hostAttributes(const std::string& procPath, const struct stat& info);
+// The same for an entry open as `fd`, which spares the host a lookup.
+std::uint8_t hostAttributes(int fd, const struct stat& info);
+// What a file has when nothing is stored for it.
+inline constexpr std::uint8_t kUnstoredFileAttributes = attr::archive;
 // Stores hidden, system and archive. File systems without extended
 // attributes keep only what the mode bits can say.
 void storeXattrAttributes(const std::string& procPath, std::uint8_t attributes);

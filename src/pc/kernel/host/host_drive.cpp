@@ -23,17 +23,21 @@ constexpr int kFileFlags = O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // renaming it may hold the first names tried.
 constexpr int kFreshNameAttempts = 100;
 
-DirEntry entryOf(const std::string& dosName, int parent, const std::string& hostName,
-                 const struct stat& info) {
+DirEntry entryOf(const std::string& dosName, const struct stat& info, std::uint8_t attributes) {
   DirEntry entry;
   entry.name = dosName;
-  entry.attributes = hostAttributes(HostTree::procPath(parent, hostName), info);
+  entry.attributes = attributes;
   entry.stamp = stampOf(info.st_mtime);
   if (S_ISREG(info.st_mode)) {
     entry.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(info.st_size, kMaxDosFileSize));
   }
   entry.id = hostEntryId(info.st_dev, info.st_ino);
   return entry;
+}
+
+DirEntry entryOf(const std::string& dosName, int parent, const std::string& hostName,
+                 const struct stat& info) {
+  return entryOf(dosName, info, hostAttributes(HostTree::procPath(parent, hostName), info));
 }
 
 // Opened files are checked again: the entry may have been swapped since the
@@ -196,10 +200,10 @@ Status HostDrive::open(const Path& path, Access access, std::unique_ptr<File>& f
   if (static_cast<std::uint64_t>(info.st_size) > kMaxDosFileSize) {
     return Status::refused(error::accessDenied);
   }
-  entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
+  entry = entryOf(path.back(), info, hostAttributes(fd.get(), info));
   HostFile::Traits traits{options_.readOnly, badOffset(options_.badFiles, path.back()),
                           diskStillIn()};
-  file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_);
+  file = std::make_unique<HostFile>(std::move(fd), info.st_size, traits, ledger_, blocks_);
   return Status::success();
 }
 
@@ -216,6 +220,9 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   const mode_t mode = 0666;
   HostFd fd;
   struct stat info {};
+  // A file made afresh, rather than an existing one cut, has no attributes
+  // stored yet.
+  bool fresh = true;
   if (location.linkParent.valid()) {
     // A link's target may be another DOS name, the source disk or a file
     // outside every drive: the name gets a file of its own instead.
@@ -240,6 +247,8 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
       tree_.changedByRun(location.parent.get());
     } else if (::ftruncate(fd.get(), 0) != 0) {
       return hostFailure(errno, HostOp::create);
+    } else {
+      fresh = false;
     }
   } else {
     fd = HostFd(::openat(location.parent.get(), location.hostName.c_str(),
@@ -249,15 +258,16 @@ Status HostDrive::create(const Path& path, std::uint8_t attributes, std::unique_
   }
   if (Status status = checkRegular(fd, info); !status.ok()) return status;
   if (location.exists) ledger_->resized(location.info.st_size, 0);
-  storeXattrAttributes(fd.get(), attributes);
+  // A fresh file with nothing stored reads as a plain file written since
+  // its last backup, which is all that most new files are.
+  if (!fresh || attributes != kUnstoredFileAttributes) storeXattrAttributes(fd.get(), attributes);
   if (attributes & attr::readOnly) {
     ::fchmod(fd.get(), info.st_mode & ~0222);
     info.st_mode &= ~0222;
   }
-  entry = entryOf(path.back(), location.parent.get(), location.hostName, info);
-  entry.attributes = attributes;
+  entry = entryOf(path.back(), info, attributes);
   HostFile::Traits traits{false, badOffset(options_.badFiles, path.back()), diskStillIn()};
-  file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_);
+  file = std::make_unique<HostFile>(std::move(fd), 0, traits, ledger_, blocks_);
   return Status::success();
 }
 

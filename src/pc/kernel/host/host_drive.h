@@ -10,6 +10,7 @@
 
 #include "pc/kernel/drive.h"
 #include "pc/kernel/drive_options.h"
+#include "pc/kernel/host/file_block.h"
 #include "pc/kernel/host/host_tree.h"
 #include "pc/kernel/host/space_ledger.h"
 
@@ -54,6 +55,7 @@ class HostDrive final : public Drive {
   FixedSpace space_;
   HostTree tree_;
   std::shared_ptr<SpaceLedger> ledger_;
+  std::shared_ptr<FileBlock::Pool> blocks_ = std::make_shared<FileBlock::Pool>();
   std::uint64_t fixedTotal_ = 0;
 };
 

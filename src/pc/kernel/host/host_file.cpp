@@ -17,12 +17,12 @@
 namespace pc::kernel {
 
 HostFile::HostFile(HostFd fd, std::uint64_t size, Traits traits,
-                   std::shared_ptr<SpaceLedger> ledger)
+                   std::shared_ptr<SpaceLedger> ledger, std::shared_ptr<FileBlock::Pool> blocks)
     : fd_(std::move(fd)),
       size_(size),
-      traits_(traits),
+      traits_(std::move(traits)),
       ledger_(std::move(ledger)),
-      block_(fd_.get()) {}
+      block_(fd_.get(), std::move(blocks)) {}
 
 HostFile::~HostFile() {
   if (fd_.valid()) block_.settle(size_);
@@ -47,7 +47,7 @@ std::uint32_t HostFile::size() const {
 
 Status HostFile::read(std::span<std::uint8_t> buffer, std::uint32_t& count) {
   count = 0;
-  if (Status failed = takeDeferred(); !failed.ok()) return failed;
+  if (!deferred_.ok()) return takeDeferred();
   // A request fails whole when the sectors it covers hold the bad one.
   if (traits_.badFrom && !buffer.empty() && position_ < size_ &&
       std::min<std::uint64_t>(position_ + buffer.size(), size_) > *traits_.badFrom) {
@@ -83,7 +83,7 @@ std::uint32_t HostFile::writeDirect(std::span<const std::uint8_t> data, Status& 
 Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count) {
   count = 0;
   if (traits_.writeProtected) return Status::writeProtected(Area::data);
-  if (Status failed = takeDeferred(); !failed.ok()) return failed;
+  if (!deferred_.ok()) return takeDeferred();
   // A DOS file cannot pass 4 GiB; what would is not written, as on a full disk.
   const std::uint64_t room = kMaxDosFileSize - position_;
   const std::uint32_t wanted =
@@ -114,7 +114,7 @@ Status HostFile::write(std::span<const std::uint8_t> data, std::uint32_t& count)
 
 Status HostFile::truncate() {
   if (traits_.writeProtected) return Status::writeProtected(Area::data);
-  if (Status failed = takeDeferred(); !failed.ok()) return failed;
+  if (!deferred_.ok()) return takeDeferred();
   if (Status failed = block_.release(); !failed.ok()) return failed;
   if (!ledger_->canGrow(size_, position_)) return Status::refused(error::accessDenied);
   if (::ftruncate(fd_.get(), position_) != 0) return hostFailure(errno, HostOp::write);

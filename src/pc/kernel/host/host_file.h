@@ -30,7 +30,8 @@ class HostFile final : public File {
     std::function<bool()> diskStillIn;
   };
 
-  HostFile(HostFd fd, std::uint64_t size, Traits traits, std::shared_ptr<SpaceLedger> ledger);
+  HostFile(HostFd fd, std::uint64_t size, Traits traits, std::shared_ptr<SpaceLedger> ledger,
+           std::shared_ptr<FileBlock::Pool> blocks);
   ~HostFile() override;
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;

@@ -45,12 +45,18 @@ class HostWalker {
 
   bool ok() const { return stack_.front().fd.valid(); }
   int top() const { return stack_.back().fd.get(); }
-  HostFd takeTop() { return HostFd(::fcntl(top(), F_DUPFD_CLOEXEC, 0)); }
+  HostFd copyTop() const { return HostFd(::fcntl(top(), F_DUPFD_CLOEXEC, 0)); }
+  // The directory the walk stands in, for a caller done with the walk.
+  HostFd releaseTop() { return std::move(stack_.back().fd); }
 
   // Moves into the directory `name`. 0 or an errno.
   int descend(const std::string& name) {
     struct stat info {};
     if (::fstatat(top(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    return descend(name, info);
+  }
+  // The same for an entry already looked at: `info` is what lstat says of it.
+  int descend(const std::string& name, const struct stat& info) {
     if (S_ISLNK(info.st_mode)) return follow(name, nullptr);
     if (!S_ISDIR(info.st_mode)) return ENOTDIR;
     HostFd next(::openat(top(), name.c_str(), kDirFlags));
@@ -59,10 +65,10 @@ class HostWalker {
     return 0;
   }
 
-  // Resolves `name` as the last component: afterwards the walker stands in
-  // the directory that holds the real entry, whose name and stat it gives.
+  // Resolves `name`, whose lstat `info` holds, as the last component:
+  // afterwards the walker stands in the directory that holds the real
+  // entry, whose name and stat it gives.
   int leaf(const std::string& name, std::string& realName, struct stat& info) {
-    if (::fstatat(top(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     if (S_ISLNK(info.st_mode)) {
       Leaf found{&realName, &info};
       return follow(name, &found);
@@ -108,7 +114,12 @@ class HostWalker {
         stack_.pop_back();
         continue;
       }
-      if (last && leafWanted) return leaf(part, *leafWanted->name, *leafWanted->info);
+      if (last && leafWanted) {
+        if (::fstatat(top(), part.c_str(), leafWanted->info, AT_SYMLINK_NOFOLLOW) != 0) {
+          return errno;
+        }
+        return leaf(part, *leafWanted->name, *leafWanted->info);
+      }
       if (const int err = descend(part)) return err;
     }
     if (!leafWanted) return 0;
@@ -195,14 +206,19 @@ std::vector<Name> visibleNames(int directory) {
 
 }  // namespace
 
-// The host name that DOS name `dos` stands for in a directory, if any: the
+// The host entry that DOS name `dos` stands for in a directory, if any: the
 // upper-case one, which wins over names of other case as in a listing, or
-// else the folded name the directory's listing holds.
-std::optional<std::string> HostTree::findHostName(int directory, const std::string& dos) const {
-  const std::string exact = hostNameOfDos(dos);
-  struct stat info {};
-  if (::fstatat(directory, exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return exact;
-  return listings_.foldedName(directory, dos);
+// else the folded name the directory's listing holds, which is looked at on
+// the host before it is used, since a listing may be older than the entry.
+std::optional<HostTree::Found> HostTree::findHostName(int directory, const std::string& dos) const {
+  Found found{hostNameOfDos(dos), {}};
+  if (::fstatat(directory, found.name.c_str(), &found.info, AT_SYMLINK_NOFOLLOW) == 0) return found;
+  std::optional<std::string> folded = listings_.foldedName(directory, dos);
+  if (!folded || ::fstatat(directory, folded->c_str(), &found.info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return std::nullopt;
+  }
+  found.name = std::move(*folded);
+  return found;
 }
 
 void HostTree::changedByRun(int parent, const std::string& removedHostName) const {
@@ -212,9 +228,9 @@ void HostTree::changedByRun(int parent, const std::string& removedHostName) cons
 Status HostTree::walkTo(const Path& directory, HostWalker& walker, HostOp op) const {
   if (!walker.ok()) return hostFailure(EIO, HostOp::read);
   for (const std::string& component : directory) {
-    const std::optional<std::string> host = findHostName(walker.top(), component);
+    const std::optional<Found> host = findHostName(walker.top(), component);
     if (!host) return hostFailure(ENOENT, op, false);
-    if (const int err = walker.descend(*host)) return hostFailure(err, op, false);
+    if (const int err = walker.descend(host->name, host->info)) return hostFailure(err, op, false);
   }
   return Status::success();
 }
@@ -224,29 +240,33 @@ Status HostTree::locate(const Path& path, Location& location, HostOp op) const {
   HostWalker walker(*this);
   const Path directory(path.begin(), path.end() - 1);
   if (Status status = walkTo(directory, walker, op); !status.ok()) return status;
-  HostFd holder = walker.takeTop();
-  if (!holder.valid()) return hostFailure(errno, op);
   location.exists = false;
   location.hostName = hostNameOfDos(path.back());
-  if (const std::optional<std::string> host = findHostName(walker.top(), path.back())) {
+  std::optional<Found> host = findHostName(walker.top(), path.back());
+  if (host && S_ISLNK(host->info.st_mode)) {
+    location.linkParent = walker.copyTop();
+    if (!location.linkParent.valid()) return hostFailure(errno, op);
+    location.linkName = host->name;
     std::string real;
-    struct stat info {};
-    if (::fstatat(holder.get(), host->c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(info.st_mode)) {
-      location.linkParent = HostFd(::fcntl(holder.get(), F_DUPFD_CLOEXEC, 0));
-      location.linkName = *host;
-      if (!location.linkParent.valid()) return hostFailure(errno, op);
-    }
-    if (walker.leaf(*host, real, info) == 0 && usable(info)) {
-      location.parent = walker.takeTop();
-      location.hostName = real;
-      location.info = info;
-      location.exists = true;
-      return location.parent.valid() ? Status::success() : hostFailure(errno, op);
+    if (walker.leaf(host->name, real, host->info) == 0) {
+      host->name = std::move(real);
+    } else {
+      host.reset();
     }
   }
-  location.parent = std::move(holder);
-  return Status::success();
+  if (host && usable(host->info)) {
+    location.parent = walker.releaseTop();
+    location.hostName = std::move(host->name);
+    location.info = host->info;
+    location.exists = true;
+    return Status::success();
+  }
+  // Nothing DOS can use has the name: the name would be made beside the
+  // link, if it is one, or else in the directory walked to.
+  location.parent = location.linkParent.valid()
+                        ? HostFd(::fcntl(location.linkParent.get(), F_DUPFD_CLOEXEC, 0))
+                        : walker.releaseTop();
+  return location.parent.valid() ? Status::success() : hostFailure(errno, op);
 }
 
 Status HostTree::forEachEntry(const Path& path, const Visitor& visit) const {

@@ -78,8 +78,14 @@ class HostTree {
   // Lookups keep listings; they do not change the tree.
   mutable HostListingCache listings_;
 
+  // A host entry and what lstat says of it.
+  struct Found {
+    std::string name;
+    struct stat info {};
+  };
+
   Status walkTo(const Path& directory, class HostWalker& walker, HostOp op) const;
-  std::optional<std::string> findHostName(int directory, const std::string& dos) const;
+  std::optional<Found> findHostName(int directory, const std::string& dos) const;
 
   friend class HostWalker;
 };
