@@ -7,9 +7,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "test_support/expected_manifest.h"
 
@@ -46,10 +46,25 @@ bool isTextOrNull(const Json& value) {
   return value.is_null() || isText(value);
 }
 
+// Whether `text` has the shape of `pattern`, where a 0 stands for any digit
+// and an x for a lower-case hex digit.
+bool shaped(const std::string& text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    if (pattern[i] == '0'   ? !digit
+        : pattern[i] == 'x' ? !(digit || (c >= 'a' && c <= 'f'))
+                            : c != pattern[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // "2025-03-01T09:30:12Z": UTC to the second.
 bool isIsoTime(const Json& value) {
-  static const std::regex kIso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}Z)");
-  return value.is_string() && std::regex_match(value.get<std::string>(), kIso);
+  return value.is_string() && shaped(value.get<std::string>(), "0000-00-00T00:00:00Z");
 }
 
 std::string checkDrives(const Json& drives) {
@@ -121,8 +136,7 @@ std::string checkFile(const Json& file, const std::string& name, const Json& rep
     return "a file entry without the schema's keys and types: " + file.dump();
   }
   if (file["name"] != name) return "file " + file["name"].dump() + " where " + name + " belongs";
-  static const std::regex kDigest("[0-9a-f]{64}");
-  if (file["sha256"].is_string() && !std::regex_match(file["sha256"].get<std::string>(), kDigest)) {
+  if (file["sha256"].is_string() && !shaped(file["sha256"], std::string(64, 'x'))) {
     return name + " has the SHA-256 " + file["sha256"].dump();
   }
   const std::string status = file["status"].is_string() ? file["status"].get<std::string>() : "";
@@ -166,8 +180,12 @@ std::string checkEnding(const Json& report, int status) {
   // Copies go in manifest order and the first that fails ends the run.
   std::string letters;
   for (const Json& file : files) letters += file["status"].get<std::string>()[0];
-  static const std::regex kOrder("c*[fr]?n*");
-  if (!std::regex_match(letters, kOrder)) return "the files' statuses in order: " + letters;
+  const std::size_t copied = letters.find_first_not_of('c');
+  const std::size_t reached =
+      copied == std::string::npos
+          ? copied
+          : letters.find_first_not_of('n', copied + (letters[copied] != 'n'));
+  if (reached != std::string::npos) return "the files' statuses in order: " + letters;
   if (status == kInstalled && letters != std::string(manifest.size(), 'c')) {
     return "not every file copied after exit 0: " + letters;
   }
