@@ -40,13 +40,19 @@ std::string holdsLine(const Ending& ending) {
   return line + ".";
 }
 
-// A directory the run made and left without a file in it: the next run
-// finds it there and asks whether to install into it, which a person who
-// saw only "nothing was copied" would not expect.
-std::optional<std::string> madeEmptyLine(const Ending& ending) {
+// A directory the run made and left without a file in it: where the next
+// run finds it there, it asks whether to install into it, which a person who
+// saw only "nothing was copied" would not expect; where the next run starts
+// with the drives as they were, the directory is this run's alone, and
+// saying that it will be asked about would be false.
+std::optional<std::string> madeEmptyLine(const Ending& ending, NextRun nextRun) {
   if (!ending.made || ending.target) return std::nullopt;
-  return targetText(*ending.made) +
-         " was made and is left empty; the next run asks whether to install into it.";
+  const std::string made = targetText(*ending.made) + " was made and is left empty";
+  if (nextRun == NextRun::StartsTheDrivesAfresh) {
+    const char letter = static_cast<char>('A' + ending.made->drive);
+    return made + " in this run's " + letter + ":; the next run starts without it.";
+  }
+  return made + "; the next run asks whether to install into it.";
 }
 
 std::size_t copiedCount(const Ending& ending) {
@@ -65,7 +71,7 @@ const FileOutcome* fileUnderWay(const Ending& ending) {
 
 }  // namespace
 
-std::vector<std::string> endingLines(const Ending& ending) {
+std::vector<std::string> endingLines(const Ending& ending, NextRun nextRun) {
   std::vector<std::string> lines;
   const int status = ending.status;
   const std::string where =
@@ -88,7 +94,7 @@ std::vector<std::string> endingLines(const Ending& ending) {
       line += ".";
     }
     lines.push_back(line);
-    if (const auto made = madeEmptyLine(ending)) lines.push_back(*made);
+    if (const auto made = madeEmptyLine(ending, nextRun)) lines.push_back(*made);
   } else if (status > signals::Interrupted::kStatusBase &&
              status < 2 * signals::Interrupted::kStatusBase) {
     std::string line = "The run was interrupted by signal " +
@@ -102,7 +108,7 @@ std::vector<std::string> endingLines(const Ending& ending) {
     }
     lines.push_back(line);
     if (ending.target) lines.push_back(holdsLine(ending));
-    if (const auto made = madeEmptyLine(ending)) lines.push_back(*made);
+    if (const auto made = madeEmptyLine(ending, nextRun)) lines.push_back(*made);
   }
   return lines;
 }
