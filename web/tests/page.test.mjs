@@ -259,6 +259,63 @@ test("at a pixel ratio of 1.5 every dot is a whole block of device pixels, squar
     }
   });
 
+test("4:3 keeps the largest of the shapes nearest 4:3, never shrinking a shape native has", async () => {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  // Rooms in CSS pixels: the page's column (at most 1440 across) and the
+  // window's height less 24, or the whole window in full screen.
+  const dots = { vga: [720, 400], ega: [640, 350], cga: [640, 200], mda: [720, 350] };
+  const cases = [
+    // room, ratio, adapter, native, 4:3
+    [[1440, 1056], 1, "vga", "2x2", "2x2"],
+    [[1440, 1056], 1, "ega", "2x2", "2x3"],
+    [[1440, 1056], 1, "cga", "2x2", "2x5"],
+    [[1440, 1056], 1, "mda", "2x2", "2x3"],
+    [[1440, 1056], 1.5, "vga", "3x3", "2x3"],
+    [[1440, 1056], 1.5, "ega", "3x3", "3x4"],
+    [[1440, 1056], 1.5, "cga", "3x3", "3x7"],
+    [[1440, 1056], 1.5, "mda", "3x3", "2x3"],
+    [[1920, 1080], 1, "vga", "2x2", "2x2"],
+    [[1920, 1080], 1.5, "vga", "4x4", "3x4"],
+    [[1920, 1080], 1.5, "cga", "4x4", "3x8"],
+    [[1248, 876], 1, "vga", "1x1", "1x1"],
+    [[1248, 876], 1, "ega", "1x1", "1x1"],
+    [[1248, 876], 1, "cga", "1x1", "1x2"],
+    [[1248, 876], 1, "mda", "1x1", "1x2"],
+    [[1248, 876], 1.5, "vga", "2x2", "2x3"],
+    [[1248, 876], 1.5, "ega", "2x2", "2x3"],
+    [[1248, 876], 1.5, "cga", "2x2", "2x5"],
+    [[1248, 876], 1.5, "mda", "2x2", "2x3"],
+    [[1280, 900], 1, "ega", "2x2", "2x2"],
+    [[1280, 900], 1, "cga", "2x2", "2x4"],
+    [[1280, 900], 1, "mda", "1x1", "1x2"],
+    [[400, 300], 1, "vga", null, null],
+  ];
+  const chosen = await page.evaluate(async (all, sizes) => {
+    const { wholePixelScale } = await import("./screen_view.js");
+    const said = (scale) => scale && `${scale.across}x${scale.down}`;
+    return all.map(([[width, height], ratio, adapter]) => {
+      const [across, down] = sizes[adapter];
+      const room = [Math.floor(width * ratio), Math.floor(height * ratio)];
+      return [said(wholePixelScale(across, down, ...room, "native")),
+        said(wholePixelScale(across, down, ...room, "4:3"))];
+    });
+  }, cases, dots);
+  cases.forEach(([room, ratio, adapter, native, fourByThree], index) => {
+    assert.deepEqual(chosen[index], [native, fourByThree], `${adapter} in ${room} at ${ratio}`);
+  });
+  await page.close();
+
+  // The page itself, in a window of 1920 x 1080.
+  const viewport = { width: 1920, height: 1080, deviceScaleFactor: 1 };
+  for (const query of ["?display=vga", "?display=vga&aspect=4:3"]) {
+    const shown = await openInstaller(browser, server.url + query, viewport);
+    assert.deepEqual(await shown.evaluate(() => window.installerPage.scale()),
+      { across: 2, down: 2 }, query);
+    await shown.close();
+  }
+});
+
 test("on a phone the screen fits the width, and the row of keys and the phone's keyboard type",
   async () => {
     const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
