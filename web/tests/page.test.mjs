@@ -126,6 +126,68 @@ test("a file that is no disk image is refused in words, and the drives keep thei
   await page.close();
 });
 
+// Opens the page with the program's code held back until `whileLoading` has
+// run, as on a slow connection.
+async function openWhileLoading(whileLoading) {
+  const page = await browser.newPage();
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (new URL(request.url()).pathname === "/installer.wasm") held.then(() => request.continue());
+    else request.continue();
+  });
+  await page.goto(server.url, { waitUntil: "domcontentloaded" });
+  assert.equal(await page.evaluate(() => window.installerPage.readyMs), null);
+  await whileLoading(page);
+  release();
+  await waitForScreen(page, "where you would like the");
+  return page;
+}
+
+test("a file picked while the installer loads is checked once it has loaded, and kept if a disk",
+  async () => {
+    const notes = join(scratch, "NOTES.TXT");
+    writeFileSync(notes, "Remember the milk.\n".repeat(40));
+    const empty = join(scratch, "EMPTY.IMG");
+    writeFileSync(empty, "");
+    for (const [picker, file, waiting, refused, drive, kept] of [
+      ["#pick-a", notes, "NOTES.TXT goes in drive A: once the installer has loaded and found it a " +
+        "disk.", "NOTES.TXT is not a FAT disk image: no boot sector: the file does not begin as " +
+        "a disk does. Drive A: keeps the sample disk.", "#drive-a", "the sample disk"],
+      ["#pick-c", empty, "EMPTY.IMG becomes drive C: once the installer has loaded and found it a " +
+        "disk.", "EMPTY.IMG is not a FAT disk image: the file is empty. Drive C: keeps its memory.",
+      "#drive-c", "in memory"],
+    ]) {
+      const page = await openWhileLoading(async (loading) => {
+        await (await loading.$(picker)).uploadFile(file);
+        await loading.waitForFunction((said) =>
+          document.getElementById("notice").textContent === said, {}, waiting);
+        assert.equal(await text(loading, drive), kept);
+      });
+      await page.waitForFunction((said) =>
+        document.getElementById("notice").textContent === said, {}, refused);
+      assert.equal(await text(page, drive), kept);
+      assert.equal(await runs(page), 1);
+      await page.close();
+    }
+
+    // A disk picked then goes in, and the run uses it.
+    const image = join(scratch, "EARLY.IMG");
+    execFileSync("mkfs.fat", ["-F", "16", "-C", image, "16384"], { stdio: "ignore" });
+    const page = await openWhileLoading(async (loading) => {
+      await (await loading.$("#pick-c")).uploadFile(image);
+      await loading.waitForFunction(() =>
+        document.getElementById("notice").textContent.startsWith("EARLY.IMG becomes drive C:"));
+    });
+    await page.waitForFunction(() => window.installerPage.runs === 2);
+    assert.equal(await text(page, "#drive-c"), "EARLY.IMG");
+    assert.equal(await installByKeyboard(page), 0);
+    assert.ok(await page.$("#downloads a[download='EARLY.IMG']"));
+    assert.equal(await text(page, "#notice"), "");
+    await page.close();
+  });
+
 test("the screen reads as text, the page passes an accessibility audit, the keyboard reaches all",
   async () => {
     const page = await openInstaller(browser, server.url);
