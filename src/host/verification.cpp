@@ -144,6 +144,9 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
                       (entry.attributes & pc::attr::directory) == 0;
     outcome.status = outcome.present ? FileStatus::Differs : FileStatus::Missing;
     if (verification.status == exitCode(ExitStatus::DriveUnusable)) {
+      // Once the product disk has failed nothing more is compared: a copy that
+      // is there is neither the same nor different as far as this run knows.
+      if (outcome.present) outcome.status = FileStatus::NotReached;
       verification.files.push_back(std::move(outcome));
       continue;
     }
@@ -158,6 +161,7 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
     if (comparison == Comparison::productUnreadable) {
       verification.status = exitCode(ExitStatus::DriveUnusable);
       verification.complaint = "drive A: " + outcome.name + " cannot be read from the product disk";
+      if (outcome.present) outcome.status = FileStatus::NotReached;
     } else if (comparison == Comparison::same) {
       outcome.status = FileStatus::Same;
     }

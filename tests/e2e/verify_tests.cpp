@@ -179,15 +179,35 @@ TEST_F(Verify, AProductFileThatCannotBeReadIsAnUnusableDiskNotADifference) {
   // when the installed copy already differs before the bad sector comes.
   std::ofstream(disk / "FK.HLP") << std::string(100 * 1024, 'h');
   std::ofstream(c / "FK3" / "FK.HLP") << "changed";
+  fs::remove(c / "FK3" / "README.DOC");
+  const fs::path report = scratch / "verify.json";
   for (const char* bad : {"bad=FK.HLP", "bad=FK.HLP@70000"}) {
-    const Outcome o = runProgramAsGiven({"--drive", "A=" + disk.string() + ",floppy," + bad,
-                                         "--drive", "C=" + c.string(), "--verify", "C:\\FK3"},
-                                        scratch);
+    const Outcome o =
+        runProgramAsGiven({"--drive", "A=" + disk.string() + ",floppy," + bad, "--drive",
+                           "C=" + c.string(), "--verify", "C:\\FK3", "--report", report.string()},
+                          scratch);
     EXPECT_EQ(o.status, 66) << bad << ": " << o.out << o.err;
     EXPECT_EQ(o.out, "") << bad;
     EXPECT_NE(o.err.find("drive A: FK.HLP cannot be read from the product disk"), std::string::npos)
         << bad << ": " << o.err;
+    // The report tells only what was compared: the file before the bad one
+    // is the same, the copies from the bad one on were not compared, and a
+    // copy that is not there is missing whatever the product disk holds.
+    const Json json = Json::parse(readFile(report));
+    EXPECT_EQ(json["exit_status"], 66) << bad;
+    EXPECT_EQ(json["files"][0]["status"], "same") << bad;
+    EXPECT_EQ(json["files"][1]["status"], "not reached") << bad;
+    EXPECT_EQ(json["files"][2]["status"], "not reached") << bad;
+    EXPECT_EQ(json["files"][35]["status"], "missing") << bad;
   }
+  // Without a disk in A: nothing is compared at all.
+  const Outcome o = runProgramAsGiven({"--no-disk", "A", "--drive", "C=" + c.string(), "--verify",
+                                       "C:\\FK3", "--report", report.string()},
+                                      scratch);
+  EXPECT_EQ(o.status, 66) << o.err;
+  const Json json = Json::parse(readFile(report));
+  EXPECT_EQ(json["files"][0]["status"], "not reached");
+  EXPECT_EQ(json["files"][35]["status"], "missing");
 }
 
 }  // namespace
