@@ -17,7 +17,7 @@ source scripts/lib/quietly.sh
 
 # The layers from the top, each "title|libraries".
 layers=(
-  "the front ends' parts|host_command_line web_parts host_report host_terminal host_recording host_png host_sound"
+  "the front ends' parts|host_command_line web_parts host_report host_terminal host_recording host_png host_sound host_loaded_library"
   "the host core: every front end links it|host host_signals host_keys host_picture"
   "the installer program|flow screen input dos"
   "the emulated PC|pc_core pc_bios pc_kernel pc_kernel_host pc_kernel_fat"

@@ -79,12 +79,18 @@ void refuseWithVerify(const Options& options) {
 
 using Setter = std::function<void(Options&, const std::string&)>;
 
-// An option whose value names a file, so cannot be empty.
-Setter fileName(const char* option, std::optional<std::string> Options::*field) {
-  return [option, field](Options& o, const std::string& v) {
-    if (v.empty()) throw UsageError(std::string(option) + " needs a file name");
+// An option whose value names something (a file, a directory, an adapter),
+// so cannot be empty; the refusal says what it names.
+template <class Field>
+Setter naming(const char* option, Field Options::*field, const char* what) {
+  return [option, field, what](Options& o, const std::string& v) {
+    if (v.empty()) throw UsageError(std::string(option) + " needs " + what);
     o.*field = v;
   };
+}
+
+Setter fileName(const char* option, std::optional<std::string> Options::*field) {
+  return naming(option, field, "a file name");
 }
 
 // The choice that an option's value, one of a few words, stands for; the
@@ -110,11 +116,7 @@ const std::map<std::string, Setter>& valuedOptions() {
        [](Options& o, const std::string& v) { addNoDisk(o, parseDriveLetter(v, "--no-disk")); }},
       {"--current",
        [](Options& o, const std::string& v) { o.current = parseDriveLetter(v, "--current"); }},
-      {"--display",
-       [](Options& o, const std::string& v) {
-         if (v.empty()) throw UsageError("--display needs an adapter name");
-         o.display = v;
-       }},
+      {"--display", naming("--display", &Options::display, "an adapter name")},
       {"--dos-version",
        [](Options& o, const std::string& v) {
          const auto version = parseDosVersion(v);
@@ -164,11 +166,7 @@ const std::map<std::string, Setter>& valuedOptions() {
       {"--sound", setSound},
       {"--record", fileName("--record", &Options::recordFile)},
       {"--report", fileName("--report", &Options::reportFile)},
-      {"--screens",
-       [](Options& o, const std::string& v) {
-         if (v.empty()) throw UsageError("--screens needs a directory name");
-         o.screensDir = v;
-       }},
+      {"--screens", naming("--screens", &Options::screensDir, "a directory name")},
       {"--verify",
        [](Options& o, const std::string& v) {
          if (v.empty()) throw UsageError("--verify needs a DOS directory such as C:\\FK3");

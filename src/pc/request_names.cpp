@@ -40,19 +40,18 @@ const std::map<Key, std::string_view>& names() {
 }  // namespace
 
 std::string_view RequestName(std::uint8_t number, std::uint8_t function) {
-  switch (number) {
-    case interrupt::criticalError:
-      return "critical error";
-    case interrupt::timerTick:
-      return "timer tick";
-    case interrupt::userTimerTick:
-      return "user timer tick";
-    case interrupt::dos: {
-      const DosFunction* dos = FindDosFunction(function);
-      return dos ? dos->name : std::string_view{};
-    }
-    default:
-      break;
+  // The interrupts that take no function number, whatever AH holds.
+  constexpr std::pair<std::uint8_t, std::string_view> kWholeInterrupts[] = {
+      {interrupt::timerTick, "timer tick"},
+      {interrupt::userTimerTick, "user timer tick"},
+      {interrupt::criticalError, "critical error"},
+  };
+  for (const auto& [whole, name] : kWholeInterrupts) {
+    if (number == whole) return name;
+  }
+  if (number == interrupt::dos) {
+    const DosFunction* dos = FindDosFunction(function);
+    return dos ? dos->name : std::string_view{};
   }
   const auto found = names().find({number, function});
   return found == names().end() ? std::string_view{} : found->second;

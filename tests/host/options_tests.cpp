@@ -156,6 +156,10 @@ TEST(Options, BadUsageNamesTheOption) {
       {.args = {"--screen="}, .expected = "--screen needs a file name"},
       {.args = {"--trace="}, .expected = "--trace needs a file name"},
       {.args = {"--record="}, .expected = "--record needs a file name"},
+      {.args = {"--report="}, .expected = "--report needs a file name"},
+      {.args = {"--keys-file="}, .expected = "--keys-file needs a file name"},
+      {.args = {"--screens="}, .expected = "--screens needs a directory name"},
+      {.args = {"--display="}, .expected = "--display needs an adapter name"},
       {.args = {"--keys", "a", "--", "--trace", "t"}, .expected = "unexpected argument '--trace'"},
       {.args = {"--", "-"}, .expected = "unexpected argument '-'"},
       // A DOS directory is named with its drive.

@@ -1,36 +1,31 @@
 #include "host/report/digest_library.h"
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include <initializer_list>
 #include <optional>
+
+#include "host/loaded_library/loaded_library.h"
 
 namespace host::report {
 namespace {
 
-template <typename Function>
-bool find(void* library, const char* symbol, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, symbol));
-  return function != nullptr;
-}
-
+// A run without libmd takes no digests and goes on, so it need not know
+// why; the answer is kept, and no later digest looks again.
 std::optional<DigestLibrary> load() {
-  void* library = ::dlopen(kDigestLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return std::nullopt;
   DigestLibrary md;
-  const bool whole = find(library, "SHA256Init", md.sha256Init) &&
-                     find(library, "SHA256Update", md.sha256Update) &&
-                     find(library, "SHA256Final", md.sha256Final);
-  if (!whole) return std::nullopt;
+  const std::initializer_list<loaded_library::Binding> functions = {
+      {"SHA256Init", md.sha256Init},
+      {"SHA256Update", md.sha256Update},
+      {"SHA256Final", md.sha256Final},
+  };
+  const bool found = !loaded_library::loadFunctions(kDigestLibraryName, functions);
+  if (!found) return std::nullopt;
   return md;
 }
 
 }  // namespace
 
 const DigestLibrary* digestLibrary() {
-  static std::once_flag loading;
-  static std::optional<DigestLibrary> loaded;
-  std::call_once(loading, [] { loaded = load(); });
+  const std::optional<DigestLibrary>& loaded = loaded_library::loadedOnce<load>();
   return loaded ? &*loaded : nullptr;
 }
 

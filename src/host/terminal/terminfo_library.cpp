@@ -1,52 +1,41 @@
 #include "host/terminal/terminfo_library.h"
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
+#include "host/loaded_library/loaded_library.h"
 #include "host/terminal/terminal_unavailable.h"
 
 namespace host::terminal {
 namespace {
 
-template <typename Function>
-void find(void* library, const char* symbol, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, symbol));
-  if (function == nullptr) {
-    throw TerminalUnavailable(std::string(kTerminfoLibraryName) + " has no " + symbol +
-                              "; use --keys for a scripted run");
-  }
-}
+using loaded_library::LoadFailure;
 
 TerminfoLibrary load() {
-  void* library = ::dlopen(kTerminfoLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = ::dlerror();
-    throw TerminalUnavailable(std::string("the terminfo library cannot be loaded (") +
-                              (why != nullptr ? why : kTerminfoLibraryName) +
-                              "); use --keys for a scripted run");
-  }
   TerminfoLibrary terminfo;
-  find(library, "setupterm", terminfo.setupTerm);
-  find(library, "set_curterm", terminfo.setCurTerm);
-  find(library, "del_curterm", terminfo.delCurTerm);
-  find(library, "tigetstr", terminfo.getString);
-  find(library, "tigetnum", terminfo.getNumber);
-  find(library, "tigetflag", terminfo.getFlag);
-  find(library, "tiparm", terminfo.parameterised);
-  return terminfo;
+  const std::initializer_list<loaded_library::Binding> functions = {
+      {"setupterm", terminfo.setupTerm},    {"set_curterm", terminfo.setCurTerm},
+      {"del_curterm", terminfo.delCurTerm}, {"tigetstr", terminfo.getString},
+      {"tigetnum", terminfo.getNumber},     {"tigetflag", terminfo.getFlag},
+      {"tiparm", terminfo.parameterised},
+  };
+  const std::optional<LoadFailure> failure =
+      loaded_library::loadFunctions(kTerminfoLibraryName, functions);
+  if (!failure) return terminfo;
+  // A terminal run cannot go on without terminfo; a scripted run needs none.
+  const char* const instead = "; use --keys for a scripted run";
+  if (failure->kind == LoadFailure::Kind::NotLoaded) {
+    throw TerminalUnavailable("the terminfo library cannot be loaded (" + failure->words + ")" +
+                              instead);
+  }
+  throw TerminalUnavailable(failure->words + instead);
 }
 
 }  // namespace
 
 const TerminfoLibrary& terminfoLibrary() {
-  static std::mutex mutex;
-  static std::optional<TerminfoLibrary> loaded;
-  const std::lock_guard lock(mutex);
-  if (!loaded) loaded = load();
-  return *loaded;
+  return loaded_library::loadedOnce<load>();
 }
 
 }  // namespace host::terminal
