@@ -267,7 +267,10 @@ test("Mute silences the tune, which keeps its tones, and Full screen shows the s
 
     await page.click("#full-screen");
     await page.waitForFunction(() => document.fullscreenElement?.id === "screen-box");
-    assert.equal(await text(page, "#full-screen"), "Leave full screen");
+    // The button's words follow the fullscreenchange event, which the
+    // browser may send a frame after the element is shown.
+    await page.waitForFunction(() =>
+      document.getElementById("full-screen").textContent === "Leave full screen");
     assert.ok(await page.evaluate(() => window.installerPage.scale()));
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null);
