@@ -191,11 +191,13 @@ TEST(CommandLine, TooFewFileDescriptorsAreRefusedBeforeTheProgramStarts) {
     SCOPED_TRACE(limit);
     const fs::path err = temp.path() / "err.txt";
     const fs::path screen = temp.path() / "screen.txt";
+    const fs::path report = temp.path() / "report.json";
     // Standard error first, while the shell may still open a file.
-    const std::string command =
-        "exec 2>'" + err.string() + "' && ulimit -n " + std::to_string(limit) + " && exec '" +
-        programPath().string() + "' --drive C='" + temp.path().string() +
-        "' --keys '{Enter}{Enter}{Enter}x' --screen '" + screen.string() + "'";
+    const std::string command = "exec 2>'" + err.string() + "' && ulimit -n " +
+                                std::to_string(limit) + " && exec '" + programPath().string() +
+                                "' --drive C='" + temp.path().string() +
+                                "' --keys '{Enter}{Enter}{Enter}x' --screen '" + screen.string() +
+                                "' --report '" + report.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 66);
@@ -206,6 +208,9 @@ TEST(CommandLine, TooFewFileDescriptorsAreRefusedBeforeTheProgramStarts) {
         << message;
     EXPECT_FALSE(fs::exists(screen));
     EXPECT_FALSE(fs::exists(temp.path() / "FK3"));
+    // The refusal is a 66 like any unusable drive, and leaves its report.
+    EXPECT_NE(readFile(report).find("\"exit_status\":66"), std::string::npos);
+    fs::remove(report);
   }
 }
 

@@ -3,6 +3,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -171,6 +174,33 @@ TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
   o = verify("C:\\FK3", {"--keys", "{Enter}"});
   EXPECT_EQ(o.status, 64);
   EXPECT_NE(o.err.find("--keys cannot be used with --verify"), std::string::npos) << o.err;
+}
+
+// A drive refused before anything is compared still leaves the report
+// that was asked for, and too few descriptors are such a refusal: they
+// would fail the opens of intact copies, which would then pass as changed.
+TEST_F(Verify, ARefusedDriveOrTooFewDescriptorsIsSixtySixWithItsReport) {
+  const fs::path report = scratch / "refused.json";
+  Outcome o = runProgramAsGiven(
+      {"--drive", "A=" + disk.string() + ",floppy,readonly", "--drive",
+       "C=" + (scratch / "not-there").string(), "--verify", "C:\\FK3", "--report", report.string()},
+      scratch);
+  EXPECT_EQ(o.status, 66) << o.err;
+  ASSERT_TRUE(fs::exists(report));
+  EXPECT_EQ(Json::parse(readFile(report))["exit_status"], 66);
+  fs::remove(report);
+  const fs::path err = scratch / "err.txt";
+  // Standard error first, while the shell may still open a file.
+  const std::string command = "exec 2>'" + err.string() + "' >/dev/null && ulimit -n 12 && exec '" +
+                              programPath().string() + "' --drive A='" + disk.string() +
+                              ",floppy,readonly' --drive C='" + c.string() +
+                              "' --verify 'C:\\FK3' --report '" + report.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 66) << readFile(err);
+  EXPECT_NE(readFile(err).find("too few file descriptors"), std::string::npos) << readFile(err);
+  ASSERT_TRUE(fs::exists(report));
+  EXPECT_EQ(Json::parse(readFile(report))["exit_status"], 66);
 }
 
 TEST_F(Verify, AProductFileThatCannotBeReadIsAnUnusableDiskNotADifference) {

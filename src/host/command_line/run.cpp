@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/command_line/front_end.h"
+#include "host/command_line/refused_report.h"
 #include "host/command_line/screen_format.h"
 #include "host/command_line/screen_storyboard.h"
 #include "host/command_line/verify.h"
@@ -140,36 +141,6 @@ int reportEnding(Ending ending, FrontEnd& front, EmulatedPc& emulated, RunOutput
   return withOutputs(ending.status, lost);
 }
 
-// A run refused because a drive cannot be used still leaves its report,
-// with what is known of the drives. It is never put over a file the run
-// would read: with the drives planned, the report is checked against them
-// as at any start; without, against every path the options name. The
-// refusal itself is the caller's to tell; a report that cannot be written
-// is told here and changes nothing.
-void reportRefusedDrives(const Options& options, const DrivePlan* plan, Time started) {
-  Ending ending;
-  ending.status = exitCode(ExitStatus::DriveUnusable);
-  try {
-    if (plan) {
-      refuseClashingOutputs(RunPicture::take(options, *plan), options.scripted());
-    } else {
-      const HostObject report = lookUpHostObject(*options.reportFile);
-      for (const DriveOption& drive : options.drives) {
-        if (report.sameAs(lookUpHostObject(drive.path))) {
-          throw UsageError("--report " + *options.reportFile + " and the disk of drive " +
-                           drive.letter + ": are the same file");
-        }
-      }
-    }
-    report::ReportFile file(*options.reportFile);
-    const auto drives = plan ? report::reportDrives(*plan) : report::reportDrives(options);
-    tell({file.commit(report::reportJson(
-        report::runFacts(ending, ending.status, drives, plan, nullptr, started)))});
-  } catch (const std::exception& error) {
-    complain(error.what());
-  }
-}
-
 }  // namespace
 
 int emulate(const Options& options) {
@@ -182,18 +153,19 @@ int emulate(const Options& options) {
   // ends at the program's first request with the screen written, instead of
   // the process ending at once with outputs created and nothing in them.
   signals::watch();
-  requireDescriptors(descriptorsNeeded(options));
   std::optional<DrivePlan> plan;
   std::optional<RunPicture> picture;
   // Held to the end of the run, so no other run writes these drives meanwhile.
   std::optional<DriveLocks> locks;
   try {
+    requireDescriptors(descriptorsNeeded(options));
     plan = planDrives(options);
     // One look at everything the run touches, by what it is on the host.
     picture = RunPicture::take(options, *plan);
     locks.emplace(lockDrives(*picture));
   } catch (const DriveUnusable&) {
-    if (options.reportFile) reportRefusedDrives(options, plan ? &*plan : nullptr, started);
+    if (options.reportFile)
+      reportRefusedDrives(options, plan ? &*plan : nullptr, started, options.scripted());
     throw;
   }
   refuseClashingOutputs(*picture, options.scripted());

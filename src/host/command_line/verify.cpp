@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 
+#include "host/command_line/refused_report.h"
+#include "host/descriptor_room.h"
 #include "host/drive_lock.h"
 #include "host/drive_setup.h"
+#include "host/drive_unusable.h"
 #include "host/exit_status.h"
 #include "host/host_place.h"
 #include "host/output_clash.h"
@@ -58,12 +61,26 @@ report::Facts verificationFacts(const Verification& verification, int status, co
 
 int verify(const Options& options) {
   const auto started = std::chrono::system_clock::now();
-  const DrivePlan plan = readOnlyDrives(options);
-  const RunPicture picture = RunPicture::take(options, plan);
-  const DriveLocks locks = lockDrives(picture);
+  std::optional<DrivePlan> planned;
+  std::optional<RunPicture> picture;
+  std::optional<DriveLocks> locks;
+  try {
+    // Too few descriptors would fail the opens of the installed copies,
+    // which would then count as differing: refused first, as a run is.
+    requireDescriptors(descriptorsNeeded(options));
+    planned = readOnlyDrives(options);
+    picture = RunPicture::take(options, *planned);
+    locks.emplace(lockDrives(*picture));
+  } catch (const DriveUnusable&) {
+    if (options.reportFile) {
+      reportRefusedDrives(options, planned ? &*planned : nullptr, started, /*scripted=*/true);
+    }
+    throw;
+  }
+  const DrivePlan& plan = *planned;
   // A verification draws on no terminal, so its report may go to one: its
   // outputs are checked as a scripted run's are.
-  refuseClashingOutputs(picture, /*scripted=*/true);
+  refuseClashingOutputs(*picture, /*scripted=*/true);
   std::unique_ptr<report::ReportFile> reportFile;
   if (options.reportFile) reportFile = std::make_unique<report::ReportFile>(*options.reportFile);
 
