@@ -61,9 +61,10 @@ std::string holdsLine(const Ending& ending) {
                      std::to_string(ending.files.size()) + " files";
   std::size_t takenSince = 0;
   for (const FileOutcome& file : ending.files) {
-    if (file.output && file.error) {
-      continue;  // told with the failure, as the reason for it
-    } else if (file.output) {
+    // An output on the failed file's name is told with the failure, as its
+    // reason.
+    if (file.output && file.error) continue;
+    if (file.output) {
       line += "; " + file.name + " there is the run's " + *file.output + ", not a copy";
     } else if (file.status == FileStatus::Removed) {
       line += "; " + file.name + " was removed";
