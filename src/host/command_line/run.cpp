@@ -26,6 +26,7 @@
 #include "host/program_ending.h"
 #include "host/report/run_report.h"
 #include "host/run_picture.h"
+#include "host/second_look.h"
 #include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
 #include "host/usage_error.h"
@@ -116,13 +117,14 @@ int reportEnding(Ending ending, FrontEnd& front, EmulatedPc& emulated, RunOutput
   if (outputs.audio && ending.status < signals::Interrupted::kStatusBase) outputs.audio->finish();
   // A person at the terminal is told below the screen how the run ended
   // and where the files are on the host; a script's runner, on standard
-  // error, unless the run installed, which needs no words there.
+  // error, unless the run installed onto a disk that is still as the copy
+  // left it, which needs no words there.
   const std::vector<std::string> words = endingLines(ending);
   if (terminal::TerminalSession* session = front.session()) {
     std::string note;
     for (const std::string& line : words) note += (note.empty() ? "" : "\n") + line;
     session->finish(note);
-  } else if (ending.status != exitCode(ReturnCode::Installed)) {
+  } else if (ending.status != exitCode(ReturnCode::Installed) || ending.diskChange) {
     tell(words);
   }
   // The terminal's own bytes end with the session's restore, so the
@@ -190,7 +192,8 @@ int emulate(const Options& options) {
     outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
   }
   emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
-  const Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
+  Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
+  lookAgainAtTheHost(ending, *picture);
   return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
                       options, display, *plan, started);
 }
