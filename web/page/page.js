@@ -210,7 +210,11 @@ async function runOnce() {
   const message = program.UTF8ToString(program._fk3_message());
   const words = program.UTF8ToString(program._fk3_ending_words());
   statusElement.textContent = words;
-  await offerDownloads();
+  try {
+    await offerDownloads();
+  } catch (error) {
+    notice("What the run left cannot be offered for download: " + error.message);
+  }
   // Last, so that whoever waits for the end finds the downloads in place.
   Object.assign(page, { message, endingWords: words, status });
   return status;
@@ -259,6 +263,9 @@ function confirmLoss(words) {
 // makes the change that calls for it. Says whether the run was started.
 async function freshRun(change = () => {}) {
   await untilLoaded();
+  // A run that has ended may still be making its downloads: what it leaves
+  // is weighed once they are offered, and the new run waits for them.
+  if (current && current.status !== null) await current.done;
   const lost = whatWouldBeLost();
   if (lost && !(await confirmLoss(lost + " Start the new run?"))) return false;
   change();
