@@ -8,15 +8,12 @@
 #include <optional>
 
 #include "host/command_line/front_end.h"
-#include "host/command_line/refused_report.h"
+#include "host/command_line/held_drives.h"
 #include "host/command_line/screen_format.h"
 #include "host/command_line/screen_storyboard.h"
 #include "host/command_line/verify.h"
-#include "host/descriptor_room.h"
 #include "host/display.h"
-#include "host/drive_lock.h"
 #include "host/drive_setup.h"
-#include "host/drive_unusable.h"
 #include "host/ending_words.h"
 #include "host/exit_status.h"
 #include "host/key_script.h"
@@ -153,22 +150,11 @@ int emulate(const Options& options) {
   // ends at the program's first request with the screen written, instead of
   // the process ending at once with outputs created and nothing in them.
   signals::watch();
-  std::optional<DrivePlan> plan;
-  std::optional<RunPicture> picture;
-  // Held to the end of the run, so no other run writes these drives meanwhile.
-  std::optional<DriveLocks> locks;
-  try {
-    requireDescriptors(descriptorsNeeded(options));
-    plan = planDrives(options);
-    // One look at everything the run touches, by what it is on the host.
-    picture = RunPicture::take(options, *plan);
-    locks.emplace(lockDrives(*picture));
-  } catch (const DriveUnusable&) {
-    if (options.reportFile)
-      reportRefusedDrives(options, plan ? &*plan : nullptr, started, options.scripted());
-    throw;
-  }
-  refuseClashingOutputs(*picture, options.scripted());
+  const HeldDrives drives(
+      options, [&options] { return planDrives(options); }, started, options.scripted());
+  const DrivePlan& plan = drives.plan();
+  const RunPicture& picture = drives.picture();
+  refuseClashingOutputs(picture, options.scripted());
   RunOutputs outputs = openOutputs(options);
   std::optional<ScreenStoryboard> storyboard;
   if (options.screensDir) storyboard.emplace(*options.screensDir, options, display);
@@ -186,16 +172,16 @@ int emulate(const Options& options) {
   }
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
-  EmulatedPc emulated(machine, display, front, options, *plan);
+  EmulatedPc emulated(machine, display, front, options, plan);
   std::vector<pc::kernel::EntryId> outputFiles;
-  for (const HostId& file : picture->outputFilesAsOpened()) {
+  for (const HostId& file : picture.outputFilesAsOpened()) {
     outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
   }
   emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
-  Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
-  lookAgainAtTheHost(ending, *picture);
+  Ending ending = programEnding(machine, emulated.kernel, plan, onKeyWait);
+  lookAgainAtTheHost(ending, picture);
   return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
-                      options, display, *plan, started);
+                      options, display, plan, started);
 }
 
 }  // namespace host::command_line
