@@ -2,7 +2,8 @@
 # Builds fk3-install and its benchmarks in Release and runs every benchmark.
 # Each prints FIGURE lines (a figure beside its target); the table at the end
 # gathers them. Exit status: 0 every target met, 1 a target missed, 2 a
-# benchmark could not run. docs/benchmarks.md says what each one measures.
+# benchmark could not run. docs/benchmarks.md says what each one measures;
+# the web page's come last (FK3_BENCH_WEB=0 leaves them out).
 # FK3_BENCH_CPUS=2,3 runs every benchmark, and all it starts, on those
 # processors only (taskset), for a machine that other work shares.
 set -euo pipefail
@@ -28,10 +29,10 @@ status=0
 pin=()
 [ -z "${FK3_BENCH_CPUS:-}" ] || pin=(taskset -c "$FK3_BENCH_CPUS")
 run() {
-  echo "== $1"
+  echo "== $(basename "$1")"
   local code=0
   set +o pipefail
-  "${pin[@]}" "$build/bench/$1" "${@:2}" | tee -a "$results"
+  "${pin[@]}" "$@" | tee -a "$results"
   code=${PIPESTATUS[0]}
   set -o pipefail
   if ((code >= 2)); then
@@ -41,16 +42,19 @@ run() {
   fi
 }
 
-run bench_install_directory
-run bench_install_image
-run bench_peak_memory
-run bench_large_directory
-run bench_terminal_bytes
-run bench_idle_wake_ups
-run bench_startup
-run bench_picture_render
+run "$build/bench/bench_install_directory"
+run "$build/bench/bench_install_image"
+run "$build/bench/bench_peak_memory"
+run "$build/bench/bench_large_directory"
+run "$build/bench/bench_terminal_bytes"
+run "$build/bench/bench_idle_wake_ups"
+run "$build/bench/bench_startup"
+run "$build/bench/bench_picture_render"
 echo "== bench_copy_file"
 "${pin[@]}" "$build/bench/bench_copy_file" --benchmark_min_time=0.2 || status=2
+# The web page's figures, in headless Chromium; the script builds the page
+# first. FK3_BENCH_WEB=0 leaves them out.
+[[ ${FK3_BENCH_WEB:-1} == 0 ]] || run scripts/web-bench.sh
 
 echo
 echo "| figure | measured | target | |"

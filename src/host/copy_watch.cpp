@@ -39,13 +39,20 @@ void CopyWatch::answered(std::uint8_t number, const pc::Registers& in, const pc:
     return;
   }
   const bool named = function == pc::dos_fn::open || function == pc::dos_fn::create ||
-                     function == pc::dos_fn::findFirst;
+                     function == pc::dos_fn::findFirst || function == pc::dos_fn::remove;
   if (!named) return;
   const std::optional<pc::kernel::ResolvedPath> resolved = requestedPath(kernel_, in);
   if (!resolved) return;
   const std::optional<std::size_t> index = manifestIndex(resolved->path);
   if (!index) return;
   Seen& seen = files_[*index];
+  if (function == pc::dos_fn::remove) {
+    // Only the destination's own partial copy is ever taken away.
+    const bool itsCopy = seen.installed && seen.installed->drive == resolved->drive &&
+                         seen.installed->path == resolved->path;
+    if (!out.carry && itsCopy) seen.deleted = true;
+    return;
+  }
   if (function == pc::dos_fn::findFirst) {
     // The disk test: the product disk is where the first file was found.
     if (!out.carry && !productDirectory_) productDirectory_ = directoryOf(fileOf(*resolved));
@@ -62,14 +69,20 @@ void CopyWatch::answered(std::uint8_t number, const pc::Registers& in, const pc:
   if (out.carry) return;
   seen.created = true;
   seen.closed = false;
+  seen.deleted = false;
   openDestinations_[out.ax] = *index;
 }
 
-bool CopyWatch::exists(const DosFile& file) const {
+CopyWatch::Presence CopyWatch::presenceOf(const DosFile& file) const {
   pc::kernel::Drive* drive = kernel_.drive(file.drive);
-  if (drive == nullptr) return false;
+  if (drive == nullptr) return Presence::unknown;
   pc::kernel::DirEntry entry;
-  return drive->stat(file.path, entry).ok() && (entry.attributes & pc::attr::directory) == 0;
+  const pc::kernel::Status found = drive->stat(file.path, entry);
+  // A refusal is the disk's answer that no such file is there; a device
+  // failure is no answer at all (a disk taken from under the run).
+  if (found.kind == pc::kernel::Status::Kind::refused) return Presence::absent;
+  if (!found.ok()) return Presence::unknown;
+  return (entry.attributes & pc::attr::directory) == 0 ? Presence::present : Presence::absent;
 }
 
 std::vector<FileOutcome> CopyWatch::outcomes(int returnCode,
@@ -96,17 +109,25 @@ std::vector<FileOutcome> CopyWatch::outcomes(int returnCode,
       outcome.installed = *targetDirectory;
       outcome.installed->path.push_back(outcome.name);
     }
+    Presence presence = Presence::unknown;
     if (outcome.installed) {
-      outcome.present = exists(*outcome.installed);
+      presence = presenceOf(*outcome.installed);
+      outcome.present = presence == Presence::present;
       if (const auto place = hostPlaceOf(plan, outcome.installed->drive, outcome.installed->path)) {
         outcome.hostPath = place->path;
       }
     }
-    const bool gone = seen.created && !outcome.present;
+    outcome.written = seen.created;
+    // Removed is said only of a partial copy the run itself took away: the
+    // program deleted it, or it was still open when a signal or an error
+    // ended the run and the kernel removed it. A copy that was finished
+    // and is gone now was taken by someone else, and stays copied.
+    const bool abandoned = seen.created && !seen.closed && presence == Presence::absent;
+    const bool removed = seen.deleted || abandoned;
     if (returnCode == exitCode(ReturnCode::CopyFailed) && lastReached_ == i) {
-      outcome.status = gone ? FileStatus::Removed : FileStatus::Failed;
+      outcome.status = removed ? FileStatus::Removed : FileStatus::Failed;
       outcome.error = boxText;
-    } else if (gone) {
+    } else if (removed) {
       outcome.status = FileStatus::Removed;
     } else if (seen.created) {
       // A destination still open when the run ended was neither finished

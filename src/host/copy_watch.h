@@ -19,6 +19,8 @@ namespace host {
 // What the copy did to each file of the manifest, told from the program's
 // DOS requests as they are answered (the program is not asked): which
 // product file it opened, which destination it created, closed and deleted.
+// What the drive holds at the end adds only what the requests cannot say:
+// whether a destination left open is still there.
 // A file is reached when the program opens its product file or creates its
 // destination; the program copies the files one after the other and stops
 // at the first failure, so the file reached last when the error box ends
@@ -42,12 +44,15 @@ class CopyWatch final : public pc::InterruptObserver {
     bool reached = false;
     bool created = false;
     bool closed = false;
+    bool deleted = false;  // the program deleted the destination it created
     std::optional<DosFile> product;
     std::optional<DosFile> installed;
   };
 
   std::optional<std::size_t> manifestIndex(const pc::kernel::Path& path) const;
-  bool exists(const DosFile& file) const;
+  // What the drive says of a file now: there, not there, or no answer.
+  enum class Presence { present, absent, unknown };
+  Presence presenceOf(const DosFile& file) const;
 
   const pc::kernel::Kernel& kernel_;
   std::array<Seen, flow::FileCount> files_;

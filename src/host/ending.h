@@ -12,6 +12,14 @@
 
 namespace host {
 
+// The disk that holds the target, as the run found it when it looked at the
+// host once more before telling its ending: another process changed it
+// during the run, and what it holds now is not what the copy left.
+struct DiskChange {
+  std::string disk;  // "the disk image /home/you/c.img", "the directory /home/you/hd"
+  std::string what;  // "is no longer there", "is another file now", "was cut short"
+};
+
 // How a run ended, as every front end tells it: the exit status and its
 // meaning, what went wrong in a line of its own, where the program put its
 // files and what became of each.
@@ -31,6 +39,9 @@ struct Ending {
   std::vector<FileOutcome> files;
   // The error box's text, when the box ended the run.
   std::optional<std::string> error;
+  // Set when the target's disk was changed by another process; then what
+  // the drive says of the files is no account of what the copy left.
+  std::optional<DiskChange> diskChange;
   // The screen of the program's last key wait, if it waited.
   std::optional<pc::bios::ScreenSnapshot> lastWait;
 

@@ -15,6 +15,13 @@ namespace host {
 // what the target holds. After Esc or a signal, also a directory the run
 // made and left empty. Nothing for the other endings, whose complaint
 // says it all.
-std::vector<std::string> endingLines(const Ending& ending);
+//
+// A directory left empty is told for the next run as the front end starts
+// it: the command line's drives are there for it as this run left them; the
+// page's start again as they were before the run (its C: in memory empty,
+// a disk image as it was picked).
+enum class NextRun { FindsTheDrivesAsLeft, StartsTheDrivesAfresh };
+std::vector<std::string> endingLines(const Ending& ending,
+                                     NextRun nextRun = NextRun::FindsTheDrivesAsLeft);
 
 }  // namespace host

@@ -45,6 +45,12 @@ struct FileOutcome {
   std::optional<std::filesystem::path> hostPath;
   // The installed file is there now (an older copy counts).
   bool present = false;
+  // The run created (or truncated) the installed file: what is there is
+  // its copy, whole or not, rather than a file the run never wrote.
+  bool written = false;
+  // The run's own output that the installed file's name reaches on the host
+  // ("--report hd/FK3/FK.HLP"): the file there holds it, not a copy.
+  std::optional<std::string> output;
   // The error box's text, for the file whose copy failed.
   std::optional<std::string> error;
 };

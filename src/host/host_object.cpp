@@ -38,6 +38,7 @@ HostObject describe(const struct stat& info, int fd) {
   object.id = {info.st_dev, info.st_ino};
   object.mode = info.st_mode;
   object.links = info.st_nlink;
+  object.size = info.st_size;
   if (object.kind == HostObject::Kind::blockDevice) {
     object.deviceNumber = info.st_rdev;
     if (auto backing = loopBackingFile(info.st_rdev, fd)) {

@@ -28,6 +28,7 @@ struct HostObject {
   HostId id;                  // of an existing object
   mode_t mode = 0;
   nlink_t links = 0;
+  off_t size = 0;          // of a file
   dev_t deviceNumber = 0;  // of a block device
   // A loop device's backing file: the file whose bytes are the device's.
   std::optional<HostId> backingFile;

@@ -31,6 +31,18 @@ std::string RunPicture::Drive::label() const {
   return std::string("drive ") + entry->letter + ": " + entry->host.path.string();
 }
 
+std::optional<std::string> RunPicture::Drive::changeOnHost() const {
+  if (!object.exists()) return std::nullopt;
+  const HostObject now = lookUpHostObject(asFileName(entry->host.path.string()));
+  if (!now.exists()) return "is no longer there";
+  if (!now.sameAs(object)) {
+    return now.kind == HostObject::Kind::directory ? "is another directory now"
+                                                   : "is another file now";
+  }
+  if (object.kind == HostObject::Kind::file && now.size < object.size) return "was cut short";
+  return std::nullopt;
+}
+
 RunPicture RunPicture::take(const Options& options, const DrivePlan& plan) {
   RunPicture picture;
   for (const DrivePlan::Entry& entry : plan.drives) {
@@ -60,6 +72,15 @@ RunPicture RunPicture::take(const Options& options, const DrivePlan& plan) {
         Input{"--keys-file " + *options.keysFile, lookUp(*options.keysFile, STDIN_FILENO)};
   }
   return picture;
+}
+
+const RunPicture::Output* RunPicture::outputAt(const std::string& path) const {
+  const HostObject file = lookUpHostObject(path);
+  if (file.kind != HostObject::Kind::file) return nullptr;
+  for (const Output& output : outputs_) {
+    if (lookUp(output.path, STDOUT_FILENO).sameAs(file)) return &output;
+  }
+  return nullptr;
 }
 
 std::vector<HostId> RunPicture::outputFilesAsOpened() const {

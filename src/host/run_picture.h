@@ -29,6 +29,12 @@ class RunPicture {
     bool mayWrite = false;
 
     std::string label() const;  // "drive C: PATH"
+    // What another process has done to the drive's directory, image or
+    // device since the picture was taken, looked at now: "is no longer
+    // there", "is another file now", "was cut short"; nothing when it is
+    // the object the run began with, whole. The run itself never grows or
+    // shrinks an image, so a smaller one was cut by someone else.
+    std::optional<std::string> changeOnHost() const;
   };
   struct Output {
     std::string label;  // "--trace FILE", as the option named it
@@ -53,6 +59,10 @@ class RunPicture {
   // (an output made by its open is only there from then on). Standard output
   // counts when it is such a file.
   std::vector<HostId> outputFilesAsOpened() const;
+  // The output that the host name `path` reaches now, if it reaches one
+  // (through any of its names): a file of a drive that holds an output
+  // rather than anything the program wrote.
+  const Output* outputAt(const std::string& path) const;
 
  private:
   std::vector<Drive> drives_;

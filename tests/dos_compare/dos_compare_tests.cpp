@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "dos_compare/comparison.h"
@@ -18,6 +16,7 @@
 #include "dos_compare/kernel_runner.h"
 #include "dos_compare/known_differences.h"
 #include "dos_compare/medium.h"
+#include "test_support/host_files.h"
 #include "test_support/temp_dir.h"
 
 namespace dos_compare {
@@ -33,11 +32,6 @@ constexpr const char* kDifferencesHeading = "Differences from DOSBox";
 // two cores.
 constexpr std::size_t kRuns = 4;
 constexpr std::size_t kRunsAtOnce = 2;
-
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 double seconds(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -115,9 +109,9 @@ TEST(DosCompare, EveryDifferenceFromDosboxIsListedWithItsReason) {
   ::setenv("TZ", "UTC", 1);
   ::tzset();
   std::string listError;
-  const std::vector<KnownDifference> known =
-      parseKnownDifferences(readText(fs::path(FK3_SOURCE_DIR) / "docs" / "dos-kernel.md"),
-                            kDifferencesHeading, listError);
+  const std::vector<KnownDifference> known = parseKnownDifferences(
+      test_support::readFile(fs::path(FK3_SOURCE_DIR) / "docs" / "dos-kernel.md"),
+      kDifferencesHeading, listError);
   ASSERT_EQ(listError, "");
 
   const test_support::TempDir work{"fk3-dos-compare"};

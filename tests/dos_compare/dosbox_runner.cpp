@@ -1,14 +1,13 @@
 #include "dos_compare/dosbox_runner.h"
 
 #include <algorithm>
-#include <fstream>
 #include <future>
-#include <iterator>
 
 #include "dos_compare/com_program.h"
 #include "dos_compare/medium.h"
 #include "dos_compare/tool_run.h"
 #include "pc/dos_functions.h"
+#include "test_support/host_files.h"
 
 namespace dos_compare {
 
@@ -59,18 +58,6 @@ keyboardlayout=none
 // The time one DOSBox run may take before it counts as hung.
 constexpr std::chrono::seconds kRunLimit{120};
 
-std::string readFile(const fs::path& path, bool& found) {
-  std::ifstream in(path, std::ios::binary);
-  found = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return out ? "" : "cannot write " + path.string();
-}
-
 // A host path as a DOSBox command takes it: quoted, which DOSBox allows for
 // every character but the quote itself.
 std::string quoted(const fs::path& path, std::string& failure) {
@@ -79,7 +66,7 @@ std::string quoted(const fs::path& path, std::string& failure) {
 }
 
 std::string assemble(const fs::path& source, const std::string& text, const fs::path& program) {
-  if (std::string failure = writeFile(source, text); !failure.empty()) return failure;
+  test_support::writeFile(source, text);
   const ToolResult result = runTool({"nasm", "-f", "bin", "-o", program.string(), source.string()});
   if (!result.ok()) return "nasm " + source.string() + ":\n" + result.output;
   // The program's code and names must stay below the buffers it uses.
@@ -125,16 +112,11 @@ std::string runBatch(const fs::path& work, const fs::path& programs, std::size_t
                      const std::vector<const DosboxJob*>& jobs) {
   std::string failure;
   const std::string batch = "RUN" + std::to_string(index) + ".BAT";
-  if (std::string written = writeFile(programs / batch, batchFile(jobs, failure));
-      !written.empty()) {
-    return written;
-  }
+  test_support::writeFile(programs / batch, batchFile(jobs, failure));
   const fs::path configuration = work / ("run" + std::to_string(index) + ".conf");
   const std::string autoexec =
       "[autoexec]\r\nmount y " + quoted(programs, failure) + "\r\ny:\\" + batch + "\r\n";
-  if (std::string written = writeFile(configuration, kConfiguration + autoexec); !written.empty()) {
-    return written;
-  }
+  test_support::writeFile(configuration, kConfiguration + autoexec);
   if (!failure.empty()) return failure;
   ToolCall call;
   call.argv = {"dosbox", "-conf", configuration.string()};
@@ -207,16 +189,21 @@ std::string runOnDosbox(const std::vector<DosboxJob>& jobs, const fs::path& work
 
   outcomes.clear();
   for (const DosboxJob& job : jobs) {
-    bool found = false;
+    const fs::path results = programs / (job.id + ".OUT");
+    const fs::path listing = programs / (job.id + ".LST");
+    if (!fs::exists(results)) {
+      return "DOSBox left no results for " + job.id + " (" + job.scenario->name + ")";
+    }
     Outcome outcome;
-    outcome.steps = records<StepRecord>(readFile(programs / (job.id + ".OUT"), found));
-    if (!found) return "DOSBox left no results for " + job.id + " (" + job.scenario->name + ")";
+    outcome.steps = records<StepRecord>(test_support::readFile(results));
     if (outcome.steps.size() != requestsBeforeEnd(*job.scenario)) {
       return "DOSBox ran " + std::to_string(outcome.steps.size()) + " requests of " + job.id +
              " (" + job.scenario->name + ")";
     }
-    outcome.listing = records<ListedEntry>(readFile(programs / (job.id + ".LST"), found));
-    if (!found) return "DOSBox left no listing for " + job.id + " (" + job.scenario->name + ")";
+    if (!fs::exists(listing)) {
+      return "DOSBox left no listing for " + job.id + " (" + job.scenario->name + ")";
+    }
+    outcome.listing = records<ListedEntry>(test_support::readFile(listing));
     outcomes.push_back(std::move(outcome));
   }
   return "";

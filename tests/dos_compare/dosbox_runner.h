@@ -26,7 +26,8 @@ bool dosboxPresent();
 
 // Runs every job in `work` (an empty directory) in DOSBox processes of at
 // most `jobsPerRun` jobs, `runsAtOnce` of them at a time, and fills one
-// Outcome (steps and listing) per job. Returns "" or what went wrong.
+// Outcome (steps and listing) per job. Returns "" or what went wrong; a
+// file of its own that it cannot write or read throws, naming the file.
 std::string runOnDosbox(const std::vector<DosboxJob>& jobs, const std::filesystem::path& work,
                         std::size_t jobsPerRun, std::size_t runsAtOnce,
                         std::vector<Outcome>& outcomes);

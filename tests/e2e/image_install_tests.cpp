@@ -48,6 +48,31 @@ TEST_F(ImageInstall, FromAFloppyImageOntoAFat16Image) {
   EXPECT_TRUE(clean(floppy));
 }
 
+// --verify reads an installation inside an image as DOS sees it and writes
+// nothing to the image; a file changed there with mtools is found.
+TEST_F(ImageInstall, AnInstallationInAnImageIsVerifiedWithoutWritingIt) {
+  const fs::path target = makeTarget("-F 16", 16384);
+  ASSERT_EQ(install(target, "{Enter}{Enter}{Enter}x").status, 0);
+  const auto verify = [&] {
+    return runProgramAsGiven({"--drive", "A=" + floppy.string() + ",floppy,readonly", "--drive",
+                              "C=" + target.string(), "--verify", "C:\\FK3"},
+                             temp.path());
+  };
+  const std::string before = readFile(target);
+  Outcome o = verify();
+  EXPECT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(readFile(target), before);
+  const fs::path changed = temp.path() / "FK.HLP";
+  std::ofstream(changed) << "changed";
+  ASSERT_EQ(shell("mcopy -o -i " + quoted(target) + " " + quoted(changed) + " ::/FK3/FK.HLP"), 0);
+  ASSERT_EQ(shell("mdel -i " + quoted(target) + " ::/FK3/README.DOC"), 0);
+  o = verify();
+  EXPECT_EQ(o.status, 1) << o.err;
+  EXPECT_EQ(o.out, "C:\\FK3\\FK.HLP differs from A:\\FK.HLP\nC:\\FK3\\README.DOC is missing\n");
+  EXPECT_TRUE(clean(target));
+}
+
 // One image as the floppy A: and as the hard disk C:: the run's own writes
 // to C: change the file, which A: must not take for another disk put in.
 TEST_F(ImageInstall, OneImageAsTheFloppyAndTheHardDiskInstallsOntoItself) {

@@ -98,6 +98,42 @@ TEST_F(OutputInDrive, AnOutputOnAFileTheInstallerWritesFailsTheCopyAndStaysWhole
   }
 }
 
+// Over an installation, the output's name is one of the product's: the
+// ending counts only the product's files and names that one as the output,
+// never as a copy that failed and may be incomplete.
+TEST_F(OutputInDrive, AnOutputOnAnInstalledFileIsToldAsTheOutputNotAsACopy) {
+  ASSERT_EQ(runWith({}, ",floppy,readonly", "{Enter}{Enter}{Enter}x").status, 0);
+  for (const char* option : {"--report", "--screen"}) {
+    SCOPED_TRACE(option);
+    const fs::path output = c / "FK3" / "FK.HLP";
+    const Outcome o =
+        runWith({option, output.string()}, ",floppy,readonly", "{Enter}Y{Enter}{Enter}{Enter}");
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_NE(
+        o.err.find("The copy of FK.HLP failed: Access denied (that name holds the run's " +
+                   std::string(option) + " " + output.string() + ", which no copy may write)."),
+        std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find("holds 35 of the 36 files."), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("may be incomplete"), std::string::npos) << o.err;
+  }
+}
+
+// A report named where the installer then copies a file would be renamed
+// over that file at the end of a run that installed: the installed file
+// stays, and the run that lost its report cannot end with 0.
+TEST_F(OutputInDrive, AReportNeverTakesTheNameOfAFileTheInstallerCopied) {
+  fs::create_directory(c / "FK3");
+  const fs::path report = c / "FK3" / "FK.HLP";
+  const Outcome o =
+      runWith({"--report", report.string()}, ",floppy,readonly", "{Enter}Y{Enter}{Enter}{Enter}");
+  EXPECT_EQ(o.status, 74) << o.err;
+  EXPECT_NE(o.err.find("--report " + report.string() + ": another file came to that name"),
+            std::string::npos)
+      << o.err;
+  for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name)) << name;
+}
+
 TEST_F(OutputInDrive, AnOutputBesideWhatTheInstallerTouchesWorks) {
   const fs::path screen = c / "last.txt";
   const fs::path trace = c / "trace.txt";

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "installer_run.h"
+#include "png_reading.h"
 
 // --screens: every screen the program waited at, named for what it shows.
 namespace e2e {
@@ -59,6 +60,26 @@ TEST_F(Screens, TheErrorBoxIsTheLastScreenInTheFormatAskedForAndAnOlderStoryGoes
                                       "004-error.json", "notes.txt"}));
   const auto error = nlohmann::json::parse(readFile(story / "004-error.json"));
   EXPECT_EQ(error["rows"][12].get<std::string>().substr(34, 11), "*  ERROR  *");
+}
+
+// A storyboard in PNG: each screen a picture of the adapter's size, the
+// last the same picture as --screen makes of the same screen.
+TEST_F(Screens, APngStoryboardHoldsPicturesAndItsLastIsTheScreenOption) {
+  const fs::path last = temp.path() / "last.png";
+  const Outcome o =
+      runProgramAsGiven({"--drive", "A=" + disk.string() + ",floppy,readonly", "--drive",
+                         "C=" + c.string(), "--keys", "{Enter}{Enter}{Enter}{Esc}", "--screens",
+                         story.string(), "--screen-format", "png", "--screen", last.string()},
+                        scratch);
+  ASSERT_EQ(o.status, 3) << o.err;
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"001-target.png", "002-source.png", "003-disk-prompt.png",
+                                      "004-complete.png", "005-esc-exit.png"}));
+  const picture_test::DecodedPng first =
+      picture_test::decodePng(readFile(story / "001-target.png"));
+  EXPECT_EQ(first.width, 720);
+  EXPECT_EQ(first.height, 400);
+  EXPECT_EQ(readFile(story / "005-esc-exit.png"), readFile(last));
 }
 
 // Past 999 the numbers go on with four digits, so that no screen is lost,

@@ -20,9 +20,11 @@ Ending endingWith(int status, std::size_t copied, std::optional<FileStatus> next
     if (i < copied) {
       file.status = FileStatus::Copied;
       file.present = true;
+      file.written = true;
     } else if (i == copied && next) {
       file.status = *next;
       file.present = *next == FileStatus::Failed;
+      file.written = true;
       if (status == 2) file.error = "Disk is full";
     }
     ending.files.push_back(file);
@@ -46,6 +48,12 @@ TEST(EndingWords, EachEndingSaysWhatHappenedAndWhatTheTargetHolds) {
   // A directory made and then copied into is told by what it holds.
   Ending madeAndCopied = endingWith(3, 36);
   madeAndCopied.made = madeAndCopied.target;
+  // The copy could not even create FK.HLP: the file there is an older one.
+  Ending notReplaced = endingWith(2, 1, FileStatus::Failed);
+  notReplaced.files[1].written = false;
+  // Two finished copies were taken away by someone else afterwards.
+  Ending takenSince = endingWith(130, 4, FileStatus::Removed);
+  takenSince.files[0].present = takenSince.files[2].present = false;
   const Case cases[] = {
       {endingWith(0, 36), {"C:\\FK3 is /hd/FK3 on this computer."}},
       {endingWith(2, 11, FileStatus::Removed),
@@ -55,6 +63,14 @@ TEST(EndingWords, EachEndingSaysWhatHappenedAndWhatTheTargetHolds) {
        {"The copy of FK.HLP failed: Disk is full.",
         "C:\\FK3 (/hd/FK3) holds 2 of the 36 files; FK.HLP is the failed copy's and may be "
         "incomplete."}},
+      {notReplaced,
+       {"The copy of FK.HLP failed: Disk is full.",
+        "C:\\FK3 (/hd/FK3) holds 2 of the 36 files; FK.HLP is the file that was there before, "
+        "which the copy did not replace."}},
+      {takenSince,
+       {"The run was interrupted by signal 2 while copying LABEL.COM.",
+        "C:\\FK3 (/hd/FK3) holds 2 of the 36 files; LABEL.COM was removed; 2 copied files are "
+        "no longer there, taken away by another process."}},
       {atPrompt, {"Left with Esc before the first screen; nothing was copied."}},
       {endingWith(3, 36),
        {"Left with Esc before the first screen; 36 files were copied to "

@@ -37,6 +37,13 @@ host::Ending failedCopy() {
   return ending;
 }
 
+// Esc at the disk prompt once the program had made C:\FK3 at `where`.
+host::Ending leftInMadeDirectory(std::filesystem::path where, bool inImage) {
+  host::Ending ending = endingOf(3);
+  ending.made = host::InstalledPlace{2, {"FK3"}, "C:\\FK3", std::move(where), inImage};
+  return ending;
+}
+
 TEST(PageEnding, StatusMeaningWhatIsInstalledAndWhatToDownload) {
   const InstalledFiles all{"C:\\FK3", 36, 1234567, "FK3.zip"};
   const InstalledFiles inImage{"C:\\FK3", 36, 1234567, ""};
@@ -61,6 +68,16 @@ TEST(PageEnding, StatusMeaningWhatIsInstalledAndWhatToDownload) {
       {endingOf(3), std::nullopt,
        "The installer ended with status 3 (left with Esc). Left with Esc before the first "
        "screen; nothing was copied."},
+      // The page's drives start afresh with every run: the directory made is
+      // not there for the next one to ask about.
+      {leftInMadeDirectory("/memory/C/FK3", false), std::nullopt,
+       "The installer ended with status 3 (left with Esc). Left with Esc before the first "
+       "screen; nothing was copied. C:\\FK3 (/memory/C/FK3) was made and is left empty in this "
+       "run's C:; the next run starts without it."},
+      {leftInMadeDirectory("/disks/OFFICE.IMG", true), std::nullopt,
+       "The installer ended with status 3 (left with Esc). Left with Esc before the first "
+       "screen; nothing was copied. C:\\FK3 (in the disk image /disks/OFFICE.IMG) was made and "
+       "is left empty in this run's C:; the next run starts without it."},
       {endingOf(66, "drive C: /disks/C.IMG: not a FAT disk image"), std::nullopt,
        "The installer ended with status 66 (a drive cannot be used or is in use): drive C: "
        "/disks/C.IMG: not a FAT disk image."},

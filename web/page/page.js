@@ -80,6 +80,21 @@ function notice(text) {
   noticeElement.textContent = text;
 }
 
+// Settled once the program has loaded and its first run is under way. Only
+// the program can tell whether a file is a disk it reads, so a disk picked
+// before then waits for it, and so does every other change of the drives,
+// to keep their order.
+let programLoaded;
+const loaded = new Promise((settle) => {
+  programLoaded = settle;
+});
+async function untilLoaded(waiting) {
+  if (program) return;
+  if (waiting) notice(waiting);
+  await loaded;
+}
+const isPicked = (disk) => disk !== null && disk !== "sample";
+
 // ---- the screen
 
 let readerTimer = 0;
@@ -194,23 +209,28 @@ function driveAName() {
 
 // A disk put in drive A: goes in at once while the installer runs (it may be
 // asking for it); after a run it waits in the drive for the next one, and
-// the finished run's result stays.
+// the finished run's result stays. One put in while the program loads goes
+// in once it has been checked, and the first run starts with it.
 async function changeFloppy(disk) {
-  if (disk !== null && disk !== "sample" && program) {
+  const early = !program;
+  await untilLoaded(isPicked(disk) && `${disk.name} goes in drive A: once the installer has ` +
+    "loaded and found it a disk.");
+  if (isPicked(disk)) {
     disk = checkedDisk(disk, "A:", driveAName());
     if (!disk) return;
   }
   drives.a = disk;
   $("drive-a").textContent = driveAName();
   page.disksInserted += 1;
-  if (!program) return;
-  if (current && current.status === null) {
-    insertFloppy();
-    notice("");
-    input.focus();
-  } else {
+  if (current && current.status !== null) {
     notice(`Drive A: holds ${driveAName()} for the next run: Start again runs the installer with it.`);
+    return;
   }
+  // The first run may not have begun yet, and then takes the drive as it is.
+  if (current) insertFloppy();
+  // What the page said while it loaded (the link's problems) stays.
+  if (!early) notice("");
+  input.focus();
 }
 
 // ---- the runs
@@ -343,7 +363,7 @@ function confirmLoss(words) {
 // A fresh run, once the person has agreed to what it throws away; `change`
 // makes the change that calls for it. Says whether the run was started.
 async function freshRun(change = () => {}) {
-  if (!program) return false;
+  await untilLoaded();
   const lost = whatWouldBeLost();
   if (lost && !(await confirmLoss(lost + " Start the new run?"))) return false;
   change();
@@ -377,8 +397,11 @@ $("eject-a").addEventListener("click", () => changeFloppy(null));
 $("pick-c").addEventListener("change", async (event) => {
   const [file] = event.target.files;
   event.target.value = "";
-  if (!file || !program) return;
-  const disk = checkedDisk(await readFile(file), "C:", drives.c ? drives.c.name : "its memory");
+  if (!file) return;
+  const picked = await readFile(file);
+  await untilLoaded(`${picked.name} becomes drive C: once the installer has loaded and found it ` +
+    "a disk.");
+  const disk = checkedDisk(picked, "C:", drives.c ? drives.c.name : "its memory");
   if (!disk) return;
   await freshRun(() => {
     drives.c = disk;
@@ -485,6 +508,7 @@ createInstaller({
   notice(linkProblems.join(" "));
   view.fit();
   restart();
+  programLoaded();
 }, (error) => {
   statusElement.textContent = "The installer could not be loaded: " + error;
 });

@@ -25,24 +25,34 @@ const FILLED_ENOUGH = 0.8;
 
 // The whole device pixels per dot across and per scan line down for a screen
 // of width x height dots in a room of roomWidth x roomHeight device pixels:
-// square dots for "native", the shape nearest 4:3 (within the tolerance, the
-// largest) for "4:3". Null when not even one device pixel per dot fits.
+// square dots for "native"; for "4:3", the largest within the tolerance of
+// 4:3, or when none is, the one nearest 4:3 and the largest of those (the
+// VGA's 720 x 400 keeps its shape at 2 x 2 rather than shrink to 1 x 1).
+// Null when not even one device pixel per dot fits.
 export function wholePixelScale(width, height, roomWidth, roomHeight, aspect) {
   const most = (room, size) => Math.floor(room / size);
   if (aspect !== "4:3") {
     const scale = Math.min(most(roomWidth, width), most(roomHeight, height));
     return scale >= 1 ? { across: scale, down: scale } : null;
   }
+  const within = (candidate) => candidate.error <= SHAPE_TOLERANCE;
+  const better = (candidate, best) => {
+    if (within(candidate) !== within(best)) return within(candidate);
+    // Equal shapes give equal errors exactly: the division is rounded once.
+    if (!within(candidate) && candidate.error !== best.error) return candidate.error < best.error;
+    return candidate.area > best.area;
+  };
   let best = null;
   for (let across = 1; across <= most(roomWidth, width); ++across) {
     for (let down = 1; down <= most(roomHeight, height); ++down) {
       const shape = (width * across) / (height * down);
-      const error = Math.max(shape / FOUR_BY_THREE, FOUR_BY_THREE / shape);
-      const area = width * across * height * down;
-      const better = !best ||
-        (error <= SHAPE_TOLERANCE && (best.error > SHAPE_TOLERANCE || area > best.area)) ||
-        (error > SHAPE_TOLERANCE && best.error > SHAPE_TOLERANCE && error < best.error);
-      if (better) best = { across, down, error, area };
+      const candidate = {
+        across,
+        down,
+        error: Math.max(shape / FOUR_BY_THREE, FOUR_BY_THREE / shape),
+        area: width * across * height * down,
+      };
+      if (!best || better(candidate, best)) best = candidate;
     }
   }
   return best && { across: best.across, down: best.down };

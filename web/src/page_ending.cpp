@@ -44,7 +44,12 @@ std::string pageEndingWords(const host::Ending& ending,
   if (ending.status == 0 && held) {
     words += " " + holding(*installed);
   } else {
-    for (const std::string& line : host::endingLines(ending)) words += " " + line;
+    // The page starts every run with its drives as they were picked
+    // (page.js), so nothing a run leaves on them is there for the next.
+    for (const std::string& line :
+         host::endingLines(ending, host::NextRun::StartsTheDrivesAfresh)) {
+      words += " " + line;
+    }
   }
   if (held && !installed->zipName.empty()) words += " " + download(*installed);
   return words;

@@ -20,7 +20,8 @@ struct InstalledFiles {
 // The run's ending as the page says it: the exit status and its meaning in
 // the program's words, and why a run was refused; then the command line's
 // own lines of where things stand (host::endingLines: the failed copy and
-// its error, where Esc left the run, what the target holds), except after an
+// its error, where Esc left the run, what the target holds, told for a next
+// run that starts with the drives afresh), except after an
 // installation, whose line there names the host directory, where the page
 // says what the target holds of the product instead; last, what there is to
 // download.

@@ -8,7 +8,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { unzipSync } from "fflate";
 import {
-  launchBrowser, openInstaller, servePage, site, waitForScreen, waitForStatus,
+  launchBrowser, openInstaller, screenText, servePage, site, waitForScreen, waitForStatus,
 } from "./browser.mjs";
 import {
   download, floppyImage, installByKeyboard, nativeFirstScreen, nativeProgram,
@@ -94,6 +94,29 @@ test("Esc at the first screen leaves with status 3 and offers nothing to downloa
   assert.equal(await page.$("#downloads a"), null);
   await page.close();
 });
+
+test("a directory left empty is said to be this run's only: the next run starts without it",
+  async () => {
+    const page = await openInstaller(browser, server.url);
+    await page.keyboard.press("Enter");
+    await waitForScreen(page, "will be installed in C:\\FK3");
+    await page.keyboard.press("Enter");
+    await waitForScreen(page, "Insert the FolioKeeperSuite 3 disk");
+    await page.keyboard.press("Escape");
+    assert.equal(await waitForStatus(page), 3);
+    const said = await page.$eval("#status", (element) => element.textContent);
+    assert.ok(said.endsWith("; nothing was copied. C:\\FK3 (/memory/C/FK3) was made and is left " +
+      "empty in this run's C:; the next run starts without it."), said);
+    // And so it is: the next run asks nothing about C:\FK3.
+    await page.click("#restart");
+    await page.waitForFunction(() => window.installerPage.runs === 2);
+    await waitForScreen(page, "where you would like the");
+    await page.keyboard.press("Enter");
+    await waitForScreen(page, "will be installed in C:\\FK3");
+    assert.doesNotMatch(await screenText(page), /Directory already exists/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  });
 
 // The sample disk's files with README.DOC changed, so that a copy from it
 // tells itself apart from a copy of the sample disk.

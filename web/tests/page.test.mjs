@@ -126,6 +126,68 @@ test("a file that is no disk image is refused in words, and the drives keep thei
   await page.close();
 });
 
+// Opens the page with the program's code held back until `whileLoading` has
+// run, as on a slow connection.
+async function openWhileLoading(whileLoading) {
+  const page = await browser.newPage();
+  let release;
+  const held = new Promise((done) => { release = done; });
+  await page.setRequestInterception(true);
+  page.on("request", (request) => {
+    if (new URL(request.url()).pathname === "/installer.wasm") held.then(() => request.continue());
+    else request.continue();
+  });
+  await page.goto(server.url, { waitUntil: "domcontentloaded" });
+  assert.equal(await page.evaluate(() => window.installerPage.readyMs), null);
+  await whileLoading(page);
+  release();
+  await waitForScreen(page, "where you would like the");
+  return page;
+}
+
+test("a file picked while the installer loads is checked once it has loaded, and kept if a disk",
+  async () => {
+    const notes = join(scratch, "NOTES.TXT");
+    writeFileSync(notes, "Remember the milk.\n".repeat(40));
+    const empty = join(scratch, "EMPTY.IMG");
+    writeFileSync(empty, "");
+    for (const [picker, file, waiting, refused, drive, kept] of [
+      ["#pick-a", notes, "NOTES.TXT goes in drive A: once the installer has loaded and found it a " +
+        "disk.", "NOTES.TXT is not a FAT disk image: no boot sector: the file does not begin as " +
+        "a disk does. Drive A: keeps the sample disk.", "#drive-a", "the sample disk"],
+      ["#pick-c", empty, "EMPTY.IMG becomes drive C: once the installer has loaded and found it a " +
+        "disk.", "EMPTY.IMG is not a FAT disk image: the file is empty. Drive C: keeps its memory.",
+      "#drive-c", "in memory"],
+    ]) {
+      const page = await openWhileLoading(async (loading) => {
+        await (await loading.$(picker)).uploadFile(file);
+        await loading.waitForFunction((said) =>
+          document.getElementById("notice").textContent === said, {}, waiting);
+        assert.equal(await text(loading, drive), kept);
+      });
+      await page.waitForFunction((said) =>
+        document.getElementById("notice").textContent === said, {}, refused);
+      assert.equal(await text(page, drive), kept);
+      assert.equal(await runs(page), 1);
+      await page.close();
+    }
+
+    // A disk picked then goes in, and the run uses it.
+    const image = join(scratch, "EARLY.IMG");
+    execFileSync("mkfs.fat", ["-F", "16", "-C", image, "16384"], { stdio: "ignore" });
+    const page = await openWhileLoading(async (loading) => {
+      await (await loading.$("#pick-c")).uploadFile(image);
+      await loading.waitForFunction(() =>
+        document.getElementById("notice").textContent.startsWith("EARLY.IMG becomes drive C:"));
+    });
+    await page.waitForFunction(() => window.installerPage.runs === 2);
+    assert.equal(await text(page, "#drive-c"), "EARLY.IMG");
+    assert.equal(await installByKeyboard(page), 0);
+    assert.ok(await page.$("#downloads a[download='EARLY.IMG']"));
+    assert.equal(await text(page, "#notice"), "");
+    await page.close();
+  });
+
 test("the screen reads as text, the page passes an accessibility audit, the keyboard reaches all",
   async () => {
     const page = await openInstaller(browser, server.url);
@@ -205,7 +267,10 @@ test("Mute silences the tune, which keeps its tones, and Full screen shows the s
 
     await page.click("#full-screen");
     await page.waitForFunction(() => document.fullscreenElement?.id === "screen-box");
-    assert.equal(await text(page, "#full-screen"), "Leave full screen");
+    // The button's words follow the fullscreenchange event, which the
+    // browser may send a frame after the element is shown.
+    await page.waitForFunction(() =>
+      document.getElementById("full-screen").textContent === "Leave full screen");
     assert.ok(await page.evaluate(() => window.installerPage.scale()));
     await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => document.fullscreenElement === null);
@@ -258,6 +323,63 @@ test("at a pixel ratio of 1.5 every dot is a whole block of device pixels, squar
       await page.close();
     }
   });
+
+test("4:3 keeps the largest of the shapes nearest 4:3, never shrinking a shape native has", async () => {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  // Rooms in CSS pixels: the page's column (at most 1440 across) and the
+  // window's height less 24, or the whole window in full screen.
+  const dots = { vga: [720, 400], ega: [640, 350], cga: [640, 200], mda: [720, 350] };
+  const cases = [
+    // room, ratio, adapter, native, 4:3
+    [[1440, 1056], 1, "vga", "2x2", "2x2"],
+    [[1440, 1056], 1, "ega", "2x2", "2x3"],
+    [[1440, 1056], 1, "cga", "2x2", "2x5"],
+    [[1440, 1056], 1, "mda", "2x2", "2x3"],
+    [[1440, 1056], 1.5, "vga", "3x3", "2x3"],
+    [[1440, 1056], 1.5, "ega", "3x3", "3x4"],
+    [[1440, 1056], 1.5, "cga", "3x3", "3x7"],
+    [[1440, 1056], 1.5, "mda", "3x3", "2x3"],
+    [[1920, 1080], 1, "vga", "2x2", "2x2"],
+    [[1920, 1080], 1.5, "vga", "4x4", "3x4"],
+    [[1920, 1080], 1.5, "cga", "4x4", "3x8"],
+    [[1248, 876], 1, "vga", "1x1", "1x1"],
+    [[1248, 876], 1, "ega", "1x1", "1x1"],
+    [[1248, 876], 1, "cga", "1x1", "1x2"],
+    [[1248, 876], 1, "mda", "1x1", "1x2"],
+    [[1248, 876], 1.5, "vga", "2x2", "2x3"],
+    [[1248, 876], 1.5, "ega", "2x2", "2x3"],
+    [[1248, 876], 1.5, "cga", "2x2", "2x5"],
+    [[1248, 876], 1.5, "mda", "2x2", "2x3"],
+    [[1280, 900], 1, "ega", "2x2", "2x2"],
+    [[1280, 900], 1, "cga", "2x2", "2x4"],
+    [[1280, 900], 1, "mda", "1x1", "1x2"],
+    [[400, 300], 1, "vga", null, null],
+  ];
+  const chosen = await page.evaluate(async (all, sizes) => {
+    const { wholePixelScale } = await import("./screen_view.js");
+    const said = (scale) => scale && `${scale.across}x${scale.down}`;
+    return all.map(([[width, height], ratio, adapter]) => {
+      const [across, down] = sizes[adapter];
+      const room = [Math.floor(width * ratio), Math.floor(height * ratio)];
+      return [said(wholePixelScale(across, down, ...room, "native")),
+        said(wholePixelScale(across, down, ...room, "4:3"))];
+    });
+  }, cases, dots);
+  cases.forEach(([room, ratio, adapter, native, fourByThree], index) => {
+    assert.deepEqual(chosen[index], [native, fourByThree], `${adapter} in ${room} at ${ratio}`);
+  });
+  await page.close();
+
+  // The page itself, in a window of 1920 x 1080.
+  const viewport = { width: 1920, height: 1080, deviceScaleFactor: 1 };
+  for (const query of ["?display=vga", "?display=vga&aspect=4:3"]) {
+    const shown = await openInstaller(browser, server.url + query, viewport);
+    assert.deepEqual(await shown.evaluate(() => window.installerPage.scale()),
+      { across: 2, down: 2 }, query);
+    await shown.close();
+  }
+});
 
 test("on a phone the screen fits the width, and the row of keys and the phone's keyboard type",
   async () => {

@@ -8,15 +8,12 @@
 #include <optional>
 
 #include "host/command_line/front_end.h"
-#include "host/command_line/refused_report.h"
+#include "host/command_line/held_drives.h"
 #include "host/command_line/screen_format.h"
 #include "host/command_line/screen_storyboard.h"
 #include "host/command_line/verify.h"
-#include "host/descriptor_room.h"
 #include "host/display.h"
-#include "host/drive_lock.h"
 #include "host/drive_setup.h"
-#include "host/drive_unusable.h"
 #include "host/ending_words.h"
 #include "host/exit_status.h"
 #include "host/key_script.h"
@@ -26,6 +23,7 @@
 #include "host/program_ending.h"
 #include "host/report/run_report.h"
 #include "host/run_picture.h"
+#include "host/second_look.h"
 #include "host/signals/interrupted.h"
 #include "host/signals/signals.h"
 #include "host/usage_error.h"
@@ -116,13 +114,14 @@ int reportEnding(Ending ending, FrontEnd& front, EmulatedPc& emulated, RunOutput
   if (outputs.audio && ending.status < signals::Interrupted::kStatusBase) outputs.audio->finish();
   // A person at the terminal is told below the screen how the run ended
   // and where the files are on the host; a script's runner, on standard
-  // error, unless the run installed, which needs no words there.
+  // error, unless the run installed onto a disk that is still as the copy
+  // left it, which needs no words there.
   const std::vector<std::string> words = endingLines(ending);
   if (terminal::TerminalSession* session = front.session()) {
     std::string note;
     for (const std::string& line : words) note += (note.empty() ? "" : "\n") + line;
     session->finish(note);
-  } else if (ending.status != exitCode(ReturnCode::Installed)) {
+  } else if (ending.status != exitCode(ReturnCode::Installed) || ending.diskChange) {
     tell(words);
   }
   // The terminal's own bytes end with the session's restore, so the
@@ -151,22 +150,11 @@ int emulate(const Options& options) {
   // ends at the program's first request with the screen written, instead of
   // the process ending at once with outputs created and nothing in them.
   signals::watch();
-  std::optional<DrivePlan> plan;
-  std::optional<RunPicture> picture;
-  // Held to the end of the run, so no other run writes these drives meanwhile.
-  std::optional<DriveLocks> locks;
-  try {
-    requireDescriptors(descriptorsNeeded(options));
-    plan = planDrives(options);
-    // One look at everything the run touches, by what it is on the host.
-    picture = RunPicture::take(options, *plan);
-    locks.emplace(lockDrives(*picture));
-  } catch (const DriveUnusable&) {
-    if (options.reportFile)
-      reportRefusedDrives(options, plan ? &*plan : nullptr, started, options.scripted());
-    throw;
-  }
-  refuseClashingOutputs(*picture, options.scripted());
+  const HeldDrives drives(
+      options, [&options] { return planDrives(options); }, started, options.scripted());
+  const DrivePlan& plan = drives.plan();
+  const RunPicture& picture = drives.picture();
+  refuseClashingOutputs(picture, options.scripted());
   RunOutputs outputs = openOutputs(options);
   std::optional<ScreenStoryboard> storyboard;
   if (options.screensDir) storyboard.emplace(*options.screensDir, options, display);
@@ -184,15 +172,16 @@ int emulate(const Options& options) {
   }
   pc::Machine machine(*clock);
   FrontEnd front(machine, *clock, options, display.look.box(), script, outputs);
-  EmulatedPc emulated(machine, display, front, options, *plan);
+  EmulatedPc emulated(machine, display, front, options, plan);
   std::vector<pc::kernel::EntryId> outputFiles;
-  for (const HostId& file : picture->outputFilesAsOpened()) {
+  for (const HostId& file : picture.outputFilesAsOpened()) {
     outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
   }
   emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
-  const Ending ending = programEnding(machine, emulated.kernel, *plan, onKeyWait);
+  Ending ending = programEnding(machine, emulated.kernel, plan, onKeyWait);
+  lookAgainAtTheHost(ending, picture);
   return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
-                      options, display, *plan, started);
+                      options, display, plan, started);
 }
 
 }  // namespace host::command_line

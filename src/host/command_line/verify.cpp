@@ -7,11 +7,8 @@
 #include <memory>
 #include <optional>
 
-#include "host/command_line/refused_report.h"
-#include "host/descriptor_room.h"
-#include "host/drive_lock.h"
+#include "host/command_line/held_drives.h"
 #include "host/drive_setup.h"
-#include "host/drive_unusable.h"
 #include "host/exit_status.h"
 #include "host/host_place.h"
 #include "host/output_clash.h"
@@ -19,7 +16,6 @@
 #include "host/printable.h"
 #include "host/report/report_file.h"
 #include "host/report/run_report.h"
-#include "host/run_picture.h"
 #include "host/verification.h"
 #include "pc/clock.h"
 #include "pc/kernel/kernel.h"
@@ -61,26 +57,12 @@ report::Facts verificationFacts(const Verification& verification, int status, co
 
 int verify(const Options& options) {
   const auto started = std::chrono::system_clock::now();
-  std::optional<DrivePlan> planned;
-  std::optional<RunPicture> picture;
-  std::optional<DriveLocks> locks;
-  try {
-    // Too few descriptors would fail the opens of the installed copies,
-    // which would then count as differing: refused first, as a run is.
-    requireDescriptors(descriptorsNeeded(options));
-    planned = readOnlyDrives(options);
-    picture = RunPicture::take(options, *planned);
-    locks.emplace(lockDrives(*picture));
-  } catch (const DriveUnusable&) {
-    if (options.reportFile) {
-      reportRefusedDrives(options, planned ? &*planned : nullptr, started, /*scripted=*/true);
-    }
-    throw;
-  }
-  const DrivePlan& plan = *planned;
+  const HeldDrives drives(
+      options, [&options] { return readOnlyDrives(options); }, started, /*scripted=*/true);
+  const DrivePlan& plan = drives.plan();
   // A verification draws on no terminal, so its report may go to one: its
   // outputs are checked as a scripted run's are.
-  refuseClashingOutputs(*picture, /*scripted=*/true);
+  refuseClashingOutputs(drives.picture(), /*scripted=*/true);
   std::unique_ptr<report::ReportFile> reportFile;
   if (options.reportFile) reportFile = std::make_unique<report::ReportFile>(*options.reportFile);
 

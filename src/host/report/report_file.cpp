@@ -58,6 +58,7 @@ ReportFile::ReportFile(const std::string& path) : label_("--report " + path) {
   final_ = fs::is_symlink(path, error) && fs::exists(path, error) ? fs::canonical(path, error)
                                                                   : fs::path(path);
   if (final_.empty()) final_ = path;
+  claimed_ = lookUpHostObject(final_.string());
   const int fd = createBeside(final_, temporary_);
   if (fd < 0) throw UsageError(label_ + ": " + std::strerror(errno));
   out_ = OutputFile::adopt(fd, label_);
@@ -71,6 +72,10 @@ std::string ReportFile::commit(const std::string& text) {
   out_->stream() << text;
   std::string failure = out_->failure();
   if (!failure.empty() || temporary_.empty()) return failure;
+  if (!lookUpHostObject(final_.string()).sameAs(claimed_)) {
+    return label_ + ": another file came to that name during the run (one the installer copied, " +
+           "when it lies in the target); the report was not put over it";
+  }
   if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
     return label_ + ": " + std::strerror(errno);
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "host/host_object.h"
 #include "host/output_file.h"
 
 namespace host::report {
@@ -27,7 +28,9 @@ class ReportFile {
 
   // Writes the report and puts it in place. Empty when it is there,
   // otherwise one line: "--report FILE: " and the system's reason. Called
-  // once.
+  // once. The report never takes the place of a file that came to that
+  // name during the run: inside the target, that is a file the installer
+  // copied there, and the run leaves it and loses the report instead.
   std::string commit(const std::string& text);
 
  private:
@@ -35,6 +38,7 @@ class ReportFile {
   std::unique_ptr<OutputFile> out_;
   std::filesystem::path final_;      // renamed to; empty when written directly
   std::filesystem::path temporary_;  // removed unless renamed
+  HostObject claimed_;               // what the name was when it was claimed
 };
 
 }  // namespace host::report

@@ -87,6 +87,9 @@ TEST(KeyDecoder, TypedCharactersCarryTheirKeysScanCode) {
       {"Ctrl+@ and Ctrl+backslash", {{std::string("\0\x1c", 2)}}, {0x0300, 0x2B1C}},
       {"UTF-8 letter as its code page 437 byte", {{"\xC3\xA9"}}, {0x0082}},
       {"UTF-8 split over two reads", {{"\xC3", 5}, {"\xA9"}}, {0x0082}},
+      // 240 with scan code 0 is a character like any other, not a key the
+      // BIOS drops.
+      {"U+2261 as code page 437's 240", {{"\xE2\x89\xA1"}}, {0x00F0}},
       {"character outside code page 437 dropped",
        {{"\xE2\x82\xAC"
          "b"}},

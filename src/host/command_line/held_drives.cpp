@@ -1,8 +1,10 @@
-#include "host/command_line/refused_report.h"
+#include "host/command_line/held_drives.h"
 
 #include <exception>
 #include <string>
 
+#include "host/descriptor_room.h"
+#include "host/drive_unusable.h"
 #include "host/ending.h"
 #include "host/exit_status.h"
 #include "host/host_object.h"
@@ -10,10 +12,10 @@
 #include "host/printable.h"
 #include "host/report/report_file.h"
 #include "host/report/run_report.h"
-#include "host/run_picture.h"
 #include "host/usage_error.h"
 
 namespace host::command_line {
+namespace {
 
 void reportRefusedDrives(const Options& options, const DrivePlan* plan,
                          std::chrono::system_clock::time_point started, bool scripted) {
@@ -38,6 +40,27 @@ void reportRefusedDrives(const Options& options, const DrivePlan* plan,
     if (!failure.empty()) complain(failure);
   } catch (const std::exception& error) {
     complain(error.what());
+  }
+}
+
+}  // namespace
+
+HeldDrives::HeldDrives(const Options& options, const std::function<DrivePlan()>& plan,
+                       std::chrono::system_clock::time_point started, bool scripted) {
+  try {
+    // Too few descriptors would fail opens in the middle of the run, where
+    // they would pass for the disk's errors (or, verifying, for copies that
+    // differ): refused first.
+    requireDescriptors(descriptorsNeeded(options));
+    plan_ = plan();
+    // One look at everything the run touches, by what it is on the host.
+    picture_ = RunPicture::take(options, *plan_);
+    locks_.emplace(lockDrives(*picture_));
+  } catch (const DriveUnusable&) {
+    if (options.reportFile) {
+      reportRefusedDrives(options, plan_ ? &*plan_ : nullptr, started, scripted);
+    }
+    throw;
   }
 }
 
