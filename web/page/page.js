@@ -3,6 +3,7 @@
 // readers) and plays its speaker, puts the user's disk images in its
 // drives, and offers what it installed. Nothing finished or running is
 // thrown away without asking.
+import { Drives, isPicked } from "./drives.js";
 import { Keyboard } from "./keyboard.js";
 import { readLink } from "./link.js";
 import { ProgramFiles } from "./program_files.js";
@@ -10,14 +11,6 @@ import { ScreenReader } from "./screen_reader.js";
 import { ScreenView } from "./screen_view.js";
 import { Speaker } from "./speaker.js";
 
-// Where the page keeps the drives in the program's in-memory file system.
-const SAMPLE_DISK_URL = "sample-disk.img";
-const FLOPPY_IMAGE = "/disks/A.IMG";
-const OFFERED_IMAGE = "/offered/IMAGE";
-// The program says where the files are by these paths: "C:\FK3 (/memory/C/FK3)
-// holds 12 of the 36 files".
-const MEMORY_DRIVE_C = "/memory/C";
-const EXPORT_ROOT = "/export";
 const STOPPED = -1;
 const MONOCHROME = ["mda", "hercules", "ega-mono", "vga-mono"];
 const PHOSPHOR_CODES = { white: 0, green: 1, amber: 2 };
@@ -38,25 +31,26 @@ const view = new ScreenView($("screen-box"),
 const reader = new ScreenReader($("screen-text"), $("screen-news"));
 const speaker = new Speaker();
 
-const drives = {
-  a: "sample", // the disk in drive A: the user's image as { name, bytes },
-  //              "sample" for the sample disk or null for none
-  c: null, // the user's hard-disk image, or null for a drive in memory
-};
-
 let program = null;
 let files = null;
-let sampleDisk = null; // its bytes, once fetched
 let current = null; // the run in progress or the last one
-let result = null; // what the last run left to download: { notTaken: Set of its links }
+let downloads = null; // what the last run left to download, once a run has ended
 let linkKeys = null; // the link's keys, for the first run only
+
+const drives = new Drives({
+  labels: { a: $("drive-a"), c: $("drive-c") },
+  running: () => Boolean(program && current && current.status === null),
+  notice,
+});
 
 // What the tests and the benchmark read.
 const page = {
   runs: 0,
   keyWaits: 0, // of the run in progress
   disksInserted: 0,
-  sampleDiskLoaded: false,
+  get sampleDiskLoaded() {
+    return drives.sampleDisk !== null;
+  },
   status: null,
   message: "",
   endingWords: "",
@@ -93,7 +87,6 @@ async function untilLoaded(waiting) {
   if (waiting) notice(waiting);
   await loaded;
 }
-const isPicked = (disk) => disk !== null && disk !== "sample";
 
 // ---- the screen
 
@@ -118,7 +111,7 @@ function showScreen(base, blink, cursor, width, height) {
 function keyWait() {
   if (page.firstScreenMs === null) {
     page.firstScreenMs = performance.now();
-    fetchSampleDisk();
+    drives.fetchSampleDisk();
   }
   page.keyWaits += 1;
 }
@@ -129,82 +122,23 @@ function updatePhosphorChoice() {
   phosphorSelect.title = monochrome ? "" : "A colour screen keeps its colours";
 }
 
-function takeScreenshot() {
+// The screen as it is at the click, in the picture options chosen; the
+// code that saves it as a PNG is loaded on the first click.
+async function takeScreenshot() {
   if (!program) return;
   const pointer = program._fk3_screenshot(aspectSelect.value === "4:3" ? 1 : 0);
   if (!pointer) return;
   const width = program._fk3_screenshot_width();
   const height = program._fk3_screenshot_height();
   const pixels = new Uint8ClampedArray(program.HEAPU8.slice(pointer, pointer + width * height * 4));
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  canvas.getContext("2d").putImageData(new ImageData(pixels, width, height), 0, 0);
-  canvas.toBlob((png) => {
-    const url = URL.createObjectURL(png);
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = "fk3-screen.png";
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(url), 10000);
-  }, "image/png");
+  const { savePng } = await import("./screenshot.js");
+  savePng(pixels, width, height, "fk3-screen.png");
 }
 
 // ---- the drives
 
-// Puts the chosen disk in drive A:. A new file at the drive's path is a new
-// disk to the drive, so this may happen while the program runs, at any
-// moment it has handed the page control; a file it still has open stays
-// readable as on the old disk. The sample disk is write-protected, and
-// until it has come the drive is empty.
-function insertFloppy() {
-  files.remove(FLOPPY_IMAGE);
-  if (drives.a === null || (drives.a === "sample" && !sampleDisk)) return;
-  const bytes = drives.a === "sample" ? sampleDisk : drives.a.bytes;
-  files.put(FLOPPY_IMAGE, bytes, drives.a === "sample");
-}
-
-// Where the user's hard-disk image lies, by its own name where that is a
-// plain one, so that the program's words name it.
-function hardDiskImage() {
-  const name = drives.c.name;
-  return "/disks/" + (/^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(name) ? name : "C.IMG");
-}
-
-function prepareDrives() {
-  files.remove("/disks");
-  files.remove(MEMORY_DRIVE_C);
-  files.makeDirectory("/disks");
-  insertFloppy();
-  const options = ["--drive", "A=" + FLOPPY_IMAGE + ",floppy"];
-  if (drives.c) {
-    files.put(hardDiskImage(), drives.c.bytes, false);
-    options.push("--drive", "C=" + hardDiskImage());
-  } else {
-    files.makeDirectory(MEMORY_DRIVE_C);
-    options.push("--drive", "C=" + MEMORY_DRIVE_C);
-  }
-  return options;
-}
-
 async function readFile(file) {
   return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
-}
-
-// The user's file, if it is a disk the PC can read; otherwise null, and the
-// page says why, in the words of the command line's refusal.
-function checkedDisk(disk, drive, keeps) {
-  files.put(OFFERED_IMAGE, disk.bytes, true);
-  const problem = files.imageProblem(OFFERED_IMAGE);
-  files.remove(OFFERED_IMAGE);
-  if (!problem) return disk;
-  notice(`${disk.name} is not a FAT disk image: ${problem}. Drive ${drive} keeps ${keeps}.`);
-  return null;
-}
-
-function driveAName() {
-  if (drives.a === null) return "no disk";
-  return drives.a === "sample" ? "the sample disk" : drives.a.name;
 }
 
 // A disk put in drive A: goes in at once while the installer runs (it may be
@@ -216,18 +150,21 @@ async function changeFloppy(disk) {
   await untilLoaded(isPicked(disk) && `${disk.name} goes in drive A: once the installer has ` +
     "loaded and found it a disk.");
   if (isPicked(disk)) {
-    disk = checkedDisk(disk, "A:", driveAName());
-    if (!disk) return;
+    const refusal = drives.refusal(disk, "A:");
+    if (refusal) {
+      notice(refusal);
+      return;
+    }
   }
-  drives.a = disk;
-  $("drive-a").textContent = driveAName();
+  drives.setFloppy(disk);
   page.disksInserted += 1;
   if (current && current.status !== null) {
-    notice(`Drive A: holds ${driveAName()} for the next run: Start again runs the installer with it.`);
+    notice(`Drive A: holds ${drives.floppyName()} for the next run: Start again runs the ` +
+      "installer with it.");
     return;
   }
   // The first run may not have begun yet, and then takes the drive as it is.
-  if (current) insertFloppy();
+  if (current) drives.insertFloppy();
   // What the page said while it loaded (the link's problems) stays.
   if (!early) notice("");
   input.focus();
@@ -235,67 +172,31 @@ async function changeFloppy(disk) {
 
 // ---- the runs
 
-function clearDownloads() {
-  for (const link of downloadsElement.querySelectorAll("a")) URL.revokeObjectURL(link.href);
-  downloadsElement.textContent = "";
-}
-
-function offerDownload(name, bytes, type, text) {
-  const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([bytes], { type }));
-  link.download = name;
-  link.textContent = text;
-  // Each download is taken on its own: the zip of C:\FK3 taken still
-  // leaves the C: image to lose.
-  link.addEventListener("click", () => {
-    result?.notTaken.delete(link);
-  });
-  downloadsElement.appendChild(link);
-}
-
-// The zip writer, loaded the first time it is needed: most of the page's
-// visitors never download, and the first screen should not wait for it.
-let zipWriter = null;
-function loadZipWriter() {
-  zipWriter ??= new Promise((loaded, failed) => {
-    const script = document.createElement("script");
-    script.src = "fflate.js";
-    script.onload = () => loaded(window.fflate);
-    script.onerror = () => failed(new Error("fflate.js cannot be loaded"));
-    document.head.appendChild(script);
-  });
-  return zipWriter;
-}
-
-// The files of the directory the program installed into, as a zip of it.
-async function offerInstalledFiles() {
+// What the run left to download, offered under the screen. The downloads'
+// code is loaded the first time a run leaves something.
+let downloadsLoaded = null;
+async function offerDownloads() {
   const directory = program.UTF8ToString(program._fk3_installed_directory());
-  if (!directory) return;
-  const trees = files.list(EXPORT_ROOT).map((folder) => {
-    const tree = {};
-    for (const name of files.list(EXPORT_ROOT + "/" + folder)) {
-      const path = EXPORT_ROOT + "/" + folder + "/" + name;
-      tree[name] = [files.get(path), { mtime: files.modified(path) }];
-    }
-    return [folder, tree];
+  if (!directory && !drives.c) return;
+  downloadsLoaded ??= import("./downloads.js").then(({ Downloads }) => {
+    downloads = new Downloads(downloadsElement, files);
   });
-  const fflate = await loadZipWriter();
-  for (const [folder, tree] of trees) {
-    const zip = fflate.zipSync({ [folder]: tree }, { level: 6 });
-    offerDownload(folder + ".zip", zip, "application/zip",
-      "Download " + directory + " (" + folder + ".zip)");
+  await downloadsLoaded;
+  if (drives.c) {
+    downloads.offer(drives.c.name, drives.hardDiskBytes(), "application/octet-stream",
+      "Download the C: image (" + drives.c.name + ")");
   }
+  await downloads.offerInstalledFiles(directory);
 }
 
 async function runOnce() {
-  clearDownloads();
-  result = null;
+  downloads?.clear();
   Object.assign(page, { status: null, message: "", endingWords: "", keyWaits: 0 });
   page.runs += 1;
   const adapter = adapterSelect.value;
   view.setBlinkRates(adapter);
   statusElement.textContent = "Running: type into the screen.";
-  const options = prepareDrives();
+  const options = drives.prepare();
   options.push("--display", adapter, "--screen-phosphor", phosphorSelect.value);
   const keys = linkKeys;
   linkKeys = null;
@@ -309,13 +210,11 @@ async function runOnce() {
   const message = program.UTF8ToString(program._fk3_message());
   const words = program.UTF8ToString(program._fk3_ending_words());
   statusElement.textContent = words;
-  if (drives.c) {
-    offerDownload(drives.c.name, files.get(hardDiskImage()), "application/octet-stream",
-      "Download the C: image (" + drives.c.name + ")");
+  try {
+    await offerDownloads();
+  } catch (error) {
+    notice("What the run left cannot be offered for download: " + error.message);
   }
-  await offerInstalledFiles();
-  const offered = downloadsElement.querySelectorAll("a");
-  if (offered.length > 0) result = { notTaken: new Set(offered) };
   // Last, so that whoever waits for the end finds the downloads in place.
   Object.assign(page, { message, endingWords: words, status });
   return status;
@@ -343,9 +242,9 @@ function whatWouldBeLost() {
   if (current && current.status === null && current.touched) {
     return "The installation in progress stops, and what was typed into it is lost.";
   }
-  if (result && result.notTaken.size > 0) {
-    const left = [...result.notTaken].map((link) => link.download).join(", ");
-    return `What the last run left (${left}) has not been downloaded, and is lost.`;
+  const left = downloads ? downloads.left() : [];
+  if (left.length > 0) {
+    return `What the last run left (${left.join(", ")}) has not been downloaded, and is lost.`;
   }
   return null;
 }
@@ -364,6 +263,9 @@ function confirmLoss(words) {
 // makes the change that calls for it. Says whether the run was started.
 async function freshRun(change = () => {}) {
   await untilLoaded();
+  // A run that has ended may still be making its downloads: what it leaves
+  // is weighed once they are offered, and the new run waits for them.
+  if (current && current.status !== null) await current.done;
   const lost = whatWouldBeLost();
   if (lost && !(await confirmLoss(lost + " Start the new run?"))) return false;
   change();
@@ -401,17 +303,14 @@ $("pick-c").addEventListener("change", async (event) => {
   const picked = await readFile(file);
   await untilLoaded(`${picked.name} becomes drive C: once the installer has loaded and found it ` +
     "a disk.");
-  const disk = checkedDisk(picked, "C:", drives.c ? drives.c.name : "its memory");
-  if (!disk) return;
-  await freshRun(() => {
-    drives.c = disk;
-    $("drive-c").textContent = disk.name;
-  });
+  const refusal = drives.refusal(picked, "C:");
+  if (refusal) {
+    notice(refusal);
+    return;
+  }
+  await freshRun(() => drives.setHardDisk(picked));
 });
-$("memory-c").addEventListener("click", () => freshRun(() => {
-  drives.c = null;
-  $("drive-c").textContent = "in memory";
-}));
+$("memory-c").addEventListener("click", () => freshRun(() => drives.setHardDisk(null)));
 adapterSelect.addEventListener("change", async () => {
   updatePhosphorChoice();
   if (!(await freshRun()) && current) {
@@ -459,24 +358,6 @@ view.setAspect(aspectSelect.value);
 updatePhosphorChoice();
 const linkProblems = link.problems.map((problem) => `The link's ${problem}.`);
 
-// Fetched once the first screen shows (or at once when a link's keys may
-// need it), not before: the first screen does not need it, and a person
-// needs a moment to reach the disk prompt.
-let sampleFetched = null;
-function fetchSampleDisk() {
-  sampleFetched ??= fetch(SAMPLE_DISK_URL).then((response) => {
-    if (!response.ok) throw new Error(response.status + " " + response.statusText);
-    return response.arrayBuffer();
-  }).then((bytes) => {
-    sampleDisk = new Uint8Array(bytes);
-    page.sampleDiskLoaded = true;
-    if (program && current && current.status === null && drives.a === "sample") insertFloppy();
-  }, (error) => {
-    notice("The sample disk could not be loaded: " + error.message);
-  });
-  return sampleFetched;
-}
-
 createInstaller({
   // The code compiled already (index.html), instantiated with the program's
   // imports.
@@ -498,12 +379,13 @@ createInstaller({
   page.readyMs = performance.now();
   program = module;
   files = new ProgramFiles(module);
+  drives.files = files;
   if (link.settings.keys) {
     const problem = files.keyScriptProblem(link.settings.keys);
     if (problem) linkProblems.push(`The link's keys cannot be typed: ${problem}.`);
     else linkKeys = link.settings.keys;
     // The link's keys may reach the disk prompt at once: the disk must be in.
-    if (linkKeys && drives.a === "sample") await fetchSampleDisk();
+    if (linkKeys && drives.a === "sample") await drives.fetchSampleDisk();
   }
   notice(linkProblems.join(" "));
   view.fit();

@@ -21,14 +21,20 @@ export function sampleFiles() {
   return readdirSync(sampleDisk).filter((name) => !name.startsWith(".")).sort();
 }
 
-// Presses Enter at each of the installer's four stops, once the screen shows it.
+// Installs by keyboard and gives the run's exit status.
 export async function installByKeyboard(page) {
+  await typeInstallation(page);
+  return waitForStatus(page);
+}
+
+// Presses Enter at each of the installer's four stops, once the screen shows
+// it; the run's end is not awaited.
+export async function typeInstallation(page) {
   for (const stop of ["where you would like the", "will be installed in C:\\FK3",
     "Insert the FolioKeeperSuite 3 disk", "Copying Complete!"]) {
     await waitForScreen(page, stop);
     await page.keyboard.press("Enter");
   }
-  return waitForStatus(page);
 }
 
 // Saves what a click on the element does download and gives its path (the
