@@ -94,6 +94,115 @@ TEST_F(InTerminal, ATerminalThatGoesAwayEndsTheRunWithHangupsIgnored) {
   EXPECT_EQ(readFile(dir_ / "status"), std::to_string(128 + SIGHUP) + "\n");
 }
 
+// A run that is not in the terminal's foreground process group, asked to end
+// with SIGTERM (and continued, as `kill -CONT` or a shell's kill does for a
+// stopped job): it ends with 143, its report written, its temporary file
+// gone, and the terminal as the shell has it. One started with & never got
+// the terminal set up, and leaves it untouched; one stopped from outside
+// (the shell then takes the terminal back) puts it back from the
+// background, even where tostop would stop a background job's output.
+struct BackgroundEnding {
+  const char* name;
+  bool startedInTheBackground;
+  // Continued once before the SIGTERM, so that it runs in the background and
+  // is stopped again by setting up the terminal.
+  bool continuedBefore;
+};
+
+class EndingInTheBackground : public InTerminal,
+                              public ::testing::WithParamInterface<BackgroundEnding> {
+ protected:
+  // An interactive shell, so that the run gets the default SIGTTOU that
+  // stops a background job which sets up the terminal (a shell script with
+  // set -m ignores it for its background jobs). The shell waits for the run
+  // however often it stops.
+  void startShell(const BackgroundEnding& c) {
+    const fs::path script = dir_ / "background.sh";
+    std::ofstream out(script);
+    out << "(while kill -0 " << ::getpid() << "; do sleep 1; done; tmux -L " << socket_
+        << " kill-server) >/dev/null 2>&1 &\n"
+        << "cd '" << dir_.string() << "'\n"
+        << "export LC_ALL=C.UTF-8\n"
+        << "stty tostop\n"
+        << "stty -a > stty-before\n"
+        << "sh -c 'echo $$ > program.pid.tmp && mv program.pid.tmp program.pid; exec \"$0\" "
+           "\"$@\"' '"
+        << FK3_INSTALL_BINARY
+        << "' --drive A=a,floppy --drive C=c --trace trace.log --report report.json --sound off"
+        << (c.startedInTheBackground ? " &" : "") << "\n"
+        << "while [ ! -s program.pid ]; do sleep 0.01; done\n"
+        << "pid=$(cat program.pid)\n"
+        << "while :; do wait $pid; status=$?; kill -0 $pid 2>/dev/null || break; sleep 0.05; done\n"
+        << "echo \"EXIT=$status\"\n"
+        << "stty -a > stty-after\n"
+        << "echo DONE\n"
+        << "exec sleep 600\n";
+    out.close();
+    tmux_ = std::make_unique<Tmux>(socket_, 80, 25, script, "bash --norc --noprofile -i");
+  }
+
+  // How often the process has given up the processor of its own accord: a
+  // process that was continued and stopped again has done so once more.
+  static long voluntarySwitches(pid_t pid) {
+    std::istringstream status(readFileIfAny("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) {
+        return std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+    return -1;
+  }
+};
+
+TEST_P(EndingInTheBackground, EndsAndLeavesTheTerminalAsTheShellHasIt) {
+  const BackgroundEnding& c = GetParam();
+  startShell(c);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+  while (programPid() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds{5});
+  }
+  const pid_t program = programPid();
+  ASSERT_GT(program, 0);
+  if (!c.startedInTheBackground) {
+    ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+    ASSERT_EQ(::kill(program, SIGSTOP), 0);
+  }
+  ASSERT_TRUE(waitForProcessState(program, 'T')) << "the run never stopped";
+  if (c.continuedBefore) {
+    const long switches = voluntarySwitches(program);
+    ASSERT_EQ(::kill(program, SIGCONT), 0);
+    const auto again = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    while (!(voluntarySwitches(program) > switches && waitForProcessState(program, 'T', {})) &&
+           std::chrono::steady_clock::now() < again) {
+      std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    ASSERT_TRUE(waitForProcessState(program, 'T', {})) << "not stopped again in the background";
+  }
+  ASSERT_EQ(::kill(program, SIGTERM), 0);
+  ASSERT_EQ(::kill(program, SIGCONT), 0);
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=143"));
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+  const std::string screen = tmux().capture();
+  // A run that never set the terminal up has drawn nothing on it.
+  if (c.startedInTheBackground) {
+    EXPECT_EQ(screen.find("Installation Program"), std::string::npos) << screen;
+  } else {
+    EXPECT_NE(screen.find("interrupted by signal 15"), std::string::npos) << screen;
+  }
+  EXPECT_NE(readFileIfAny(dir_ / "report.json").find("\"exit_status\":143"), std::string::npos);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".report.json"))
+        << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, EndingInTheBackground,
+                         ::testing::Values(BackgroundEnding{"StartedWithAmpersand", true, false},
+                                           BackgroundEnding{"StoppedFromOutside", false, false},
+                                           BackgroundEnding{"ContinuedInTheBackground", false,
+                                                            true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
 // A signal that would end the process, while the program waits for a key.
 class SignalAtThePrompt : public InTerminal, public ::testing::WithParamInterface<int> {};
 

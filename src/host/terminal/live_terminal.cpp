@@ -38,10 +38,7 @@ LiveTerminal::LiveTerminal(pc::Machine& pc, TerminalOptions options)
 
 LiveTerminal::~LiveTerminal() {
   machine.removeObserver(observer);
-  if (!finished_) {
-    tty.send(restoreBytes(), kPatienceToRestore);
-    tty.restoreModes();
-  }
+  if (!finished_) putBack(restoreBytes());
   signals::disarmCrashRestore();
 }
 
@@ -50,17 +47,23 @@ std::string LiveTerminal::restoreBytes() const {
          caps.resetCursorShape + caps.keypadOff;
 }
 
+void LiveTerminal::putBack(std::string_view bytes) {
+  // A terminal this run never set up (a background job asked to end while
+  // it waited for the foreground) is left exactly as it was.
+  if (!tty.raw()) return;
+  tty.putBack(bytes, kPatienceToRestore);
+  signals::disarmCrashRestore();
+}
+
 void LiveTerminal::enter() {
+  if (!tty.enterRaw()) return;
   signals::armCrashRestore(tty.fd(), restoreBytes(), tty.savedModes());
-  tty.enterRaw();
   tty.send(caps.enterScreen + caps.keypadOn);
   view.invalidate();
 }
 
 void LiveTerminal::suspend() {
-  tty.send(restoreBytes(), kPatienceToRestore);
-  tty.restoreModes();
-  signals::disarmCrashRestore();
+  putBack(restoreBytes());
   signals::stopNow();
   // Set up again here, not only on SIGCONT: in a process group that has no
   // shell left to continue it, the kernel drops the stop and no SIGCONT
@@ -86,6 +89,12 @@ void LiveTerminal::refresh() {
   if (suspended) suspend();
   if (signals::takeContinued()) enter();
   if (signals::takeResize()) view.invalidate();
+  // Nothing is drawn on a terminal this run has not set up, nor once the
+  // run is asked to end: its last screen is painted once, by finish(), and
+  // a frame written meanwhile by a background job (continued from outside,
+  // its set-up given up for the ending) would stop it with SIGTTOU where
+  // the terminal has tostop, with nobody left to continue it.
+  if (!tty.raw() || signals::termination() != 0) return;
   const std::string frame = view.frame(pc::bios::TextScreen(machine.memory()).active(), tty.size());
   if (!frame.empty()) tty.send(frame);
 }
@@ -99,6 +108,7 @@ void LiveTerminal::finish(std::string_view note) {
   if (finished_) return;
   finished_ = true;
   machine.removeObserver(observer);
+  if (!tty.raw()) return;
   const pc::bios::ScreenSnapshot screen = pc::bios::TextScreen(machine.memory()).active();
   std::string out = "\x1b[0m" + caps.leaveScreen;
   // Without an alternate screen the program drew on the normal one.
@@ -112,9 +122,7 @@ void LiveTerminal::finish(std::string_view note) {
     at = end + 1;
   }
   out += caps.output.showCursor + caps.resetCursorShape + caps.keypadOff;
-  tty.send(out, kPatienceToRestore);
-  tty.restoreModes();
-  signals::disarmCrashRestore();
+  putBack(out);
 }
 
 }  // namespace host::terminal

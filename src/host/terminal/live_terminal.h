@@ -74,6 +74,9 @@ class LiveTerminal {
   // it runs again the terminal set up and the screen drawn anew.
   void suspend();
   std::string restoreBytes() const;
+  // Sends the bytes and puts the modes back, when this run set the terminal
+  // up; see Tty::putBack.
+  void putBack(std::string_view bytes);
 
   bool finished_ = false;
   Clock::time_point lastFrame_ = Clock::now();

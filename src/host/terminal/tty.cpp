@@ -6,12 +6,49 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "host/signals/signals.h"
 #include "host/terminal/terminal_unavailable.h"
 
 namespace host::terminal {
+namespace {
+
+// Makes a change of the terminal's settings, again each time a signal cuts
+// it short, until it is made or fails for another reason; false when the
+// signal that cut it short asks the run to end. A background job's change is
+// cut short by the SIGTTOU that stops it, and once continued it would be
+// stopped again at the next try.
+template <typename Change>
+bool changeUnlessEnding(Change change) {
+  while (change() != 0 && errno == EINTR) {
+    if (signals::termination() != 0) return false;
+  }
+  return true;
+}
+
+// While it lives, this thread may write to the terminal and set its modes
+// from a background process group: the kernel then lets both through instead
+// of stopping the process with SIGTTOU (a blocked SIGTTOU counts as an
+// ignored one there).
+class BackgroundOutputAllowed {
+ public:
+  BackgroundOutputAllowed() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &ttou, &before_);
+  }
+  BackgroundOutputAllowed(const BackgroundOutputAllowed&) = delete;
+  BackgroundOutputAllowed& operator=(const BackgroundOutputAllowed&) = delete;
+  ~BackgroundOutputAllowed() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+ private:
+  sigset_t before_{};
+};
+
+}  // namespace
 
 Tty::Tty() {
   // Non-blocking, so that a terminal that takes no output never holds the
@@ -34,7 +71,8 @@ Tty::~Tty() {
   ::close(fd_);
 }
 
-void Tty::enterRaw() {
+bool Tty::enterRaw() {
+  if (signals::termination() != 0) return false;
   termios modes = saved_;
   modes.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   modes.c_lflag &= ~(ECHO | ECHONL | ICANON | IEXTEN);
@@ -47,20 +85,31 @@ void Tty::enterRaw() {
   // TCSAFLUSH): with output stopped it would wait for good. Keys typed
   // before the program started are thrown away, as TCSAFLUSH would; keys
   // typed while it was stopped were typed for it, and are kept.
-  if (!enteredBefore_) ::tcflush(fd_, TCIFLUSH);
-  enteredBefore_ = true;
-  while (::tcsetattr(fd_, TCSANOW, &modes) != 0 && errno == EINTR) {
+  if (!enteredBefore_ && !changeUnlessEnding([this] { return ::tcflush(fd_, TCIFLUSH); })) {
+    return false;
   }
+  if (!changeUnlessEnding([this, &modes] { return ::tcsetattr(fd_, TCSANOW, &modes); })) {
+    return false;
+  }
+  enteredBefore_ = true;
   raw_ = true;
+  return true;
 }
 
 void Tty::restoreModes() {
   if (!raw_) return;
+  const BackgroundOutputAllowed anywhere;
   // The bytes written before are already past the line discipline, so
   // setting the modes at once changes nothing about how they show.
   while (::tcsetattr(fd_, TCSANOW, &saved_) != 0 && errno == EINTR) {
   }
   raw_ = false;
+}
+
+void Tty::putBack(std::string_view bytes, std::chrono::milliseconds patience) {
+  const BackgroundOutputAllowed anywhere;
+  send(bytes, patience);
+  restoreModes();
 }
 
 bool Tty::send(std::string_view bytes, std::optional<std::chrono::milliseconds> stall) {

@@ -34,10 +34,25 @@ class Tty {
   // unchanged. The keys that the user's modes make signals (Ctrl+C, Ctrl+\,
   // Ctrl+Z) stay signals, as in every other program on the terminal. The
   // first time, keys typed before are thrown away; back from a stop, they
-  // are kept.
-  void enterRaw();
+  // are kept. A background job is stopped here (SIGTTOU) until it is
+  // brought to the foreground, as any program that sets up its terminal
+  // is. Returns false, with nothing changed, when a signal has asked the run
+  // to end: the run then ends without having touched the terminal, instead
+  // of being stopped again for good.
+  bool enterRaw();
+  // Whether the modes are the raw ones: the terminal is the run's to draw on
+  // and to read.
+  bool raw() const { return raw_; }
   // The modes found at the start. Safe to call again.
   void restoreModes();
+  // Puts the terminal back: the bytes (waiting for a terminal that takes
+  // nothing no longer than `patience`), then the modes found at the start.
+  // Never stopped by job control: a run that has lost the terminal's
+  // foreground (stopped from outside, then continued in the background)
+  // still leaves the terminal as it found it and ends, where the SIGTTOU
+  // that a background job's change of the modes raises would stop it again
+  // with nobody left to continue it.
+  void putBack(std::string_view bytes, std::chrono::milliseconds patience);
 
   // Sends the bytes; a frame goes out in one write() unless the terminal
   // takes it only in parts. While the terminal takes nothing (output
