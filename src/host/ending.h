@@ -16,7 +16,9 @@ namespace host {
 // host once more before telling its ending: another process changed it
 // during the run, and what it holds now is not what the copy left.
 struct DiskChange {
-  std::string disk;  // "the disk image /home/you/c.img", "the directory /home/you/hd"
+  // "the disk image /home/you/c.img", "the directory /home/you/hd", the name
+  // as the host spells it (made printable where it is told)
+  std::string disk;
   std::string what;  // "is no longer there", "is another file now", "was cut short"
 };
 

@@ -17,8 +17,8 @@ std::string count(std::size_t n, const char* one, const char* many) {
 }
 
 // "C:\FK3 (/home/you/.../FK3)", or "C:\FK3 (in the disk image FILE)".
-std::string targetText(const InstalledPlace& target) {
-  const std::string host = printable(target.host.string());
+std::string targetText(const InstalledPlace& target, Charset charset) {
+  const std::string host = printable(target.host.string(), charset);
   return target.dosPath +
          (target.inImage ? " (in the disk image " + host + ")" : " (" + host + ")");
 }
@@ -40,10 +40,11 @@ std::string beginning(std::string words) {
 // files now is no account of the copy, so only the change is told, and
 // what the run copied before it. In lower case, to follow the words before
 // it or to begin a line with its first letter made capital.
-std::string changedDiskLine(const Ending& ending, const char* when) {
+std::string changedDiskLine(const Ending& ending, const char* when, Charset charset) {
   const DiskChange& change = *ending.diskChange;
-  std::string line = "another process changed " + change.disk + " " + when + ": it " + change.what +
-                     ". The run cannot tell what " + ending.target->dosPath + " holds now";
+  std::string line = "another process changed " + printable(change.disk, charset) + " " + when +
+                     ": it " + change.what + ". The run cannot tell what " +
+                     ending.target->dosPath + " holds now";
   if (ending.status == exitCode(ReturnCode::Installed)) return line + ".";
   const std::size_t copied = copiedCount(ending);
   return line + "; " + count(copied, "file had", "files had") + " been copied to it.";
@@ -52,20 +53,21 @@ std::string changedDiskLine(const Ending& ending, const char* when) {
 // What the target holds now, and what was taken away. Only the product's
 // files count: a name that holds one of the run's own outputs is told as
 // that output.
-std::string holdsLine(const Ending& ending) {
-  if (ending.diskChange) return beginning(changedDiskLine(ending, "during the run"));
+std::string holdsLine(const Ending& ending, Charset charset) {
+  if (ending.diskChange) return beginning(changedDiskLine(ending, "during the run", charset));
   const auto present = static_cast<std::size_t>(
       std::count_if(ending.files.begin(), ending.files.end(),
                     [](const FileOutcome& f) { return f.present && !f.output; }));
-  std::string line = targetText(*ending.target) + " holds " + std::to_string(present) + " of the " +
-                     std::to_string(ending.files.size()) + " files";
+  std::string line = targetText(*ending.target, charset) + " holds " + std::to_string(present) +
+                     " of the " + std::to_string(ending.files.size()) + " files";
   std::size_t takenSince = 0;
   for (const FileOutcome& file : ending.files) {
     // An output on the failed file's name is told with the failure, as its
     // reason.
     if (file.output && file.error) continue;
     if (file.output) {
-      line += "; " + file.name + " there is the run's " + *file.output + ", not a copy";
+      line += "; " + file.name + " there is the run's " + printable(*file.output, charset) +
+              ", not a copy";
     } else if (file.status == FileStatus::Removed) {
       line += "; " + file.name + " was removed";
     } else if (file.status == FileStatus::Failed && file.present) {
@@ -92,9 +94,9 @@ std::string holdsLine(const Ending& ending) {
 // saw only "nothing was copied" would not expect; where the next run starts
 // with the drives as they were, the directory is this run's alone, and
 // saying that it will be asked about would be false.
-std::optional<std::string> madeEmptyLine(const Ending& ending, NextRun nextRun) {
+std::optional<std::string> madeEmptyLine(const Ending& ending, NextRun nextRun, Charset charset) {
   if (!ending.made || ending.target) return std::nullopt;
-  const std::string made = targetText(*ending.made) + " was made and is left empty";
+  const std::string made = targetText(*ending.made, charset) + " was made and is left empty";
   if (nextRun == NextRun::StartsTheDrivesAfresh) {
     const char letter = static_cast<char>('A' + ending.made->drive);
     return made + " in this run's " + letter + ":; the next run starts without it.";
@@ -112,7 +114,7 @@ const FileOutcome* fileUnderWay(const Ending& ending) {
 
 }  // namespace
 
-std::vector<std::string> endingLines(const Ending& ending, NextRun nextRun) {
+std::vector<std::string> endingLines(const Ending& ending, NextRun nextRun, Charset hostNames) {
   std::vector<std::string> lines;
   const int status = ending.status;
   const std::string where =
@@ -120,19 +122,20 @@ std::vector<std::string> endingLines(const Ending& ending, NextRun nextRun) {
   if (status == exitCode(ReturnCode::Installed)) {
     if (ending.target && ending.diskChange) {
       lines.push_back(ending.target->dosPath + " was installed, but " +
-                      changedDiskLine(ending, "after the copy"));
+                      changedDiskLine(ending, "after the copy", hostNames));
     } else if (ending.target) {
-      lines.push_back(ending.target->description());
+      lines.push_back(ending.target->description(hostNames));
     }
   } else if (status == exitCode(ReturnCode::CopyFailed)) {
     const FileOutcome* failed = ending.failedFile();
     std::string line = "The copy of " + (failed ? failed->name : std::string("a file")) +
                        " failed: " + ending.error.value_or("an error");
     if (failed && failed->output) {
-      line += " (that name holds the run's " + *failed->output + ", which no copy may write)";
+      line += " (that name holds the run's " + printable(*failed->output, hostNames) +
+              ", which no copy may write)";
     }
     lines.push_back(line + ".");
-    if (ending.target) lines.push_back(holdsLine(ending));
+    if (ending.target) lines.push_back(holdsLine(ending, hostNames));
   } else if (status == exitCode(ReturnCode::LeftWithEsc)) {
     const std::size_t copied = copiedCount(ending);
     std::string line = "Left with Esc " + where + "; ";
@@ -140,14 +143,14 @@ std::vector<std::string> endingLines(const Ending& ending, NextRun nextRun) {
       line += "nothing was copied.";
     } else {
       line += count(copied, "file was", "files were") + " copied";
-      if (ending.target) line += " to " + targetText(*ending.target);
+      if (ending.target) line += " to " + targetText(*ending.target, hostNames);
       line += ".";
     }
     lines.push_back(line);
     if (ending.target && ending.diskChange) {
-      lines.push_back(beginning(changedDiskLine(ending, "during the run")));
+      lines.push_back(beginning(changedDiskLine(ending, "during the run", hostNames)));
     }
-    if (const auto made = madeEmptyLine(ending, nextRun)) lines.push_back(*made);
+    if (const auto made = madeEmptyLine(ending, nextRun, hostNames)) lines.push_back(*made);
   } else if (status > signals::Interrupted::kStatusBase &&
              status < 2 * signals::Interrupted::kStatusBase) {
     std::string line = "The run was interrupted by signal " +
@@ -160,8 +163,8 @@ std::vector<std::string> endingLines(const Ending& ending, NextRun nextRun) {
       line += " " + where + ".";
     }
     lines.push_back(line);
-    if (ending.target) lines.push_back(holdsLine(ending));
-    if (const auto made = madeEmptyLine(ending, nextRun)) lines.push_back(*made);
+    if (ending.target) lines.push_back(holdsLine(ending, hostNames));
+    if (const auto made = madeEmptyLine(ending, nextRun, hostNames)) lines.push_back(*made);
   }
   return lines;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/ending.h"
+#include "host/printable.h"
 
 namespace host {
 
@@ -20,8 +21,13 @@ namespace host {
 // it: the command line's drives are there for it as this run left them; the
 // page's start again as they were before the run (its C: in memory empty,
 // a disk image as it was picked).
+//
+// Host names (directories, disk images, the run's outputs) are printable in
+// the charset they will be read in; DOS names and the program's words stay
+// UTF-8, for the front end to show as it shows the screen.
 enum class NextRun { FindsTheDrivesAsLeft, StartsTheDrivesAfresh };
 std::vector<std::string> endingLines(const Ending& ending,
-                                     NextRun nextRun = NextRun::FindsTheDrivesAsLeft);
+                                     NextRun nextRun = NextRun::FindsTheDrivesAsLeft,
+                                     Charset hostNames = Charset::Utf8);
 
 }  // namespace host

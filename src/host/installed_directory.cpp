@@ -1,7 +1,6 @@
 #include "host/installed_directory.h"
 
 #include "host/host_place.h"
-#include "host/printable.h"
 #include "host/requested_path.h"
 #include "pc/requests.h"
 
@@ -43,9 +42,10 @@ std::optional<InstalledPlace> InstalledDirectory::made(const DrivePlan& plan) co
   return placeOf(plan, made_->drive, made_->path);
 }
 
-std::string InstalledPlace::description() const {
-  if (inImage) return dosPath + " is in the disk image " + printable(host.string()) + ".";
-  return dosPath + " is " + printable(host.string()) + " on this computer.";
+std::string InstalledPlace::description(Charset charset) const {
+  const std::string shown = printable(host.string(), charset);
+  if (inImage) return dosPath + " is in the disk image " + shown + ".";
+  return dosPath + " is " + shown + " on this computer.";
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/drive_setup.h"
+#include "host/printable.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 
@@ -21,9 +22,9 @@ struct InstalledPlace {
   bool inImage = false;        // `host` is the disk image that holds the directory
 
   // "C:\FK3 is /home/user/.local/share/fk3-install/drive-c/FK3 on this
-  // computer." (or "... is in the disk image FILE."), with the control
-  // characters of host names shown as escapes.
-  std::string description() const;
+  // computer." (or "... is in the disk image FILE."), with the host name
+  // printable in that charset.
+  std::string description(Charset charset = Charset::Utf8) const;
 };
 
 // Where the program put its files, for telling the user afterwards: the

@@ -5,15 +5,17 @@
 
 namespace host {
 
-std::string printable(std::string_view text) {
+std::string printable(std::string_view text, Charset charset) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t at = 0; at < text.size(); ++at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const bool c1 = byte == 0xC2 && at + 1 < text.size() &&
+    const bool c1 = charset == Charset::Utf8 && byte == 0xC2 && at + 1 < text.size() &&
                     static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
                     static_cast<unsigned char>(text[at + 1]) <= 0x9F;
-    if (byte >= 0x20 && byte != 0x7F && !c1) {
+    const bool shownAsItIs = charset == Charset::Utf8 ? byte >= 0x20 && byte != 0x7F && !c1
+                                                      : byte >= 0x20 && byte < 0x7F;
+    if (shownAsItIs) {
       shown += text[at];
       continue;
     }

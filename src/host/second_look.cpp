@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "host/printable.h"
-
 namespace host {
 namespace {
 
@@ -26,7 +24,7 @@ std::optional<std::uint8_t> targetDrive(const Ending& ending) {
 }
 
 std::string diskText(const RunPicture::Drive& drive) {
-  const std::string path = printable(drive.entry->host.path.string());
+  const std::string path = drive.entry->host.path.string();
   if (!drive.entry->image) return "the directory " + path;
   return S_ISBLK(drive.object.mode) ? "the disk device " + path : "the disk image " + path;
 }

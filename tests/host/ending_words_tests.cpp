@@ -105,6 +105,41 @@ TEST(EndingWords, AnImageTargetAndAHostileNameAreToldAsText) {
   EXPECT_EQ(endingLines(ending).at(1),
             "C:\\FK3 (in the disk image /tmp/c\\x1B[2J.img) holds 1 of the 36 files; FK.COM is "
             "the failed copy's and may be incomplete.");
+  // The run's own output, named as its option named it.
+  Ending output = endingWith(143, 2);
+  output.files[1].output = "--trace /tmp/t\x1b[2J";
+  EXPECT_EQ(endingLines(output).at(1),
+            "C:\\FK3 (/hd/FK3) holds 1 of the 36 files; FK.HLP there is the run's --trace "
+            "/tmp/t\\x1B[2J, not a copy.");
+}
+
+// For a terminal whose locale has no UTF-8, every host name in the words
+// (the directory, a changed disk, a run's output) comes as its bytes in
+// escapes, which name it there; the DOS name and the program's words stay
+// UTF-8, for the terminal to show with the stand-ins of its screen.
+TEST(EndingWords, HostNamesForAnAsciiTerminalAreTheirBytes) {
+  Ending made = endingWith(3, 0);
+  made.target.reset();
+  made.made = InstalledPlace{2, {"\x90T\x90"}, "C:\\\u00C9T\u00C9", "/hd/\u00C9T\u00C9", false};
+  EXPECT_EQ(endingLines(made, NextRun::FindsTheDrivesAsLeft, Charset::Ascii).at(1),
+            "C:\\\u00C9T\u00C9 (/hd/\\xC3\\x89T\\xC3\\x89) was made and is left empty; the "
+            "next run asks whether to install into it.");
+  EXPECT_EQ(endingLines(made).at(1),
+            "C:\\\u00C9T\u00C9 (/hd/\u00C9T\u00C9) was made and is left empty; the next run asks "
+            "whether to install into it.");
+
+  Ending changed = endingWith(0, 36);
+  changed.diskChange = DiskChange{"the disk image /tmp/\u00E9t\u00E9\x1b[2J.img", "was cut short"};
+  EXPECT_EQ(endingLines(changed, NextRun::FindsTheDrivesAsLeft, Charset::Ascii).at(0),
+            "C:\\FK3 was installed, but another process changed the disk image "
+            "/tmp/\\xC3\\xA9t\\xC3\\xA9\\x1B[2J.img after the copy: it was cut short. The run "
+            "cannot tell what C:\\FK3 holds now.");
+
+  Ending output = endingWith(143, 2);
+  output.files[1].output = "--report /tmp/r\u00E9sultat.json";
+  EXPECT_EQ(endingLines(output, NextRun::FindsTheDrivesAsLeft, Charset::Ascii).at(1),
+            "C:\\FK3 (/hd/FK3) holds 1 of the 36 files; FK.HLP there is the run's --report "
+            "/tmp/r\\xC3\\xA9sultat.json, not a copy.");
 }
 
 }  // namespace

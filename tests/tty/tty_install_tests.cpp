@@ -156,6 +156,26 @@ TEST_F(InTerminal, EscOnTheFirstScreenLeavesWithCode3) {
   EXPECT_NE(screen.find("nothing was copied."), std::string::npos) << screen;
 }
 
+// Without UTF-8 in the locale, a directory typed with accents shows with the
+// screen's stand-ins as a DOS name, but its host name below the screen is
+// its bytes, which name it, not the look-alike without accents. The window
+// is wide, so that the line is not wrapped.
+TEST_F(InTerminal, AHostNameWithoutUtf8IsItsBytesNotAStandIn) {
+  start({.columns = 200, .environment = "export LC_ALL=C"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));
+  tmux().sendKeys({"End", "BSpace", "BSpace", "BSpace", "\u00C9T\u00C9", "Enter"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("floppy drive"));
+  tmux().sendKeys({"Escape"});
+  ASSERT_NO_FATAL_FAILURE(expectScreen("EXIT=3"));
+  ASSERT_TRUE(fs::is_directory(dir_ / "c" / "\u00C9T\u00C9"));
+  const std::string screen = tmux().capture(false, true);
+  EXPECT_NE(screen.find("C:\\ETE (" + (dir_ / "c").string() +
+                        "/\\xC3\\x89T\\xC3\\x89) was made and is left empty"),
+            std::string::npos)
+      << screen;
+  ASSERT_NO_FATAL_FAILURE(expectTerminalSane());
+}
+
 TEST_F(InTerminal, RecordsWhatTheTerminalWasSentWithRealTimes) {
   start({.options = "--record run.cast"});
   ASSERT_NO_FATAL_FAILURE(expectScreen("C:\\FK3"));

@@ -116,8 +116,11 @@ int reportEnding(Ending ending, FrontEnd& front, EmulatedPc& emulated, RunOutput
   // and where the files are on the host; a script's runner, on standard
   // error, unless the run installed onto a disk that is still as the copy
   // left it, which needs no words there.
-  const std::vector<std::string> words = endingLines(ending);
-  if (terminal::TerminalSession* session = front.session()) {
+  terminal::TerminalSession* session = front.session();
+  const Charset hostNames = session && !session->showsUtf8() ? Charset::Ascii : Charset::Utf8;
+  const std::vector<std::string> words =
+      endingLines(ending, NextRun::FindsTheDrivesAsLeft, hostNames);
+  if (session) {
     std::string note;
     for (const std::string& line : words) note += (note.empty() ? "" : "\n") + line;
     session->finish(note);

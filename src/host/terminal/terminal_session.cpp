@@ -18,6 +18,9 @@ pc::SoundSink& TerminalSession::sound() {
 void TerminalSession::refresh() {
   live_->refresh();
 }
+bool TerminalSession::showsUtf8() const {
+  return live_->caps.output.utf8;
+}
 void TerminalSession::finish(std::string_view note) {
   live_->finish(note);
 }

@@ -62,6 +62,11 @@ class TerminalSession {
   // Draws what changed since the last frame; sends nothing when nothing did.
   void refresh();
 
+  // Whether the terminal shows UTF-8 (its locale has it). Where it does not,
+  // the note's own words and DOS names are shown with ASCII stand-ins, so a
+  // host name in it must come already in ASCII, escaped, to name its file.
+  bool showsUtf8() const;
+
   // The program has ended: leaves the alternate screen, paints the last
   // screen on the normal one so it stays above the shell's prompt, then the
   // note (its lines, none when empty), and puts back the user's modes,
