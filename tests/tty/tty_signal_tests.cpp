@@ -141,6 +141,27 @@ class EndingInTheBackground : public InTerminal,
     tmux_ = std::make_unique<Tmux>(socket_, 80, 25, script, "bash --norc --noprofile -i");
   }
 
+  // Waits until the terminal's foreground process group is another than the
+  // process's own (for a stopped job: the shell has taken the terminal
+  // back); false after 10 s.
+  static bool waitUntilInTheBackground(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
+    while (std::chrono::steady_clock::now() < deadline) {
+      // After the command name: state, parent, group, session, terminal and
+      // the terminal's foreground group.
+      const std::string stat = readFileIfAny("/proc/" + std::to_string(pid) + "/stat");
+      std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
+      std::string state;
+      long parent = 0, group = 0, session = 0, terminal = 0, foreground = 0;
+      if (fields >> state >> parent >> group >> session >> terminal >> foreground &&
+          foreground > 0 && foreground != group) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds{5});
+    }
+    return false;
+  }
+
   // How often the process has given up the processor of its own accord: a
   // process that was continued and stopped again has done so once more.
   static long voluntarySwitches(pid_t pid) {
@@ -168,6 +189,7 @@ TEST_P(EndingInTheBackground, EndsAndLeavesTheTerminalAsTheShellHasIt) {
     ASSERT_EQ(::kill(program, SIGSTOP), 0);
   }
   ASSERT_TRUE(waitForProcessState(program, 'T')) << "the run never stopped";
+  ASSERT_TRUE(waitUntilInTheBackground(program)) << "the shell never took the terminal back";
   if (c.continuedBefore) {
     const long switches = voluntarySwitches(program);
     ASSERT_EQ(::kill(program, SIGCONT), 0);
