@@ -1,7 +1,8 @@
 // The web page's figures, in headless Chromium, served as scripts/web.sh
 // serves it (Caddy, with the files' compressed twins):
 //   page_bytes_at_start        the compressed bytes the browser fetched by the
-//                              first complete screen (the bodies, as sent)
+//                              first complete screen (the bodies, as sent), in
+//                              KB of 1,000 bytes
 //   page_first_screen_vs_blank_canvas
 //                              fresh loads, a new browser context each, from
 //                              navigation to the first complete screen, against
@@ -21,7 +22,7 @@ const ROUNDS = Number(process.env.FK3_PAGE_ROUNDS || 15);
 const WARMUPS = 2;
 const INSTALLS = 5;
 const IDLE_MS = 5000;
-const BYTES_TARGET_KIB = 150;
+const BYTES_TARGET_KB = 150;
 const RATIO_TARGET = 2;
 const blankSite = join(dirname(fileURLToPath(import.meta.url)), "blank");
 
@@ -140,16 +141,17 @@ const blankServer = await servePage(blankSite);
 const browser = await launchBrowser();
 try {
   const rounds = await firstScreens(browser, pageServer.url, blankServer.url);
-  const kib = (bytes) => bytes / 1024;
+  const kb = (bytes) => bytes / 1000;
   const atStart = rounds.map((round) => round.page);
-  figure("page_bytes_at_start", kib(median(atStart.map((load) => load.body))), "KiB", "<=",
-    BYTES_TARGET_KIB);
-  context("page_bytes_at_start_with_headers", kib(median(atStart.map((load) => load.wire))), "KiB");
-  context("page_bytes_at_start_raw", kib(median(atStart.map((load) => load.raw))), "KiB");
-  context("sample_disk_fetched_after", kib(compressedSize("sample-disk.img")), "KiB");
+  const bytesAtStart = median(atStart.map((load) => load.body));
+  figure("page_bytes_at_start", kb(bytesAtStart), "KB", "<=", BYTES_TARGET_KB);
+  context("page_bytes_at_start_kib", bytesAtStart / 1024, "KiB");
+  context("page_bytes_at_start_with_headers", kb(median(atStart.map((load) => load.wire))), "KB");
+  context("page_bytes_at_start_raw", kb(median(atStart.map((load) => load.raw))), "KB");
+  context("sample_disk_fetched_after", kb(compressedSize("sample-disk.img")), "KB");
   const files = readdirSync(site).filter((name) => !/\.(br|gz)$/.test(name));
-  context("page_all_files_brotli", kib(files.reduce((sum, name) => sum + compressedSize(name), 0)),
-    "KiB");
+  context("page_all_files_brotli", kb(files.reduce((sum, name) => sum + compressedSize(name), 0)),
+    "KB");
   figure("page_first_screen_vs_blank_canvas",
     median(rounds.map((round) => round.page.ms / round.blank.ms)), "ratio", "<=", RATIO_TARGET);
   context("page_first_screen", median(rounds.map((round) => round.page.ms)), "ms");

@@ -107,6 +107,20 @@ kernel::ResolvedPath resolveTarget(const kernel::Kernel& k, const std::string& d
     throw UsageError("--verify " + dosPath + ": no drive " +
                      std::string(1, static_cast<char>('A' + resolved.drive)) + ":");
   }
+  // The product disk compared with itself is always the same, and the
+  // installer never installs onto its own source drive: a DOSPATH on A:
+  // would pass for an intact installation that is not there.
+  if (resolved.drive == kProductDrive) {
+    throw UsageError("--verify " + dosPath +
+                     ": drive A: holds the product disk; give the directory it was installed "
+                     "into, such as C:\\FK3");
+  }
+  // A file where the installation's directory should be holds none of it.
+  kernel::DirEntry entry;
+  if (!resolved.path.empty() && k.drive(resolved.drive)->stat(resolved.path, entry).ok() &&
+      (entry.attributes & pc::attr::directory) == 0) {
+    throw UsageError("--verify " + dosPath + ": a file, not a directory");
+  }
   return resolved;
 }
 

@@ -234,6 +234,13 @@ class FailuresInWords(FleetTest):
         ("bad_display", {"fk3_display": "plasma"},
          r"^--display plasma: unknown adapter \(one of mda, .*\)"),
         ("bad_dos_version", {"fk3_dos_version": "eleven"}, r"^--dos-version eleven: "),
+        # A program that is not the installer: it ends with 0 and reports nothing.
+        ("not_the_program", {"fk3_binary": "/bin/true"},
+         r"^/bin/true --verify ended with exit status 0 and wrote no report; binary must be "
+         r"fk3-install$"),
+        # The product disk itself would pass for an intact installation.
+        ("product_disk", {"fk3_directory": "A:\\"},
+         r"^--verify A:\\: drive A: holds the product disk"),
         # Another run writes this host's drive C: (this test holds its lock).
         ("locked", {},
          r"^drive C: \S+/locked/c: in use by another run \(process %d\)$" % os.getpid()),

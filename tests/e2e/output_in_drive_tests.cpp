@@ -128,8 +128,9 @@ TEST_F(OutputInDrive, AReportNeverTakesTheNameOfAFileTheInstallerCopied) {
   const Outcome o =
       runWith({"--report", report.string()}, ",floppy,readonly", "{Enter}Y{Enter}{Enter}{Enter}");
   EXPECT_EQ(o.status, 74) << o.err;
-  EXPECT_NE(o.err.find("--report " + report.string() + ": another file came to that name"),
-            std::string::npos)
+  EXPECT_NE(
+      o.err.find("--report " + report.string() + ": another file or directory came to that name"),
+      std::string::npos)
       << o.err;
   for (const std::string& name : expectedManifest()) EXPECT_TRUE(copied(c / "FK3", name)) << name;
 }

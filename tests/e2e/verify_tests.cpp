@@ -171,6 +171,17 @@ TEST_F(Verify, ADriveThatCannotBeReadOrAPathThatIsNoneIsRefused) {
             std::string::npos)
       << o.err;
   EXPECT_EQ(o.out, "");
+  // The product disk against itself would always pass as intact.
+  for (const char* onA : {"A:\\", "A:\\FK3", "a:"}) {
+    o = verify(onA);
+    EXPECT_EQ(o.status, 64) << onA;
+    EXPECT_NE(o.err.find("drive A: holds the product disk"), std::string::npos) << o.err;
+  }
+  o = verify("C:\\FK3\\FK.COM");
+  EXPECT_EQ(o.status, 64);
+  EXPECT_NE(o.err.find("--verify C:\\FK3\\FK.COM: a file, not a directory"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.out, "");
   o = verify("C:\\FK3", {"--keys", "{Enter}"});
   EXPECT_EQ(o.status, 64);
   EXPECT_NE(o.err.find("--keys cannot be used with --verify"), std::string::npos) << o.err;

@@ -314,6 +314,12 @@ def differing_files(module, program, directory, result):
     if verification.status not in (INSTALLED, DIFFERS):
         module.fail_json(msg=verification.said or "fk3-install --verify ended with exit status %d"
                          % verification.status, **result)
+    if verification.report is None:
+        # A program that ends with 0 or 1 and writes no report is not the
+        # installer (or one too old for --verify): nothing it said can be
+        # taken for an installation found intact or not.
+        module.fail_json(msg="%s --verify ended with exit status %d and wrote no report; binary "
+                         "must be fk3-install" % (program.binary, verification.status), **result)
 
     files = verification.report["files"]
     place = (verification.report.get("target") or {}).get("dos_path") or directory
@@ -343,8 +349,9 @@ def main():
     if module._diff:
         result["diff"] = file_diff(result["report"])
     if module.check_mode:
-        module.exit_json(msg="would install %d of the %d files into %s" % (
-            len(differing), len(result["report"]["files"]), place), **result)
+        total = len(result["report"]["files"])
+        module.exit_json(msg="would install the %d files into %s, where %d of them differ or are "
+                         "missing" % (total, place, len(differing)), **result)
     install(module, program, directory, result)
 
 

@@ -73,8 +73,8 @@ std::string ReportFile::commit(const std::string& text) {
   std::string failure = out_->failure();
   if (!failure.empty() || temporary_.empty()) return failure;
   if (!lookUpHostObject(final_.string()).sameAs(claimed_)) {
-    return label_ + ": another file came to that name during the run (one the installer copied, " +
-           "when it lies in the target); the report was not put over it";
+    return label_ + ": another file or directory came to that name during the run (one the " +
+           "installer made, when it lies in the target); the report was not put over it";
   }
   if (::rename(temporary_.c_str(), final_.c_str()) != 0) {
     return label_ + ": " + std::strerror(errno);
