@@ -1,7 +1,8 @@
 // Installing into a directory: the scripted installation of a 36-file disk
 // of 316 MiB (files of 8.0 to 9.6 MiB) against the copies that do the same work in user space
 // with nothing of DOS between: a 64 KiB read/write loop, the same loop with
-// each file's space reserved first (fallocate), and cp -r. All write to a
+// each file's space reserved first (fallocate), and cp -r. For context, the
+// installation with --report, whose digests are taken as the copy reads. All write to a
 // fresh directory on the file system of the source, each run after sync so
 // that none pays for another's write-back, in rounds whose order turns.
 
@@ -77,6 +78,15 @@ int main(int argc, char** argv) try {
          }
          return seconds;
        }},
+      // The same run with --report: what hashing the product files as the
+      // copy reads them adds, which a run without a report never pays.
+      {"install+report",
+       [&] {
+         std::vector<std::string> command =
+             bench::installCommand(source, scratch.fresh("drive-c"), &keys);
+         command.insert(command.end(), {"--report", (scratch.path() / "report.json").string()});
+         return timed(command);
+       }},
       {"loop",
        [&] {
          return timed(withFiles(
@@ -97,12 +107,15 @@ int main(int argc, char** argv) try {
   };
   // As many warm-up rounds as contenders: the source is in the page cache
   // and each program has been loaded, and each has run first once.
-  const bench::Interleaved runs(contenders, settings.rounds, 4, 1000, " ms");
+  const bench::Interleaved runs(contenders, settings.rounds, 5, 1000, " ms");
 
   // The tightest user-space copy is whichever loop was faster here.
   const std::string tightest =
       runs.median("loop+fallocate") <= runs.median("loop") ? "loop+fallocate" : "loop";
   bench::reportContext("directory_install_ms", runs.median("install") * 1000, "ms");
+  bench::reportContext("directory_install_report_ms", runs.median("install+report") * 1000, "ms");
+  bench::reportContext("report_digests_ms",
+                       (runs.median("install+report") - runs.median("install")) * 1000, "ms");
   bench::reportContext("directory_loop_ms", runs.median("loop") * 1000, "ms");
   bench::reportContext("directory_loop_fallocate_ms", runs.median("loop+fallocate") * 1000, "ms");
   bench::reportContext("directory_cp_r_ms", runs.median("cp-r") * 1000, "ms");

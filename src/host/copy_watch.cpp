@@ -28,10 +28,36 @@ std::optional<std::size_t> CopyWatch::manifestIndex(const pc::kernel::Path& path
   return static_cast<std::size_t>(found - names.begin());
 }
 
+void CopyWatch::productRead(ProductRead& reading, const pc::Registers& in,
+                            const pc::Registers& out) {
+  if (out.carry) {
+    reading.inOrder = false;
+    return;
+  }
+  const std::size_t count = std::min<std::size_t>(out.ax, in.dsDx.size());
+  reading.atEnd = count == 0;
+  if (reading.inOrder && count > 0) reading.digest->add(in.dsDx.first(count));
+}
+
 void CopyWatch::answered(std::uint8_t number, const pc::Registers& in, const pc::Registers& out) {
   if (number != pc::interrupt::dos) return;
   const std::uint8_t function = in.ah();
+  if (function == pc::dos_fn::read || function == pc::dos_fn::seek) {
+    const auto open = openProducts_.find(in.bx);
+    if (open == openProducts_.end()) return;
+    // After a seek the next bytes need not follow the last ones: the digest
+    // would not be the file's, which is then read again at the end.
+    if (function == pc::dos_fn::seek) open->second.inOrder = false;
+    if (function == pc::dos_fn::read) productRead(open->second, in, out);
+    return;
+  }
   if (function == pc::dos_fn::close) {
+    if (const auto product = openProducts_.find(in.bx); product != openProducts_.end()) {
+      ProductRead& reading = product->second;
+      if (reading.inOrder && reading.atEnd) files_[reading.file].read = reading.digest->finish();
+      openProducts_.erase(product);
+      return;
+    }
     const auto open = openDestinations_.find(in.bx);
     if (open == openDestinations_.end()) return;
     if (!out.carry) files_[open->second].closed = true;
@@ -62,7 +88,10 @@ void CopyWatch::answered(std::uint8_t number, const pc::Registers& in, const pc:
   lastReached_ = *index;
   if (function == pc::dos_fn::open) {
     seen.product = fileOf(*resolved);
-    if (!out.carry) productDirectory_ = directoryOf(*seen.product);
+    if (out.carry) return;
+    productDirectory_ = directoryOf(*seen.product);
+    seen.read.reset();
+    if (digests_) openProducts_[out.ax] = ProductRead{*index, digests_()};
     return;
   }
   seen.installed = fileOf(*resolved);
@@ -105,6 +134,7 @@ std::vector<FileOutcome> CopyWatch::outcomes(int returnCode,
       outcome.product->path.push_back(outcome.name);
     }
     outcome.installed = seen.installed;
+    outcome.productDigest = seen.read;
     if (!outcome.installed && targetDirectory) {
       outcome.installed = *targetDirectory;
       outcome.installed->path.push_back(outcome.name);

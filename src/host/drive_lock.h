@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "host/run_picture.h"
@@ -30,12 +31,16 @@ class DriveLocks {
 };
 
 // Locks every drive of the picture whose directory, image or loop device's
-// file is there. Drives that reach one host object (a floppy mapped onto the
-// target, a loop device and its file) share one lock of the stronger kind,
-// so a run never refuses itself. Throws DriveUnusable naming the drive when
-// another run holds a lock that excludes this run's, or when an object
-// that is there cannot be opened to be locked (too many open files). A file
-// system without locks is not a refusal.
-DriveLocks lockDrives(const RunPicture& picture);
+// file is there, and the directories above them. Drives that reach one host
+// object (a floppy mapped onto the target, a loop device and its file, a
+// drive inside another drive of the run) share one lock of the stronger
+// kind, so a run never refuses itself. Throws DriveUnusable naming the drive
+// when another run holds a lock that excludes this run's, when an object
+// that is there cannot be opened to be locked (too many open files), or when
+// the host has fewer descriptors free than `descriptorsBesides` (what the
+// rest of the run needs, the drives' own locks counted) and those of the
+// directories above. A file system without locks is not a refusal, nor a
+// directory above that this process may not open for reading.
+DriveLocks lockDrives(const RunPicture& picture, std::size_t descriptorsBesides);
 
 }  // namespace host

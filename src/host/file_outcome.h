@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/running_digest.h"
 #include "pc/kernel/drive.h"
 
 namespace host {
@@ -53,6 +54,10 @@ struct FileOutcome {
   std::optional<std::string> output;
   // The error box's text, for the file whose copy failed.
   std::optional<std::string> error;
+  // The product file's size and SHA-256, of the bytes the run read from it
+  // (the copy's reads, or the comparison's), when it read the file to its
+  // end and digests were asked for; none otherwise.
+  std::optional<Digest> productDigest;
 };
 
 }  // namespace host

@@ -8,7 +8,8 @@
 
 namespace host {
 
-std::optional<pid_t> lockHolderIn(std::string_view locks, HostId object, pid_t self) {
+std::optional<pid_t> lockHolderIn(std::string_view locks, HostId object, pid_t self,
+                                  Holders holders) {
   std::istringstream lines{std::string(locks)};
   for (std::string line; std::getline(lines, line);) {
     // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"; a lock that
@@ -20,6 +21,7 @@ std::optional<pid_t> lockHolderIn(std::string_view locks, HostId object, pid_t s
     if (kind == "->") fields >> kind;
     fields >> mode >> access >> pid >> where;
     if (!fields || kind != "FLOCK") continue;
+    if (holders == Holders::exclusive && access != "WRITE") continue;
     unsigned major = 0, minor = 0;
     unsigned long long inode = 0;
     if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
@@ -29,12 +31,12 @@ std::optional<pid_t> lockHolderIn(std::string_view locks, HostId object, pid_t s
   return std::nullopt;
 }
 
-std::optional<pid_t> lockHolder(HostId object, pid_t self) {
+std::optional<pid_t> lockHolder(HostId object, pid_t self, Holders holders) {
   std::ifstream file("/proc/locks");
   if (!file) return std::nullopt;
   std::ostringstream text;
   text << file.rdbuf();
-  return lockHolderIn(text.str(), object, self);
+  return lockHolderIn(text.str(), object, self, holders);
 }
 
 }  // namespace host

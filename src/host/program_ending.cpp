@@ -68,10 +68,10 @@ Ending failedEnding(const std::exception_ptr& failure) {
 }
 
 Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const DrivePlan& plan,
-                     const KeyWaits::Listener& onKeyWait) {
+                     const KeyWaits::Listener& onKeyWait, const DigestStarter& productDigests) {
   Ending ending;
   InstalledDirectory installed(kernel);
-  CopyWatch copies(kernel);
+  CopyWatch copies(kernel, productDigests);
   KeyWaits waits(machine, onKeyWait);
   {
     const Observing watchingFiles(machine, installed);

@@ -3,6 +3,7 @@
 #include "host/drive_setup.h"
 #include "host/ending.h"
 #include "host/key_waits.h"
+#include "host/running_digest.h"
 #include "pc/kernel/kernel.h"
 #include "pc/machine.h"
 
@@ -15,10 +16,14 @@ namespace host {
 // error ended it is left to the kernel to remove. The target is where the
 // program created its files on the plan's drives; the files, what the copy
 // did to each. `onKeyWait` hears every new screen the program waits at.
+// With `productDigests`, each product file the copy reads to its end has the
+// digest of the bytes it read (FileOutcome::productDigest); without, nothing
+// is hashed.
 //
 // Anything else that ends the run (a front end's own way to stop it) is let
 // through to the front end.
 Ending programEnding(pc::Machine& machine, pc::kernel::Kernel& kernel, const DrivePlan& plan,
-                     const KeyWaits::Listener& onKeyWait = {});
+                     const KeyWaits::Listener& onKeyWait = {},
+                     const DigestStarter& productDigests = {});
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "flow/installer_state.h"
 #include "host/exit_status.h"
 #include "host/host_place.h"
+#include "host/signals/interrupted.h"
 #include "host/usage_error.h"
 #include "pc/cp437.h"
 #include "pc/kernel/path_resolver.h"
@@ -46,18 +47,24 @@ class ReadFile {
   std::array<std::uint8_t, 64 * 1024> block_{};
 };
 
-enum class Comparison { same, differs, productUnreadable };
+enum class Comparison { same, differs, productUnreadable, interrupted };
 
 // The product file against its installed copy (none: a copy that is not
 // there or cannot be opened). The product file is read to its end even once
 // the copy is known to differ: a product disk that cannot give a file is a
 // drive that cannot be used, which an installation would only meet as an
-// error box, and not a difference that installing again would mend.
-Comparison compare(ReadFile& original, ReadFile* copy) {
+// error box, and not a difference that installing again would mend. Its
+// bytes go to `digest`, if there is one, as they are read; a signal from
+// `interruption` stops the reading and is kept in `signal`.
+Comparison compare(ReadFile& original, ReadFile* copy, RunningDigest* digest,
+                   const Interruption& interruption, int& signal) {
   bool same = copy != nullptr;
   for (;;) {
+    signal = interruption ? interruption() : 0;
+    if (signal != 0) return Comparison::interrupted;
     const auto one = original.next();
     if (!one) return Comparison::productUnreadable;
+    if (digest != nullptr) digest->add(*one);
     if (same) {
       // Both are read in blocks of one size, which a drive fills except at
       // the end, so equal files give equal blocks.
@@ -127,7 +134,8 @@ kernel::ResolvedPath resolveTarget(const kernel::Kernel& k, const std::string& d
 }  // namespace
 
 Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
-                                const std::string& dosPath) {
+                                const std::string& dosPath, const DigestStarter& productDigests,
+                                const Interruption& interruption) {
   const kernel::ResolvedPath target = resolveTarget(k, dosPath);
   Verification verification;
   verification.dosPath = dosPathText(target.drive, target.path);
@@ -157,9 +165,11 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
     outcome.present = installedReady && installed->stat(outcome.installed->path, entry).ok() &&
                       (entry.attributes & pc::attr::directory) == 0;
     outcome.status = outcome.present ? FileStatus::Differs : FileStatus::Missing;
-    if (verification.status == exitCode(ExitStatus::DriveUnusable)) {
-      // Once the product disk has failed nothing more is compared: a copy that
-      // is there is neither the same nor different as far as this run knows.
+    if (verification.status == exitCode(ExitStatus::DriveUnusable) ||
+        verification.status >= signals::Interrupted::kStatusBase) {
+      // Once the product disk has failed, or a signal ended the comparison,
+      // nothing more is compared: a copy that is there is neither the same
+      // nor different as far as this run knows.
       if (outcome.present) outcome.status = FileStatus::NotReached;
       verification.files.push_back(std::move(outcome));
       continue;
@@ -170,9 +180,21 @@ Verification verifyInstallation(const kernel::Kernel& k, const DrivePlan& plan,
       copy = std::make_unique<ReadFile>(*installed, outcome.installed->path);
       if (!copy->opened()) copy.reset();  // a copy that cannot be read differs
     }
+    const std::unique_ptr<RunningDigest> digest = productDigests ? productDigests() : nullptr;
+    int signal = 0;
     const Comparison comparison =
-        original.opened() ? compare(original, copy.get()) : Comparison::productUnreadable;
-    if (comparison == Comparison::productUnreadable) {
+        original.opened() ? compare(original, copy.get(), digest.get(), interruption, signal)
+                          : Comparison::productUnreadable;
+    if (digest && (comparison == Comparison::same || comparison == Comparison::differs)) {
+      outcome.productDigest = digest->finish();
+    }
+    if (comparison == Comparison::interrupted) {
+      verification.status = signals::Interrupted{signal}.exitStatus();
+      verification.complaint = "the verification was interrupted by signal " +
+                               std::to_string(signal) + " while comparing " + outcome.name +
+                               "; nothing more was compared";
+      if (outcome.present) outcome.status = FileStatus::NotReached;
+    } else if (comparison == Comparison::productUnreadable) {
       verification.status = exitCode(ExitStatus::DriveUnusable);
       verification.complaint = "drive A: " + outcome.name + " cannot be read from the product disk";
       if (outcome.present) outcome.status = FileStatus::NotReached;

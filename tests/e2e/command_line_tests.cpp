@@ -214,6 +214,32 @@ TEST(CommandLine, TooFewFileDescriptorsAreRefusedBeforeTheProgramStarts) {
   }
 }
 
+// A run holds a lock on every directory above its drives, so a drive deep
+// in the host's tree needs more descriptors than one near its root: at the
+// least limit under which a run on a shallow drive starts, one on a drive
+// thirty directories deeper is refused rather than left short.
+TEST(CommandLine, TheLocksAboveTheDrivesCountAmongTheDescriptorsNeeded) {
+  TempDir temp;
+  const fs::path shallow = temp.path() / "c";
+  fs::path deep = shallow;
+  for (int i = 0; i < 30; ++i) deep /= "d";
+  fs::create_directories(deep);
+  const fs::path err = temp.path() / "err.txt";
+  const auto runUnder = [&](int limit, const fs::path& drive) {
+    const std::string command = "exec 2>'" + err.string() + "' && ulimit -n " +
+                                std::to_string(limit) + " && exec '" + programPath().string() +
+                                "' --drive C='" + drive.string() + "' --keys '{Esc}' >/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  int least = 20;
+  while (least < 400 && runUnder(least, shallow) != 3) ++least;
+  ASSERT_LT(least, 400) << readFile(err);
+  EXPECT_EQ(runUnder(least, deep), 66);
+  EXPECT_NE(readFile(err).find("too few file descriptors"), std::string::npos) << readFile(err);
+  EXPECT_EQ(runUnder(least + 30, deep), 3) << readFile(err);
+}
+
 TEST(CommandLine, KeysFromStandardInput) {
   TempDir temp;
   const std::string command = "printf '{Alt+C}Q:\\X{Enter}{Esc}' | '" + programPath().string() +

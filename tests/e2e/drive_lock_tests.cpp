@@ -138,15 +138,102 @@ TEST_F(TwoRuns, ASecondRunIntoTheSameImageIsRefusedWhileTheFirstRuns) {
   EXPECT_EQ(first.finish(), 0);
 }
 
+// A drive whose directory holds, or lies inside, a directory or image that
+// another run uses is that run's disk: a writer keeps out every other run
+// on it, in whichever order the two start, and readers share it. Unlocked,
+// a run into the directory above another's target ends with 0, having
+// written into the directory the other run installs into.
+TEST_F(TwoRuns, ADriveInsideAnotherRunsDriveIsTheSameDisk) {
+  // A product disk that holds a directory and an image, beside a directory
+  // of its own.
+  const fs::path outer = temp.path() / "outer";
+  const fs::path inner = outer / "inner";
+  const fs::path beside = outer / "beside";
+  const fs::path image = outer / "hd.img";
+  const fs::path elsewhere = temp.path() / "elsewhere";
+  bool images = false;
+  const auto freshTree = [&] {
+    for (const fs::path& dir : {outer, elsewhere}) fs::remove_all(dir);
+    fs::copy(disk, outer, fs::copy_options::recursive);
+    for (const fs::path& dir : {inner, beside, elsewhere}) fs::create_directory(dir);
+    images =
+        std::system(("mkfs.fat -C '" + image.string() + "' 2048 >/dev/null 2>&1").c_str()) == 0;
+  };
+  using Arguments = std::vector<std::string>;
+  const auto install = [&](const fs::path& target) { return installOnto(target); };
+  // The directory read as the product disk, the files copied elsewhere.
+  const auto read = [&](const fs::path& product) -> Arguments {
+    return {"--drive", "A=" + product.string() + ",floppy,readonly",
+            "--drive", "C=" + elsewhere.string(),
+            "--keys",  "{Enter}{Enter}{Enter}{Enter}"};
+  };
+  const auto verify = [&](const fs::path& target) -> Arguments {
+    return {"--drive",  "A=" + disk.string() + ",floppy,readonly",
+            "--drive",  "C=" + target.string(),
+            "--verify", "C:\\FK3"};
+  };
+  struct Case {
+    std::string what;
+    Arguments first;      // held at work
+    Arguments second;     // run to its end meanwhile
+    int status;           // of the second
+    std::string refused;  // the drive the refusal names
+    bool image = false;
+  };
+  const Case cases[] = {
+      {"install above, then inside", install(outer), install(inner), 66,
+       "drive C: " + inner.string()},
+      {"install inside, then above", install(inner), install(outer), 66,
+       "drive C: " + outer.string()},
+      {"install above, then an image inside", install(outer), install(image), 66,
+       "drive C: " + image.string(), true},
+      {"an image inside, then install above", install(image), install(outer), 66,
+       "drive C: " + outer.string(), true},
+      {"read above, then install inside", read(outer), install(inner), 66,
+       "drive C: " + inner.string()},
+      {"install inside, then read above", install(inner), read(outer), 66,
+       "drive A: " + outer.string()},
+      {"install inside, then verify above", install(inner), verify(outer), 66,
+       "drive C: " + outer.string()},
+      {"install above, then verify inside", install(outer), verify(inner), 66,
+       "drive C: " + inner.string()},
+      {"side by side", install(inner), install(beside), 0, ""},
+      {"read above, verify inside: two readers", read(outer), verify(inner), 1, ""},
+  };
+  for (const Case& pair : cases) {
+    SCOPED_TRACE(pair.what);
+    freshTree();
+    if (pair.image && !images) continue;  // dosfstools is not installed
+    HeldRun held(pair.first, scratch);
+    ASSERT_TRUE(held.heldAtWork());
+    const Outcome second = runProgramAsGiven(pair.second, scratch);
+    EXPECT_EQ(second.status, pair.status) << second.err;
+    if (!pair.refused.empty()) {
+      EXPECT_NE(second.err.find(pair.refused + ": in use by another run (process " +
+                                std::to_string(held.pid()) + ")"),
+                std::string::npos)
+          << second.err;
+    }
+    EXPECT_EQ(held.finish(), 0);
+  }
+}
+
 TEST_F(TwoRuns, OneRunWhoseDrivesShareADirectoryDoesNotRefuseItself) {
   const fs::path image = temp.path() / "hd.img";
   const bool images =
       std::system(("mkfs.fat -C '" + image.string() + "' 2048 >/dev/null 2>&1").c_str()) == 0;
   const fs::path link = temp.path() / "link";
   fs::create_directory_symlink(c, link);
+  const fs::path inner = c / "inner";
+  fs::create_directory(inner);
   std::vector<std::vector<std::string>> runs = {
       {"--drive", "A=" + c.string() + ",floppy", "--drive", "C=" + c.string()},
       {"--drive", "A=" + link.string() + ",floppy,readonly", "--drive", "C=" + c.string()},
+      // One drive inside the other, whichever of the two is written.
+      {"--drive", "A=" + inner.string() + ",floppy,readonly", "--drive", "C=" + c.string()},
+      {"--drive", "A=" + c.string() + ",floppy,readonly", "--drive", "C=" + inner.string()},
+      {"--drive", "A=" + (link / "inner").string() + ",floppy,readonly", "--drive",
+       "C=" + link.string()},
   };
   if (images) {
     runs.push_back(

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <stdexcept>
+#include <string>
 
 #include "host/display.h"
 #include "host/drive_unusable.h"
@@ -12,6 +15,7 @@
 #include "host/usage_error.h"
 #include "pc/bios/display_config.h"
 #include "pc/kernel/host/host_drive.h"
+#include "test_support/host_files.h"
 #include "test_support/pc_fixture.h"
 #include "test_support/temp_dir.h"
 
@@ -89,7 +93,7 @@ TEST(Display, EveryPresetHasItsLookAndAnUnknownOneIsRefusedWithTheNames) {
 // every front end runs it.
 class ProgramEndingTest : public ::testing::Test {
  protected:
-  Ending run(const std::vector<pc::KeyStroke>& keys) {
+  Ending run(const std::vector<pc::KeyStroke>& keys, const DigestStarter& digests = {}) {
     for (const pc::KeyStroke& key : keys) pc_.keys.push(key);
     pc::kernel::Kernel kernel(pc_.machine);
     DrivePlan plan;
@@ -101,7 +105,7 @@ class ProgramEndingTest : public ::testing::Test {
     plan.drives[1].letter = 'C';
     plan.drives[1].host.path = temp_.path();
     mountDrives(plan, kernel);
-    return programEnding(pc_.machine, kernel, plan);
+    return programEnding(pc_.machine, kernel, plan, {}, digests);
   }
 
   test_support::TempDir temp_{"fk3-ending"};
@@ -119,6 +123,39 @@ TEST_F(ProgramEndingTest, AnInstallationSaysWhereItsFilesWent) {
   EXPECT_EQ(ending.target->dosPath, "C:\\FK3");
   EXPECT_EQ(ending.target->host, temp_.path() / "FK3");
   EXPECT_TRUE(std::filesystem::exists(temp_.path() / "FK3" / "README.DOC"));
+  // No digests were asked for, so none were taken.
+  for (const FileOutcome& file : ending.files) EXPECT_FALSE(file.productDigest) << file.name;
+}
+
+// Keeps the bytes it is given, in order, so that a test sees exactly what
+// was digested.
+class KeptBytes final : public RunningDigest {
+ public:
+  void add(std::span<const std::uint8_t> bytes) override {
+    kept_.append(bytes.begin(), bytes.end());
+  }
+  Digest finish() override { return {kept_.size(), kept_}; }
+
+ private:
+  std::string kept_;
+};
+
+TEST_F(ProgramEndingTest, EachProductFileIsDigestedFromTheBytesTheCopyRead) {
+  int started = 0;
+  const Ending ending = run({kEnter, kEnter, kEnter, kEnter}, [&started] {
+    ++started;
+    return std::make_unique<KeptBytes>();
+  });
+  EXPECT_EQ(ending.status, 0);
+  EXPECT_EQ(started, 36) << "one digest for each product file opened";
+  for (const FileOutcome& file : ending.files) {
+    ASSERT_TRUE(file.productDigest) << file.name;
+    const std::string bytes =
+        test_support::readFile(std::filesystem::path(FK3_SAMPLE_DISK) / file.name);
+    EXPECT_EQ(file.productDigest->size, bytes.size()) << file.name;
+    EXPECT_TRUE(file.productDigest->sha256 == bytes)
+        << file.name << ": not the file's bytes in order";
+  }
 }
 
 TEST_F(ProgramEndingTest, LeftWithEsc) {

@@ -25,6 +25,11 @@ TEST(LockHolder, TheFlockOfTheObjectIsFoundByItsDeviceAndInode) {
   for (const Case& c : cases) EXPECT_EQ(lockHolderIn(locks, object, c.self), c.holder) << c.self;
   EXPECT_EQ(lockHolderIn(locks, HostId{makedev(8, 1), 77}, 1), 400);
   EXPECT_EQ(lockHolderIn(locks, HostId{makedev(8, 2), 77}, 1), std::nullopt);
+  // A shared lock is kept out by the one that writes, not by the one
+  // listed first that only reads.
+  EXPECT_EQ(lockHolderIn(locks, object, 1, Holders::exclusive), 600);
+  EXPECT_EQ(lockHolderIn(locks, HostId{makedev(0x103, 0x03), 78}, 700, Holders::exclusive),
+            std::nullopt);
   EXPECT_EQ(lockHolderIn("garbage\n\n", object, 1), std::nullopt);
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -130,8 +131,17 @@ TEST_P(SignalDuringCopy, ScriptedRunRemovesThePartialFileAndExitsWith128PlusTheS
   const std::string removed = "\"status\":\"removed\"";
   EXPECT_NE(text.find(removed), std::string::npos) << text;
   EXPECT_EQ(text.find(removed), text.rfind(removed)) << text;
-  // It ends at once: the product disk is not read through again for digests.
-  EXPECT_EQ(text.find("\"sha256\":\""), std::string::npos) << text;
+  // It ends at once: the product disk is not read again for digests. FK.COM,
+  // which the copy read whole, has the digest of the bytes it copied; FK.HLP,
+  // read in part, and the files never reached have none.
+  const nlohmann::json json = nlohmann::json::parse(text);
+  for (const nlohmann::json& file : json["files"]) {
+    if (file["name"] == "FK.COM") {
+      EXPECT_EQ(file["sha256"], test_support::sha256Hex(readFile(a / "FK.COM"))) << text;
+    } else {
+      EXPECT_TRUE(file["sha256"].is_null()) << file.dump();
+    }
+  }
 }
 
 // The trace goes to a FIFO whose reader has stopped reading, so the program

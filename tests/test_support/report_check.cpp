@@ -160,7 +160,8 @@ std::string checkFile(const Json& file, const std::string& name, const Json& rep
     return bytes ? name + " is called removed but is still in " + host.string() : "";
   }
   if (!bytes) return name + " is called copied but is not in " + host.string();
-  // A run ended by a signal takes no digests, so that it ends at once.
+  // A run ended by a signal reads nothing more for digests, so that it ends
+  // at once: a file it did not read whole then has none.
   const bool digested = !(report["exit_status"] >= kFirstSignal && file["sha256"].is_null());
   if (file["size"] != bytes->size() || (digested && file["sha256"] != sha256Hex(*bytes))) {
     return name + " in " + host.string() + " is not the product file the report describes";
@@ -168,10 +169,13 @@ std::string checkFile(const Json& file, const std::string& name, const Json& rep
   return "";
 }
 
-// The installer's own ending may be hidden behind an internal error or an
-// output that was lost: the error box is then judged from the report alone.
+// The installer's own ending may be hidden behind an internal error, an
+// output that was lost, or a signal that came while the report read the
+// product disk after the box: the error box is then judged from the report
+// alone.
 bool mayHaveTheBox(int status) {
-  return status == kCopyFailed || status == kInternalError || status == kOutputLost;
+  return status == kCopyFailed || status == kInternalError || status == kOutputLost ||
+         status >= kFirstSignal;
 }
 
 std::string checkEnding(const Json& report, int status) {

@@ -51,11 +51,12 @@ HeldDrives::HeldDrives(const Options& options, const std::function<DrivePlan()>&
     // Too few descriptors would fail opens in the middle of the run, where
     // they would pass for the disk's errors (or, verifying, for copies that
     // differ): refused first.
-    requireDescriptors(descriptorsNeeded(options));
+    const std::size_t descriptors = descriptorsNeeded(options);
+    requireDescriptors(descriptors);
     plan_ = plan();
     // One look at everything the run touches, by what it is on the host.
     picture_ = RunPicture::take(options, *plan_);
-    locks_.emplace(lockDrives(*picture_));
+    locks_.emplace(lockDrives(*picture_, descriptors));
   } catch (const DriveUnusable&) {
     if (options.reportFile) {
       reportRefusedDrives(options, plan_ ? &*plan_ : nullptr, started, scripted);

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/command_line/front_end.h"
 #include "host/command_line/held_drives.h"
@@ -21,6 +22,7 @@
 #include "host/output_clash.h"
 #include "host/printable.h"
 #include "host/program_ending.h"
+#include "host/report/product_digest.h"
 #include "host/report/run_report.h"
 #include "host/run_picture.h"
 #include "host/second_look.h"
@@ -130,15 +132,25 @@ int reportEnding(Ending ending, FrontEnd& front, EmulatedPc& emulated, RunOutput
   // The terminal's own bytes end with the session's restore, so the
   // recording is complete only once the session has finished.
   if (outputs.record) lost.push_back(outputs.record->failure());
+  int status = ending.status;
   if (outputs.report) {
     const report::Facts facts =
-        report::runFacts(ending, withOutputs(ending.status, lost), report::reportDrives(plan),
-                         &plan, &emulated.kernel, started);
+        report::runFacts(ending, withOutputs(status, lost), report::reportDrives(plan), &plan,
+                         &emulated.kernel, started);
+    // A signal while the report read the product disk ended the run there.
+    if (facts.exitStatus >= signals::Interrupted::kStatusBase &&
+        status < signals::Interrupted::kStatusBase) {
+      status = facts.exitStatus;
+      complain("the run was interrupted by signal " +
+               std::to_string(status - signals::Interrupted::kStatusBase) +
+               " while the report read the product disk; the files it did not read have no "
+               "digest");
+    }
     lost.push_back(outputs.report->commit(report::reportJson(facts)));
   }
   if (!ending.complaint.empty()) complain(ending.complaint);
   tell(lost);
-  return withOutputs(ending.status, lost);
+  return withOutputs(status, lost);
 }
 
 }  // namespace
@@ -181,7 +193,10 @@ int emulate(const Options& options) {
     outputFiles.push_back(pc::kernel::hostEntryId(file.device, file.inode));
   }
   emulated.kernel.setFilesHeldOutside(std::move(outputFiles));
-  Ending ending = programEnding(machine, emulated.kernel, plan, onKeyWait);
+  // Only a report shows the product files' digests: a run without one
+  // hashes nothing.
+  const DigestStarter digests = options.reportFile ? report::sha256Digests() : DigestStarter{};
+  Ending ending = programEnding(machine, emulated.kernel, plan, onKeyWait, digests);
   lookAgainAtTheHost(ending, picture);
   return reportEnding(ending, front, emulated, outputs, storyboard ? &*storyboard : nullptr,
                       options, display, plan, started);

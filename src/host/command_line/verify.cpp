@@ -14,8 +14,12 @@
 #include "host/output_clash.h"
 #include "host/output_file.h"
 #include "host/printable.h"
+#include "host/reading_interruption.h"
+#include "host/report/product_digest.h"
 #include "host/report/report_file.h"
 #include "host/report/run_report.h"
+#include "host/signals/interrupted.h"
+#include "host/signals/signals.h"
 #include "host/verification.h"
 #include "pc/clock.h"
 #include "pc/kernel/kernel.h"
@@ -49,7 +53,12 @@ report::Facts verificationFacts(const Verification& verification, int status, co
   if (verification.hostPath) {
     facts.target = report::Facts::Target{verification.dosPath, *verification.hostPath};
   }
-  facts.files = report::reportFiles(verification.files, &kernel);
+  // A verification ended by a signal ends at once, as a run of the
+  // installer does; any other reads what it did not compare, until a signal.
+  const bool endedBySignal = status >= signals::Interrupted::kStatusBase;
+  facts.files = report::reportFiles(
+      verification.files, &kernel,
+      endedBySignal ? report::Digests::Skipped : report::Digests::Taken, processInterruption);
   return facts;
 }
 
@@ -57,6 +66,10 @@ report::Facts verificationFacts(const Verification& verification, int status, co
 
 int verify(const Options& options) {
   const auto started = std::chrono::system_clock::now();
+  // A signal is recorded from here on and ends the comparison at its next
+  // block, so that the report's temporary file goes again and the report
+  // is written, as after any run ended by a signal.
+  signals::watch();
   const HeldDrives drives(
       options, [&options] { return readOnlyDrives(options); }, started, /*scripted=*/true);
   const DrivePlan& plan = drives.plan();
@@ -70,7 +83,11 @@ int verify(const Options& options) {
   pc::Machine machine(clock);
   pc::kernel::Kernel kernel(machine);
   mountDrives(plan, kernel);
-  const Verification verification = verifyInstallation(kernel, plan, *options.verifyPath);
+  // Only a report shows the product files' digests: a verification without
+  // one hashes nothing.
+  const DigestStarter digests = options.reportFile ? report::sha256Digests() : DigestStarter{};
+  const Verification verification =
+      verifyInstallation(kernel, plan, *options.verifyPath, digests, processInterruption);
 
   std::vector<std::string> lost;
   // With the report on standard output, that is JSON alone, so that a reader

@@ -18,33 +18,59 @@ std::string hex(const unsigned char* bytes, unsigned int count) {
   return text;
 }
 
+class Sha256 final : public RunningDigest {
+ public:
+  explicit Sha256(const DigestLibrary& md) : md_(md) { md_.sha256Init(&context_); }
+
+  void add(std::span<const std::uint8_t> bytes) override {
+    size_ += bytes.size();
+    md_.sha256Update(&context_, bytes.data(), bytes.size());
+  }
+
+  Digest finish() override {
+    std::array<std::uint8_t, SHA256_DIGEST_LENGTH> sum{};
+    md_.sha256Final(sum.data(), &context_);
+    return Digest{size_, hex(sum.data(), SHA256_DIGEST_LENGTH)};
+  }
+
+ private:
+  const DigestLibrary& md_;
+  SHA2_CTX context_{};
+  std::uint64_t size_ = 0;
+};
+
 }  // namespace
 
-std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path& path) {
+DigestStarter sha256Digests() {
+  const DigestLibrary* md = digestLibrary();
+  if (md == nullptr) return {};
+  return [md] { return std::make_unique<Sha256>(*md); };
+}
+
+std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path& path,
+                               const Interruption& interruption) {
   // Without libmd there is no digest, as for a file that cannot be read.
   const DigestLibrary* md = digestLibrary();
   if (md == nullptr || !drive.ready().ok()) return std::nullopt;
   std::unique_ptr<pc::kernel::File> file;
   pc::kernel::DirEntry entry;
   if (!drive.open(path, pc::kernel::Access::read, file, entry).ok()) return std::nullopt;
-  SHA2_CTX context;
-  md->sha256Init(&context);
-  bool sound = true;
-  Digest digest;
+  Sha256 digest(*md);
+  bool whole = false;
   std::array<std::uint8_t, 64 * 1024> block{};
-  while (sound) {
+  for (;;) {
+    if (interruption && interruption() != 0) break;
     std::uint32_t count = 0;
-    if (!file->read(block, count).ok()) sound = false;
-    if (!sound || count == 0) break;
-    digest.size += count;
-    md->sha256Update(&context, block.data(), count);
+    if (!file->read(block, count).ok()) break;
+    if (count == 0) {
+      whole = true;
+      break;
+    }
+    digest.add(std::span(block).first(count));
   }
   file->close(std::nullopt);
-  std::array<std::uint8_t, SHA256_DIGEST_LENGTH> sum{};
-  md->sha256Final(sum.data(), &context);
-  if (!sound) return std::nullopt;
-  digest.sha256 = hex(sum.data(), SHA256_DIGEST_LENGTH);
-  return digest;
+  if (!whole) return std::nullopt;
+  return digest.finish();
 }
 
 }  // namespace host::report

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
 
+#include "host/reading_interruption.h"
+#include "host/running_digest.h"
 #include "pc/kernel/drive.h"
 
 namespace host::report {
 
-struct Digest {
-  std::uint64_t size = 0;
-  std::string sha256;  // lower-case hex
-};
+// SHA-256 digests through libmd, for the bytes a run reads; empty, so that
+// nothing is hashed, when libmd cannot be loaded (no digest is then given).
+DigestStarter sha256Digests();
 
 // The size and SHA-256 of a file read through its drive, as DOS would read
-// it; nothing when the drive has no disk or the file cannot be read whole.
-std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path& path);
+// it; nothing when the drive has no disk, the file cannot be read whole, or
+// a signal from `interruption` stopped the reading first.
+std::optional<Digest> digestOf(pc::kernel::Drive& drive, const pc::kernel::Path& path,
+                               const Interruption& interruption = {});
 
 }  // namespace host::report

@@ -76,7 +76,14 @@ std::vector<Facts::Drive> reportDrives(const Options& options) {
 }
 
 std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
-                                     const pc::kernel::Kernel* kernel, Digests digests) {
+                                     const pc::kernel::Kernel* kernel, Digests digests,
+                                     const Interruption& interruption) {
+  bool reading = digests == Digests::Taken;
+  const Interruption untilStopped = [&reading, &interruption] {
+    const int signal = interruption ? interruption() : 0;
+    reading = signal == 0;
+    return signal;
+  };
   std::vector<Facts::File> entries;
   for (const FileOutcome& file : files) {
     Facts::File entry;
@@ -84,12 +91,14 @@ std::vector<Facts::File> reportFiles(const std::vector<FileOutcome>& files,
     if (file.hostPath) entry.hostPath = absoluteText(*file.hostPath);
     pc::kernel::Drive* drive =
         file.product && kernel != nullptr ? kernel->drive(file.product->drive) : nullptr;
-    if (drive != nullptr && digests == Digests::Taken) {
-      if (const std::optional<Digest> digest = digestOf(*drive, file.product->path)) {
-        entry.size = digest->size;
-        entry.sha256 = digest->sha256;
-      }
-    } else if (drive != nullptr) {
+    std::optional<Digest> digest = file.productDigest;
+    if (!digest && drive != nullptr && reading) {
+      digest = digestOf(*drive, file.product->path, untilStopped);
+    }
+    if (digest) {
+      entry.size = digest->size;
+      entry.sha256 = digest->sha256;
+    } else if (drive != nullptr && !reading) {
       pc::kernel::DirEntry found;
       if (drive->ready().ok() && drive->stat(file.product->path, found).ok()) {
         entry.size = found.size;
@@ -116,16 +125,21 @@ Facts endedFacts(int exitStatus, std::string meaning,
 Facts runFacts(const Ending& ending, int exitStatus, std::vector<Facts::Drive> drives,
                const DrivePlan* plan, const pc::kernel::Kernel* kernel,
                std::chrono::system_clock::time_point started) {
+  const bool endedBySignal = exitStatus >= signals::Interrupted::kStatusBase;
+  int stoppedBy = 0;
+  const Interruption recorded = [&stoppedBy] { return stoppedBy = processInterruption(); };
+  std::vector<Facts::File> files = reportFiles(
+      ending.files, kernel, endedBySignal ? Digests::Skipped : Digests::Taken, recorded);
+  // The signal ends the run as it would have ended the copy.
+  if (stoppedBy != 0) exitStatus = signals::Interrupted{stoppedBy}.exitStatus();
   Facts facts = endedFacts(exitStatus, exitMeaning(exitStatus), started);
+  facts.files = std::move(files);
   facts.drives = std::move(drives);
   facts.target = targetOf(ending, plan);
   if (ending.error) {
     const FileOutcome* failed = ending.failedFile();
     facts.error = Facts::Error{*ending.error, failed ? std::optional(failed->name) : std::nullopt};
   }
-  const bool endedBySignal = exitStatus >= signals::Interrupted::kStatusBase;
-  facts.files =
-      reportFiles(ending.files, kernel, endedBySignal ? Digests::Skipped : Digests::Taken);
   // A run refused before the program started reached none of the files.
   if (ending.files.empty()) {
     for (const std::string_view name : flow::Manifest()) {
